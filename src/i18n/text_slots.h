@@ -1,0 +1,50 @@
+#pragma once
+// Strings of the main window that every language refresh refills in the current
+// language; run-time messages and captions are built from them.
+
+#include <QString>
+
+struct TextSlots {
+    QString productTitle;       // "  Korvalent"
+    QString fileName;           // loaded or saved file name (not a translation)
+    QString manual;             // "manual_Korvalent_en.pdf" ...
+    QString lentPortCaption;    // "  (Disconnected by bootloader)"
+    QString programError;       // "Program error!"
+    QString verifyError;        // "Verify error!"
+    QString readError;          // "Read error!"
+    QString programming;        // "Program device:"
+    QString verifying;          // "Verify:"
+    QString reading;            // "Read:"
+    QString saving;             // "Saving:"
+    QString versionMismatch;    // "Unmatched version of PC and Ignition programs!"
+    QString subversionMismatch; // "Unmatched subversion of PC and Ignition programs!"
+    QString advance;            // "Advance"
+    QString programmingCount;   // "Number of Programing= "
+    QString engineOff;          // "Motor off"
+    QString yes;                // "YES"
+    QString no;                 // "NO"
+    QString portError;          // "Com opening error!"
+    QString fileError;          // "Open file error!"
+    QString defaultsQuestion;   // "Do you want default setting?"
+    QString olderFile;          // "Older version of *.qtr file!\n\nSome parameters ..."
+    QString fileVersion;        // "Unmatched version of *.qtr file!"
+    QString readingForbidden;   // "No reading!"
+    QString printTime;          // "Date and time of printing:  "
+    QString manualError;        // "Error by opening file " + manual + " !"
+    QString pickupError;        // "Pick up system error" padded to 40 characters
+    QString pickup;             // "Pick-up (CKPS)"
+    QString running;            // "is running"
+    QString noSignal;           // "no signal"
+    QString servoMeasured;      // "Servo measured="
+    QString servoDesired;       // "Servo desired="
+    QString clutch;             // "Clutch master"
+    QString input;              // "Input"
+    QString killSwitch;         // "Kill switch"
+    QString dwell;              // "Dwell"
+    QString dwellOptimum;       // "Dwell opt."
+    // ... the remaining slots of the 51 (texts the window uses only internally).
+
+    // Refills every slot except fileName in `language`, in the fixed order
+    // (lent-port caption first; the manual error after the manual).
+    void refill(int language);
+};
