@@ -1,0 +1,53 @@
+#pragma once
+// Text model of the in-place editor that opens over a cell or an axis value.
+//
+// The widget draws editText with the caret and forwards keys and mouse placement here;
+// TabModel opens it on an element and commits it (see TabModel::OpenEditor/CommitEditor).
+
+#include <QByteArray>
+#include <QString>
+
+class CellEditor {
+public:
+    static constexpr int kMaxLength = 16;
+
+    int editing = 0;
+    int editCol = -2;
+    int editRow = -2;
+    QString editText;
+    int caret = 0;
+    int editSelStart = -1; // equal start and end: no text selection
+    int editSelEnd = -1;
+    int blink = 0;      // caret blink counter 0..15, caret shown below 8
+    int overEditor = 0; // the mouse is over the edited element (set by the widget)
+
+    void open(int col, int row, const QString &text);
+    void close();
+
+    bool hasSelection() const { return editSelStart != editSelEnd && editSelStart >= 0; }
+    QString selectedText() const;
+    void clearSelection() { editSelStart = editSelEnd = -1; }
+    void selectAll();
+
+    // Space, ",", "-", ".", "0".."9": replaces the text selection and inserts at the
+    // caret while the text is shorter than kMaxLength. Other characters are refused.
+    bool typeChar(QChar ch);
+    static bool isTypingChar(QChar ch);
+    // Caret to pos (limited to the text); with extend the text selection runs from its
+    // anchor (the caret before the first extending move) to the new caret, else it is
+    // cleared.
+    void moveCaret(int pos, bool extend);
+    void backspace();
+    void deleteForward();
+    // Text paste: "," becomes ".", digits, "-", "." and blanks stay, a tab or line feed
+    // ends the text, everything else is dropped; replaces the selection, is cut to the
+    // room left and lands at the caret.
+    void insertPasted(const QByteArray &clip);
+
+    // Commit reading: the first "," becomes ".", blanks and tabs are removed, the rest is
+    // read as a number. False when it does not read as one.
+    bool value(double *out) const;
+
+private:
+    void deleteSelection();
+};
