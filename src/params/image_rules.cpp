@@ -35,10 +35,17 @@ static void normalizeRpmAxis(ParamImage &image, int first) {
 }
 
 static void normalizeTps(ParamImage &image) {
-    const int low = getU16(image, AdrwTpsLow);
+    constexpr int kMaxMillivolts = 0xFFFF;
+    int low = getU16(image, AdrwTpsLow);
     const int high = getU16(image, AdrwTpsHigh);
-    if (high < low + kTpsMinSpan)
-        setU16(image, AdrwTpsHigh, static_cast<std::uint16_t>(low + kTpsMinSpan));
+    if (high >= low + kTpsMinSpan)
+        return;
+    // low + span must still fit the 16-bit field, or the 100 % voltage would wrap below 0 %.
+    if (low > kMaxMillivolts - kTpsMinSpan) {
+        low = kMaxMillivolts - kTpsMinSpan;
+        setU16(image, AdrwTpsLow, static_cast<std::uint16_t>(low));
+    }
+    setU16(image, AdrwTpsHigh, static_cast<std::uint16_t>(low + kTpsMinSpan));
 }
 
 static void normalizeLobes(ParamImage &image) {
