@@ -1,0 +1,46 @@
+#include "link/com_ports.h"
+
+#include <QSerialPortInfo>
+#include <algorithm>
+
+namespace {
+bool isAdapterName(const QString &path) {
+    return path.contains(QLatin1String("USB"), Qt::CaseInsensitive) ||
+           path.contains(QLatin1String("ACM"), Qt::CaseInsensitive);
+}
+} // namespace
+
+void ComPortMap::setSystemDevices(const QStringList &paths) {
+    m_systemDevices = sortedDevices(paths);
+    m_fixedSystemDevices = true;
+}
+
+QStringList ComPortMap::sortedDevices(QStringList paths) {
+    std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        const bool adapterA = isAdapterName(a);
+        const bool adapterB = isAdapterName(b);
+        if (adapterA != adapterB)
+            return adapterA;
+        return a < b;
+    });
+    return paths;
+}
+
+QStringList ComPortMap::systemDevices() {
+    QStringList paths;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports)
+        paths << info.systemLocation();
+    return sortedDevices(paths);
+}
+
+QString ComPortMap::pathFor(int comNumber) const {
+    if (auto it = m_overrides.find(comNumber); it != m_overrides.end() && !it->isEmpty())
+        return *it;
+    if (auto it = m_configured.find(comNumber); it != m_configured.end() && !it->isEmpty())
+        return *it;
+    const QStringList devices = m_fixedSystemDevices ? m_systemDevices : systemDevices();
+    if (comNumber >= 1 && comNumber <= devices.size())
+        return devices.at(comNumber - 1);
+    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+}

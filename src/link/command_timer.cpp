@@ -1,0 +1,607 @@
+#include "link/command_timer.h"
+
+#include "i18n/text_slots.h"
+
+#include <algorithm>
+
+namespace {
+// The read-prohibit flag (image byte 13) is the unit's to keep; Verify does not compare it.
+constexpr std::size_t kVerifySkippedImageByte = 13;
+} // namespace
+
+bool LinkDisplay::operator==(const LinkDisplay &o) const {
+    return messageText == o.messageText && messageError == o.messageError &&
+           messageVisible == o.messageVisible && gaugeVisible == o.gaugeVisible &&
+           gaugeValue == o.gaugeValue && gaugeMaximum == o.gaugeMaximum &&
+           noConnectionVisible == o.noConnectionVisible && versionVisible == o.versionVisible &&
+           versionText == o.versionText;
+}
+
+CommandTimer::CommandTimer(CommandHost *host, Image *image, const TextSlots *textSlots, Lookup lookup,
+                           SerialPortFactory factory)
+    : m_host(host), m_image(image), m_slots(textSlots), m_lookup(std::move(lookup)),
+      m_port(std::move(factory), this) {
+    // The silence counter starts full: "No Connection" shows until the unit first answers.
+    m_display.noConnectionVisible = true;
+}
+
+CommandTimer::~CommandTimer() = default;
+
+// ---- texts -------------------------------------------------------------------------------
+
+QString CommandTimer::slot(QString TextSlots::*member, const char *english) const {
+    if (m_slots && !(m_slots->*member).isEmpty())
+        return m_slots->*member;
+    return QString::fromLatin1(english);
+}
+
+QString CommandTimer::failureText(RunningCommand command) const {
+    const auto lookup = [this](const char *english) {
+        return m_lookup ? m_lookup(english) : QString::fromLatin1(english);
+    };
+    switch (command) {
+    case RunningCommand::Program:
+        return slot(&TextSlots::programError, "Program error!");
+    case RunningCommand::Verify:
+        return slot(&TextSlots::verifyError, "Verify error!");
+    case RunningCommand::Read:
+        return slot(&TextSlots::readError, "Read error!");
+    case RunningCommand::Lock:
+        return lookup("Lock error");
+    case RunningCommand::Unlock:
+    case RunningCommand::UnlockQuery:
+        return lookup("Unlock error");
+    case RunningCommand::Reset:
+        return lookup("Reset error");
+    default:
+        return {};
+    }
+}
+
+// ---- port events -------------------------------------------------------------------------
+
+void CommandTimer::portLabelChanged(const QString &caption) {
+    if (m_host)
+        m_host->portLabelChanged(caption);
+}
+
+void CommandTimer::portMenuChecked(int portIndex) {
+    if (m_host)
+        m_host->portMenuChecked(portIndex);
+}
+
+void CommandTimer::portOpenFailed(const QString &reason) {
+    QString text = slot(&TextSlots::portError, "Com opening error!");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    if (m_host)
+        m_host->portOpenFailed(text);
+}
+
+void CommandTimer::portOpened() {
+    m_connected = false;
+}
+
+bool CommandTimer::loaderMessage(int portParam, std::uint32_t action) {
+    if (!m_port.matchesLoaderPort(portParam))
+        return false;
+    switch (action) {
+    case kLoaderResetAndLend:
+        startReset();
+        [[fallthrough]];
+    case kLoaderLend:
+        m_port.lend();
+        if (m_host)
+            m_host->portLent();
+        return true;
+    case kLoaderTakeBack:
+        m_port.takeBack();
+        if (m_host)
+            m_host->portTakenBack();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void CommandTimer::postMessage(const QString &text, bool error, bool progress) {
+    m_display.messageText = text;
+    m_display.messageError = error;
+    m_display.messageVisible = !m_printing;
+    m_messageTicks = kMessageTicks;
+    if (progress) {
+        m_display.gaugeVisible = true;
+        m_display.gaugeValue = 0;
+    }
+    if (!m_inTick)
+        flushDisplay();
+}
+
+void CommandTimer::start(RunningCommand command, std::uint8_t header) {
+    m_command = command;
+    m_header = header;
+    m_retryCount = 0;
+}
+
+void CommandTimer::startProgram() {
+    start(RunningCommand::Program, kHeaderWriteStatus);
+    postMessage(slot(&TextSlots::programming, "Program device:"), false, true);
+}
+
+void CommandTimer::startVerify() {
+    start(RunningCommand::Verify, kHeaderReadBlock1);
+    postMessage(slot(&TextSlots::verifying, "Verify:"), false, true);
+}
+
+void CommandTimer::startRead() {
+    start(RunningCommand::Read, kHeaderReadStatus);
+    postMessage(slot(&TextSlots::reading, "Read:"), false, true);
+}
+
+void CommandTimer::startLock() {
+    start(RunningCommand::Lock, kHeaderWriteStatus);
+}
+
+void CommandTimer::startUnlockQuery() {
+    start(RunningCommand::UnlockQuery, kHeaderWriteStatus);
+}
+
+void CommandTimer::startUnlock() {
+    start(RunningCommand::Unlock, kHeaderWriteStatus);
+}
+
+void CommandTimer::startReset() {
+    start(RunningCommand::Reset, kHeaderWriteStatus);
+    // The first Reset frame leaves at the very next tick.
+    m_tickCount = kResendTicks;
+}
+
+void CommandTimer::cancelCommand() {
+    m_command = RunningCommand::Idle;
+}
+
+void CommandTimer::pressTestButton(int byteIndex, int bit) {
+    if (byteIndex < 0 || byteIndex >= static_cast<int>(m_testBytes.size()) || bit < 0 || bit > 7)
+        return;
+    m_testBytes[byteIndex] |= static_cast<std::uint8_t>(1u << bit);
+}
+
+// ---- sending -----------------------------------------------------------------------------
+
+void CommandTimer::sendCommandFrame() {
+    if (!m_port.enabled())
+        return;
+    LockFields lock;
+    lock.passwordCode = m_lock.passwordCode;
+    lock.lockId = m_lock.lockId;
+    m_lastSent = buildCommandFrame(m_header, m_command, m_image ? m_image->data() : nullptr, lock);
+    m_port.writeAndWait(QByteArray(reinterpret_cast<const char *>(m_lastSent.data()),
+                                   static_cast<int>(m_lastSent.size())));
+}
+
+void CommandTimer::sendMonitorRequest() {
+    const Frame f = buildMonitorRequest(m_testBytes[0], m_testBytes[1], m_testBytes[2]);
+    // One-shot: each test command leaves once.
+    m_testBytes = {};
+    m_port.writeAndWait(
+        QByteArray(reinterpret_cast<const char *>(f.data()), static_cast<int>(f.size())));
+}
+
+// ---- receiving ---------------------------------------------------------------------------
+
+static bool commandRunning(RunningCommand c) {
+    switch (c) {
+    case RunningCommand::Program:
+    case RunningCommand::Verify:
+    case RunningCommand::Read:
+    case RunningCommand::Lock:
+    case RunningCommand::Unlock:
+    case RunningCommand::UnlockQuery:
+    case RunningCommand::Reset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CommandTimer::route(const QByteArray &bytes) {
+    if (bytes.size() < static_cast<int>(kFrameSize))
+        return;
+    Frame f;
+    std::copy_n(reinterpret_cast<const std::uint8_t *>(bytes.constData()), kFrameSize, f.begin());
+    if (f[kFrameHeaderPos] == kMonitorReplyHeader) {
+        handleMonitorReply(f);
+        return;
+    }
+    const int block = m_header & kHeaderBlockMask;
+    if (!frameIntact(f) || block > kLastBlock ||
+        f[kFrameHeaderPos] != static_cast<std::uint8_t>(m_header ^ kReplyFlag) ||
+        !commandRunning(m_command))
+        return;
+    m_silence = 0;
+    handleReply(f.data() + kFrameDataPos, block);
+}
+
+void CommandTimer::handleMonitorReply(const Frame &frame) {
+    QString version;
+    if (!decodeMonitorReply(frame, m_inputs, MonitorTexts{m_slots, m_lookup}, m_live, m_monitorView,
+                            &version))
+        return;
+    m_silence = 0;
+    m_display.versionVisible = !m_live.versionMatches;
+    if (!version.isEmpty())
+        m_display.versionText = version;
+    // The reported lock state counts only while the unit is usable and answering.
+    const int state = (m_display.versionVisible || m_display.noConnectionVisible)
+                          ? kLockStateUndetermined
+                          : m_live.lockStateValue;
+    setLockState(state);
+}
+
+void CommandTimer::handleReply(const std::uint8_t *data, int block) {
+    switch (m_command) {
+    case RunningCommand::Program:
+        replyProgram(data, block);
+        break;
+    case RunningCommand::Verify:
+        replyVerify(data, block);
+        break;
+    case RunningCommand::Read:
+        replyRead(data, block);
+        break;
+    case RunningCommand::Lock:
+        if (block == kStatusBlock)
+            replyLock(data);
+        break;
+    case RunningCommand::UnlockQuery:
+        if (block == kStatusBlock)
+            replyUnlockQuery(data);
+        break;
+    case RunningCommand::Unlock:
+        if (block == kStatusBlock)
+            replyUnlock(data);
+        break;
+    case RunningCommand::Reset:
+        if (block == kStatusBlock)
+            replyReset(data);
+        break;
+    default:
+        break;
+    }
+}
+
+void CommandTimer::storeStatus(const std::uint8_t *data, bool rebuildIdentification) {
+    std::copy_n(data, kFrameDataSize, m_status.begin());
+    if (rebuildIdentification) {
+        m_identification = identificationFromStatus(m_status.data());
+        if (m_host)
+            m_host->identificationChanged(m_identification);
+    }
+}
+
+bool CommandTimer::versionMismatch(RunningCommand command) {
+    const int major = m_status[kStatusVersionMajorPos];
+    const int minor = m_status[kStatusVersionMinorPos];
+    if (major == kProgramVersionMajor && minor == kProgramVersionMinor)
+        return false;
+    endCommand();
+    if (m_host)
+        m_host->validateAndRefresh(command == RunningCommand::Read);
+    m_pendingBox =
+        (major == kProgramVersionMajor ? slot(&TextSlots::subversionMismatch,
+                                              "Unmatched subversion of PC and Ignition programs!")
+                                       : slot(&TextSlots::versionMismatch,
+                                              "Unmatched version of PC and Ignition programs!")) +
+        versionText(major, minor);
+    m_messageTicks = 0;
+    return true;
+}
+
+void CommandTimer::advanceBlock() {
+    ++m_display.gaugeValue;
+    ++m_header;
+    m_retryCount = 1;
+    sendCommandFrame();
+}
+
+void CommandTimer::enterVerifyAfterWrite() {
+    m_command = RunningCommand::Verify;
+    m_header = kHeaderReadBlock1;
+    m_retryCount = 1;
+    sendCommandFrame();
+    postMessage(slot(&TextSlots::verifying, "Verify:") + QLatin1Char(':'), false, true);
+}
+
+void CommandTimer::endCommand() {
+    m_command = RunningCommand::Idle;
+}
+
+void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
+    if (block == kStatusBlock) {
+        storeStatus(data, true);
+        if (m_host)
+            m_host->validateAndRefresh(false);
+        if (versionMismatch(RunningCommand::Program))
+            return;
+        advanceBlock();
+        return;
+    }
+    // The unit echoes a written block; anything else is resent by the timer.
+    if (!std::equal(data, data + kFrameDataSize, m_lastSent.begin() + kFrameDataPos))
+        return;
+    if (block == kImageBlock1) {
+        advanceBlock();
+        return;
+    }
+    m_programmedOk = true;
+    enterVerifyAfterWrite();
+}
+
+void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
+    if (block == kStatusBlock || !m_image)
+        return;
+    const std::uint8_t *expected = m_image->data() + (block - 1) * kFrameDataSize;
+    for (std::size_t i = 0; i < kFrameDataSize; ++i) {
+        if (block == kImageBlock1 && i == kVerifySkippedImageByte)
+            continue;
+        if (data[i] != expected[i])
+            return;
+    }
+    if (block == kImageBlock1) {
+        advanceBlock();
+        return;
+    }
+    m_display.gaugeValue = m_display.gaugeMaximum;
+    endCommand();
+    postMessage(slot(&TextSlots::verifying, "Verify:") + QStringLiteral(": OK"), false, false);
+}
+
+void CommandTimer::replyRead(const std::uint8_t *data, int block) {
+    if (block == kStatusBlock) {
+        storeStatus(data, true);
+        if (versionMismatch(RunningCommand::Read))
+            return;
+        if (m_status[kStatusReadPermissionPos] != kStatusReadPermitted) {
+            postMessage(slot(&TextSlots::readingForbidden, "No reading!"), true, false);
+            endCommand();
+            if (m_host)
+                m_host->validateAndRefresh(false);
+            return;
+        }
+        advanceBlock();
+        return;
+    }
+    if (m_image)
+        std::copy_n(data, kFrameDataSize, m_image->begin() + (block - 1) * kFrameDataSize);
+    if (m_host)
+        m_host->logReadBlock(block);
+    if (block == kImageBlock1) {
+        advanceBlock();
+        return;
+    }
+    if (m_host)
+        m_host->validateAndRefresh(true);
+    enterVerifyAfterWrite();
+}
+
+void CommandTimer::replyLock(const std::uint8_t *data) {
+    storeStatus(data, false);
+    if (versionMismatch(RunningCommand::Lock))
+        return;
+    endCommand();
+    if (m_status[kStatusLockFlagPos] == 0) {
+        postMessage(m_lookup ? m_lookup("Lock error") : QStringLiteral("Lock error"), true, false);
+        return;
+    }
+    m_messageTicks = 0;
+    setLockState(kLockStateLocked);
+}
+
+void CommandTimer::replyUnlockQuery(const std::uint8_t *data) {
+    storeStatus(data, false);
+    if (versionMismatch(RunningCommand::UnlockQuery))
+        return;
+    if (m_status[kStatusLockFlagPos] == 0) {
+        endCommand();
+        setLockState(kLockStateUnlocked);
+        return;
+    }
+    std::copy_n(m_status.begin() + kStatusLockIdPos, kLockFieldSize, m_lock.unitLockId.begin());
+    m_command = RunningCommand::OpenUnlockDialog;
+    setLockState(kLockStateLocked);
+}
+
+void CommandTimer::replyUnlock(const std::uint8_t *data) {
+    storeStatus(data, false);
+    if (versionMismatch(RunningCommand::Unlock))
+        return;
+    endCommand();
+    if (m_status[kStatusLockFlagPos] == 0) {
+        m_messageTicks = 0;
+        setLockState(kLockStateUnlocked);
+        return;
+    }
+    postMessage(m_lookup ? m_lookup("Unlock error - wrong password")
+                         : QStringLiteral("Unlock error - wrong password"),
+                true, false);
+}
+
+void CommandTimer::replyReset(const std::uint8_t *data) {
+    storeStatus(data, false);
+    if (versionMismatch(RunningCommand::Reset))
+        return;
+    if (m_status[kStatusResetAckPos] == kStatusResetAck)
+        endCommand();
+}
+
+void CommandTimer::setLockState(int state) {
+    const bool changed = m_lock.state != state;
+    m_lock.state = state;
+    if (changed && m_host)
+        m_host->lockStateChanged(state);
+}
+
+// ---- the tick ----------------------------------------------------------------------------
+
+void CommandTimer::failCommand() {
+    const RunningCommand failed = m_command;
+    if (failed == RunningCommand::Verify)
+        m_programmedOk = false;
+    m_command = RunningCommand::Idle;
+    postMessage(failureText(failed), true, false);
+}
+
+void CommandTimer::setMonitorInputs(const MonitorInputs &inputs) {
+    m_inputs = inputs;
+    m_inputsFixed = true;
+}
+
+void CommandTimer::setPrinting(bool printing) {
+    m_printing = printing;
+}
+
+void CommandTimer::refreshMonitorInputs() {
+    if (!m_inputsFixed && m_image) {
+        const bool serviceMode = m_inputs.serviceMode;
+        m_inputs = monitorInputsFromImage(m_image->data());
+        m_inputs.serviceMode = serviceMode;
+    }
+    m_inputs.printing = m_printing;
+    m_inputs.connected = m_connected;
+}
+
+void CommandTimer::tick() {
+    if (m_inTick)
+        return;
+    m_inTick = true;
+
+    // 1. Tick total; the window's deferred actions.
+    ++m_tickTotal;
+    if (m_host)
+        m_host->tickStarted(m_tickTotal);
+    refreshMonitorInputs();
+
+    // 2. Poll the port and route a frame.
+    const QByteArray received = m_port.pollRead();
+    if (!received.isEmpty())
+        route(received);
+
+    // 3. The running command.
+    switch (m_command) {
+    case RunningCommand::Program:
+    case RunningCommand::Verify:
+    case RunningCommand::Read:
+    case RunningCommand::Lock:
+    case RunningCommand::Unlock:
+    case RunningCommand::UnlockQuery:
+    case RunningCommand::Reset:
+        if (m_command == RunningCommand::Read)
+            m_programmedOk = false;
+        if (++m_tickCount >= kResendTicks) {
+            m_tickCount = 0;
+            ++m_retryCount;
+            if (m_retryCount <= kMaxFramesPerBlock)
+                sendCommandFrame();
+            else
+                failCommand();
+        }
+        break;
+    case RunningCommand::OpenUnlockDialog:
+        m_command = RunningCommand::Idle;
+        m_pendingUnlockDialog = true;
+        break;
+    default:
+        if (++m_tickCount >= kMonitorTicks) {
+            m_tickCount = 0;
+            sendMonitorRequest();
+        }
+        if (m_live.savingCountdown != 0) {
+            m_display.messageText = slot(&TextSlots::saving, "Saving:");
+            m_display.messageError = false;
+            m_messageTicks = kMessageTicks;
+            m_display.gaugeMaximum = 100;
+            const int countdown = std::min(m_live.savingCountdown, kSavingCountdownFull);
+            m_display.gaugeValue = 100 * (kSavingCountdownFull - countdown) / kSavingCountdownFull;
+            m_display.gaugeVisible = true;
+        } else {
+            m_display.gaugeMaximum = 2;
+            if (m_programmedOk) {
+                m_display.messageText =
+                    slot(&TextSlots::programming, "Program device:") + QStringLiteral(": OK");
+                m_display.messageError = false;
+                m_display.gaugeValue = m_display.gaugeMaximum;
+            }
+        }
+        break;
+    }
+
+    // 4. The message label.
+    if (m_messageTicks > 0) {
+        --m_messageTicks;
+        m_display.messageVisible = !m_printing;
+    } else {
+        m_display.messageVisible = false;
+        m_display.gaugeVisible = false;
+        m_programmedOk = false;
+    }
+
+    // 5. Connection.
+    if (m_silence < kSilenceTicks) {
+        if (m_port.enabled())
+            ++m_silence;
+        m_display.noConnectionVisible = false;
+        m_connected = true;
+    } else {
+        m_display.noConnectionVisible = !m_printing;
+        m_connected = false;
+        m_port.reopenStep();
+    }
+
+    // 7. No connection: the version and the lock state are unknown.
+    if (m_silence >= kSilenceTicks) {
+        m_display.versionVisible = false;
+        setLockState(kLockStateUndetermined);
+    }
+
+    refreshMonitorInputs();
+    applyMonitorLabelState(m_inputs, m_live, m_monitorView);
+    flushDisplay();
+    // 6, 8, 9. Page state, lock controls, base advance.
+    if (m_host)
+        m_host->tickFinished();
+
+    m_inTick = false;
+    flushPending();
+}
+
+void CommandTimer::flushDisplay() {
+    if (!m_host)
+        return;
+    if (!m_displayShown || m_display != m_shownDisplay) {
+        m_shownDisplay = m_display;
+        m_displayShown = true;
+        m_host->displayChanged(m_display);
+    }
+    if (!m_monitorShown || m_monitorView != m_shownMonitorView) {
+        m_shownMonitorView = m_monitorView;
+        m_monitorShown = true;
+        m_host->monitorChanged(m_monitorView, m_live);
+    }
+}
+
+void CommandTimer::flushPending() {
+    // Modal UI last: the state is settled, and ticks arriving meanwhile run normally.
+    if (!m_pendingBox.isEmpty()) {
+        const QString text = m_pendingBox;
+        m_pendingBox.clear();
+        if (m_host)
+            m_host->messageBox(text);
+    }
+    if (m_pendingUnlockDialog) {
+        m_pendingUnlockDialog = false;
+        if (m_host)
+            m_host->openUnlockDialog();
+    }
+}

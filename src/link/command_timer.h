@@ -1,0 +1,222 @@
+#pragma once
+// The command timer: one tick() every 55 ms drives all traffic with the unit.
+//
+// How a main window uses it:
+//   - Create it with its CommandHost (usually the window itself), the parameter image it
+//     works on, the window's TextSlots and a text lookup, and a serial port factory
+//     (createSerialPort, or a fake in tests). Configure comMap(), restore the port
+//     indexes from the settings and call openPort() at start; closePort() at shutdown.
+//   - Call tick() from the window's 55 ms QTimer (Timer1Timer). Never re-entered by us:
+//     modal boxes and the unlock dialog are requested through the host only at the end of
+//     a tick, after the state has been settled, so later ticks may run while they show.
+//   - Start commands from the menu handlers: startProgram(), startVerify(), startRead(),
+//     startUnlockQuery() (Unlock menu), startReset(); the lock dialog's OK calls
+//     lockState().acceptLockPassword() then startLock(); the unlock dialog's OK calls
+//     lockState().acceptUnlockPassword() then startUnlock(), its Cancel cancelCommand().
+//     Program and Verify expect the window to have read the page into the image and
+//     validated it first.
+//   - Test buttons call pressTestButton(); the bits leave with the next monitor request.
+//   - After every tick (and start) the host gets displayChanged() with the message label,
+//     gauge, "No Connection" and version label state, monitorChanged() when a live label
+//     changed, and tickFinished() for the page state and lock controls.
+
+#include "dialogs/lock_code.h"
+#include "link/frame.h"
+#include "link/monitor.h"
+#include "link/port_control.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+struct TextSlots;
+
+// Tick counts at 55 ms per tick.
+constexpr int kResendTicks = 4;           // a command frame is resent every 4 ticks
+constexpr int kMaxFramesPerBlock = 5;     // then the command fails
+constexpr int kMonitorTicks = 6;          // idle: a monitor request every 6 ticks
+constexpr int kSilenceTicks = 18;         // "No Connection" after 18 ticks without a reply
+constexpr int kMessageTicks = 200;        // a message stays 11 s
+constexpr int kSavingCountdownFull = 400; // the unit's saving countdown starts here
+
+// Label state the window copies into LabelHlaseni, CGaugeProgram, LabelSpojeni,
+// LabelVersion and LabelCom.
+struct LinkDisplay {
+    QString messageText;       // LabelHlaseni
+    bool messageError = false; // red background, else the button face
+    bool messageVisible = false;
+    bool gaugeVisible = false; // CGaugeProgram
+    int gaugeValue = 0;
+    int gaugeMaximum = 2;
+    bool noConnectionVisible = false; // LabelSpojeni
+    bool versionVisible = false;      // LabelVersion
+    QString versionText;
+    bool operator==(const LinkDisplay &o) const;
+    bool operator!=(const LinkDisplay &o) const { return !(*this == o); }
+};
+
+// What the window must show or do; all callbacks are optional.
+class CommandHost : public PortEvents {
+public:
+    // Step 1 of every tick: tick total counted; run a due deferred control action and pass
+    // the live values to the map editors.
+    virtual void tickStarted(std::uint32_t tickTotal) { (void)tickTotal; }
+    // Last steps of every tick: page state, lock controls (lockControls()), base advance.
+    virtual void tickFinished() {}
+    virtual void displayChanged(const LinkDisplay &display) { (void)display; }
+    virtual void monitorChanged(const MonitorView &view, const LiveValues &live) {
+        (void)view;
+        (void)live;
+    }
+    // A status block arrived during Program or Read.
+    virtual void identificationChanged(const IdentificationTexts &texts) { (void)texts; }
+    // Validate the image and refresh the pages; `mapEditorsToo` after a Read.
+    virtual void validateAndRefresh(bool mapEditorsToo) { (void)mapEditorsToo; }
+    // The event log step for a block Read received ("Read_from_unit", "", block).
+    virtual void logReadBlock(int block) { (void)block; }
+    // A plain modal message box (version mismatch, port errors).
+    virtual void messageBox(const QString &text) { (void)text; }
+    // The unit is locked: open the unlock dialog (lockState().unitLockId holds its ID).
+    virtual void openUnlockDialog() {}
+    // The lock state changed through a reply; update the lock controls now.
+    virtual void lockStateChanged(int state) { (void)state; }
+    // The port was lent (caption gets the lent-port text) or taken back (refresh all
+    // language texts, which restores the caption).
+    virtual void portLent() {}
+    virtual void portTakenBack() {}
+};
+
+class CommandTimer : private PortEvents {
+public:
+    using Image = std::array<std::uint8_t, kImageBytes>;
+    using Lookup = std::function<QString(const char *english)>;
+
+    CommandTimer(CommandHost *host, Image *image, const TextSlots *textSlots, Lookup lookup,
+                 SerialPortFactory factory);
+    ~CommandTimer() override;
+    CommandTimer(const CommandTimer &) = delete;
+    CommandTimer &operator=(const CommandTimer &) = delete;
+
+    // Port.
+    PortControl &port() { return m_port; }
+    ComPortMap &comMap() { return m_port.comMap(); }
+    void openPort() { m_port.open(); }
+    void closePort() { m_port.close(); }
+    void selectPort(int menuIndex) { m_port.select(menuIndex); } // MenuCom1Click
+    // Firmware loader message; returns false when it was not for our port or unknown.
+    bool loaderMessage(int portParam, std::uint32_t action);
+
+    // The tick.
+    void tick();
+
+    // Device commands.
+    void startProgram();
+    void startVerify();
+    void startRead();
+    void startLock();
+    void startUnlockQuery();
+    void startUnlock();
+    void startReset();
+    void cancelCommand(); // unlock dialog Cancel
+
+    // Posting a message on LabelHlaseni (also for other parts of the window).
+    void postMessage(const QString &text, bool error, bool progress);
+
+    // Test and calibration bits: byte 0..2 of the monitor request's test bytes.
+    void pressTestButton(int byteIndex, int bit);
+    std::array<std::uint8_t, 3> pendingTestBytes() const { return m_testBytes; }
+
+    // State.
+    RunningCommand runningCommand() const { return m_command; }
+    std::uint8_t header() const { return m_header; }
+    int tickCount() const { return m_tickCount; }
+    int retryCount() const { return m_retryCount; }
+    int silenceCounter() const { return m_silence; }
+    int messageTicks() const { return m_messageTicks; }
+    bool programmedOk() const { return m_programmedOk; }
+    bool connected() const { return m_connected; }
+    std::uint32_t tickTotal() const { return m_tickTotal; }
+    const LinkDisplay &display() const { return m_display; }
+    const MonitorView &monitorView() const { return m_monitorView; }
+    const LiveValues &liveValues() const { return m_live; }
+    const std::array<std::uint8_t, kFrameDataSize> &statusBlock() const { return m_status; }
+    const IdentificationTexts &identification() const { return m_identification; }
+    LockState &lockState() { return m_lock; }
+    const LockState &lockState() const { return m_lock; }
+
+    // Page inputs of the live label rules (channels, inputs, servo...); refreshed from the
+    // image every tick unless set here.
+    void setMonitorInputs(const MonitorInputs &inputs);
+    void setPrinting(bool printing);
+
+private:
+    // PortEvents, forwarded to the host.
+    void portLabelChanged(const QString &caption) override;
+    void portMenuChecked(int portIndex) override;
+    void portOpenFailed(const QString &reason) override;
+    void portOpened() override;
+
+    void start(RunningCommand command, std::uint8_t header);
+    void sendCommandFrame();
+    void sendMonitorRequest();
+    void route(const QByteArray &bytes);
+    void handleMonitorReply(const Frame &frame);
+    void handleReply(const std::uint8_t *data, int block);
+    void replyProgram(const std::uint8_t *data, int block);
+    void replyVerify(const std::uint8_t *data, int block);
+    void replyRead(const std::uint8_t *data, int block);
+    void replyLock(const std::uint8_t *data);
+    void replyUnlockQuery(const std::uint8_t *data);
+    void replyUnlock(const std::uint8_t *data);
+    void replyReset(const std::uint8_t *data);
+    void storeStatus(const std::uint8_t *data, bool rebuildIdentification);
+    bool versionMismatch(RunningCommand command);
+    void advanceBlock();
+    void enterVerifyAfterWrite();
+    void endCommand();
+    void failCommand();
+    void setLockState(int state);
+    QString failureText(RunningCommand command) const;
+    QString slot(QString TextSlots::*member, const char *english) const;
+    void refreshMonitorInputs();
+    void flushDisplay();
+    void flushPending();
+
+    CommandHost *m_host;
+    Image *m_image;
+    const TextSlots *m_slots;
+    Lookup m_lookup;
+    PortControl m_port;
+
+    RunningCommand m_command = RunningCommand::Idle;
+    std::uint8_t m_header = 0;
+    int m_tickCount = 0;
+    int m_retryCount = 0;
+    int m_silence = kSilenceTicks;
+    int m_messageTicks = 0;
+    bool m_programmedOk = false;
+    bool m_connected = false;
+    bool m_printing = false;
+    std::uint32_t m_tickTotal = 0;
+    Frame m_lastSent{};
+    std::array<std::uint8_t, 3> m_testBytes{};
+    std::array<std::uint8_t, kFrameDataSize> m_status{};
+    IdentificationTexts m_identification;
+    LockState m_lock;
+
+    LinkDisplay m_display;
+    LinkDisplay m_shownDisplay;
+    bool m_displayShown = false;
+    MonitorInputs m_inputs;
+    bool m_inputsFixed = false;
+    LiveValues m_live;
+    MonitorView m_monitorView;
+    MonitorView m_shownMonitorView;
+    bool m_monitorShown = false;
+
+    // Requests for modal UI, delivered when the tick (or start) is done.
+    QString m_pendingBox;
+    bool m_pendingUnlockDialog = false;
+    bool m_inTick = false;
+};

@@ -1,0 +1,400 @@
+#include "link/monitor.h"
+
+#include "i18n/text_slots.h"
+
+#include <algorithm>
+
+namespace {
+
+// Frame offsets of the monitor reply fields (words are little-endian).
+constexpr int kMonRpm = 2;
+constexpr int kMonTpsVoltage = 4;
+constexpr int kMonSupply = 6;
+constexpr int kMonServoMeasured = 8;
+constexpr int kMonServoDesired = 10;
+constexpr int kMonProgrammings = 12; // the maximum advance of channel c is word 12 + 2c
+constexpr int kMonThrottle = 22;
+constexpr int kMonDwellOpt = 24;
+constexpr int kMonDwell = 26;
+constexpr int kMonSavingCountdown = 28;
+constexpr int kMonTest = 30; // 8 words
+constexpr int kMonClutch = 50;
+constexpr int kMonSensorType = 51;
+constexpr int kMonRpmWarning = 52;
+constexpr int kMonRevolutions1 = 53;
+constexpr int kMonRevolutions2 = 54;
+constexpr int kMonPulses1 = 55;
+constexpr int kMonPulses2 = 56;
+constexpr int kMonAdvance = 56; // the current advance of channel c is byte 56 + c
+constexpr int kMonRpmAlarm = 61;
+constexpr int kMonCalibCoef = 62;
+constexpr int kMonSignals = 90;
+constexpr int kMonStates = 91;
+constexpr int kMonLockState = 98;
+constexpr int kMonVersionMinor = 99;
+constexpr int kMonVersionMajor = 100;
+
+// Bits of byte 90 and 91.
+constexpr std::uint8_t kSigPickup1 = 0x01;
+constexpr std::uint8_t kSigPickup2 = 0x02;
+constexpr std::uint8_t kSigInput1Grounded = 0x04;
+constexpr std::uint8_t kSigInput2Grounded = 0x08;
+constexpr std::uint8_t kStateKillSwitch = 0x01;
+constexpr std::uint8_t kStateBlocking = 0x02;
+constexpr std::uint8_t kStateDataError = 0x04;
+constexpr std::uint8_t kStateDwellFault = 0x08;
+constexpr std::uint8_t kStateServoRegulating = 0x10;
+
+constexpr int kSensorNone = 0;
+constexpr int kSensorTps = 1;
+constexpr int kSensorIap = 2;
+constexpr int kTpsGaugeMax = 100;
+constexpr int kIapGaugeMax = 300;
+
+// Supply voltage colour limits, mV.
+constexpr int kSupplyRedHigh = 17999;
+constexpr int kSupplyRedLow = 7000;
+constexpr int kSupplyYellowHigh = 14999;
+constexpr int kSupplyYellowLow = 11000;
+
+constexpr int kCalibCoefMin = 80;
+constexpr int kCalibCoefMax = 250;
+
+// Image offsets the label rules read.
+constexpr int kImgSynchro = 14;
+constexpr int kImgLobes = 15;
+constexpr int kImgChannels = 16;
+constexpr int kImgRevsWithoutIgnition = 23;
+constexpr int kImgLimiter = 26;
+constexpr int kImgServoEnable = 33;
+constexpr int kImgInput1 = 56;
+constexpr int kImgInput2 = 57;
+constexpr int kImgNeutral = 58;
+
+constexpr int kInputKillSwitch = 1;
+constexpr int kInputBlocking = 2;
+constexpr int kInputClutch = 3;
+constexpr int kInputClutchInv = 4;
+
+// Identification bytes of the status block.
+constexpr int kIdName = 0; // 3 characters
+constexpr int kIdNumber = 3;
+constexpr int kIdDay = 4;
+constexpr int kIdMonth = 5;
+constexpr int kIdYear = 6;
+constexpr int kIdHour = 7;
+constexpr int kIdMinute = 8;
+constexpr int kIdLongName = 16;
+constexpr int kIdTextMax = 30;
+
+int word(const Frame &f, int offset) {
+    return f[offset] | (f[offset + 1] << 8);
+}
+
+QString slotText(const MonitorTexts &t, QString TextSlots::*member, const char *english) {
+    if (t.textSlots && !(t.textSlots->*member).isEmpty())
+        return t.textSlots->*member;
+    return QString::fromLatin1(english);
+}
+
+QString lookup(const MonitorTexts &t, const char *english) {
+    return t.lookup ? t.lookup(english) : QString::fromLatin1(english);
+}
+
+QString yesNo(const MonitorTexts &t, bool yes) {
+    return yes ? slotText(t, &TextSlots::yes, "YES") : slotText(t, &TextSlots::no, "NO");
+}
+
+} // namespace
+
+MonitorInputs monitorInputsFromImage(const std::uint8_t *image) {
+    MonitorInputs in;
+    in.limiter = image[kImgLimiter];
+    in.lobes = image[kImgLobes];
+    in.revsWithoutIgnition = image[kImgRevsWithoutIgnition];
+    in.channels = std::clamp<int>(image[kImgChannels], 1, 4);
+    in.syncMethod = image[kImgSynchro];
+    in.servoEnabled = image[kImgServoEnable] != 0;
+    in.input1 = image[kImgInput1];
+    in.input2 = image[kImgInput2];
+    in.neutralInputs = image[kImgNeutral] != 0;
+    return in;
+}
+
+std::vector<const LiveLabel *> MonitorView::labels() const {
+    std::vector<const LiveLabel *> out{&LabelRpm,
+                                       &LabelNapeti,
+                                       &LabelBlocking1,
+                                       &LabelMonSnimac1,
+                                       &LabelMonSnimac2,
+                                       &LabelTpsMon,
+                                       &LabelDwell,
+                                       &LabelDwellOpt,
+                                       &LabelPriveraPoz,
+                                       &LabelPriveraMer,
+                                       &LabelEeDataErr,
+                                       &LabelPocetProgramovani,
+                                       &LabelCalibratedValue,
+                                       &LabelDwellCalibError,
+                                       &LabelMonInput1In,
+                                       &LabelMonInput2In,
+                                       &LabelClutchMon,
+                                       &LabelKillSwitch};
+    for (const LiveLabel &l : LabelAdvance)
+        out.push_back(&l);
+    for (const LiveLabel &l : LabelTest)
+        out.push_back(&l);
+    return out;
+}
+
+std::vector<const LiveGauge *> MonitorView::gauges() const {
+    return {&CGaugeRpm, &CGaugeTps};
+}
+
+bool MonitorView::operator==(const MonitorView &o) const {
+    const auto a = labels(), b = o.labels();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (*a[i] != *b[i])
+            return false;
+    return CGaugeRpm == o.CGaugeRpm && CGaugeTps == o.CGaugeTps;
+}
+
+QString versionText(int unitMajor, int unitMinor) {
+    return QString::asprintf("  PC-%d.%02d, QTR-%d.%02d", kProgramVersionMajor,
+                             kProgramVersionMinor, unitMajor, unitMinor);
+}
+
+bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTexts &t,
+                        LiveValues &live, MonitorView &v, QString *versionLabel) {
+    if (f[kFrameHeaderPos] != kMonitorReplyHeader || !frameIntact(f))
+        return false;
+
+    live.sensorType = std::min<int>(f[kMonSensorType], kSensorIap);
+    const int load = word(f, kMonThrottle);
+    live.throttle = live.sensorType == kSensorTps ? load * 10 : -1;
+    live.intakePressure = live.sensorType == kSensorIap ? load : -1;
+    live.rpm = word(f, kMonRpm);
+
+    v.LabelRpm.text = QString::asprintf("RPM = %d ", live.rpm);
+    v.LabelRpm.colour = f[kMonRpmAlarm]     ? LabelColour::Red
+                        : f[kMonRpmWarning] ? LabelColour::Yellow
+                                            : LabelColour::ButtonFace;
+    const int limiter = in.limiter ? in.limiter : 100;
+    v.CGaugeRpm.maximum = 100;
+    v.CGaugeRpm.value = std::clamp(live.rpm / limiter, 0, v.CGaugeRpm.maximum);
+
+    const int supply = word(f, kMonSupply);
+    v.LabelNapeti.text = QString::asprintf("U = %4.1f [V]", supply * 0.001);
+    if (supply >= kSupplyRedHigh || supply <= kSupplyRedLow)
+        v.LabelNapeti.colour = LabelColour::Red;
+    else if (supply >= kSupplyYellowHigh || supply <= kSupplyYellowLow)
+        v.LabelNapeti.colour = LabelColour::Yellow;
+    else
+        v.LabelNapeti.colour = LabelColour::ButtonFace;
+
+    const std::uint8_t states = f[kMonStates];
+    const std::uint8_t signalBits = f[kMonSignals];
+    const bool blocking = states & kStateBlocking;
+    v.LabelBlocking1.text = lookup(t, "Blocking") + " - " + yesNo(t, blocking);
+    v.LabelBlocking1.colour = blocking ? LabelColour::Red : LabelColour::ButtonFace;
+
+    const int n = in.revsWithoutIgnition;
+    const int np = n * in.lobes;
+    const bool pickupError = (f[kMonRevolutions1] < n && np < f[kMonPulses1]) ||
+                             (f[kMonRevolutions2] < n && np < f[kMonPulses2]);
+    for (int c = 1; c <= 4; ++c) {
+        LiveLabel &l = v.LabelAdvance[c - 1];
+        if (pickupError) {
+            l.text = slotText(t, &TextSlots::pickupError, "Pick up system error");
+            l.colour = LabelColour::Red;
+            continue;
+        }
+        const int raw = f[kMonAdvance + c];
+        const int max = word(f, kMonProgrammings + 2 * c);
+        QString value;
+        l.colour = LabelColour::ButtonFace;
+        if (raw == 0) {
+            value = QStringLiteral("---");
+        } else {
+            const int advance = raw - 100;
+            if (max != 0)
+                value = QString::asprintf("%d [\u00b0] /max %d [\u00b0]", advance, max);
+            else
+                value = QString::asprintf("%d [\u00b0]", advance);
+            if (max >= 1 && advance >= max)
+                l.colour = LabelColour::Yellow;
+        }
+        l.text =
+            slotText(t, &TextSlots::advance, "Advance") + QStringLiteral(" %1 = ").arg(c) + value;
+    }
+
+    const auto pickupText = [&](int number, bool running) {
+        return slotText(t, &TextSlots::pickup, "Pick-up (CKPS)") +
+               QStringLiteral(" %1 - ").arg(number) +
+               (running ? slotText(t, &TextSlots::running, "is running")
+                        : slotText(t, &TextSlots::noSignal, "no signal"));
+    };
+    v.LabelMonSnimac1.text = pickupText(1, signalBits & kSigPickup1);
+    v.LabelMonSnimac1.colour =
+        (signalBits & kSigPickup1) ? LabelColour::Green : LabelColour::ButtonFace;
+    v.LabelMonSnimac2.text = pickupText(2, signalBits & kSigPickup2);
+    v.LabelMonSnimac2.colour =
+        (signalBits & kSigPickup2) ? LabelColour::Green : LabelColour::ButtonFace;
+
+    live.tpsVoltage = word(f, kMonTpsVoltage);
+    if (live.sensorType == kSensorTps) {
+        v.CGaugeTps.maximum = kTpsGaugeMax;
+        if (load > kTpsGaugeMax) {
+            v.LabelTpsMon.text = QString::asprintf("TP=error = %d [mV]", live.tpsVoltage);
+            v.LabelTpsMon.colour = LabelColour::Red;
+            v.CGaugeTps.value = 0;
+        } else {
+            v.LabelTpsMon.text = QString::asprintf("TP= %d [%%]= %d [mV]", load, live.tpsVoltage);
+            v.LabelTpsMon.colour = LabelColour::ButtonFace;
+            v.CGaugeTps.value = load;
+        }
+    } else if (live.sensorType == kSensorIap) {
+        v.CGaugeTps.maximum = kIapGaugeMax;
+        if (load > kIapGaugeMax) {
+            v.LabelTpsMon.text = QString::asprintf("IAP=error = %d [mV]", live.tpsVoltage);
+            v.LabelTpsMon.colour = LabelColour::Red;
+            v.CGaugeTps.value = 0;
+        } else {
+            v.LabelTpsMon.text = QString::asprintf("IAP= %d [kPa]= %d [mV]", load, live.tpsVoltage);
+            v.LabelTpsMon.colour = LabelColour::ButtonFace;
+            v.CGaugeTps.value = load;
+        }
+    }
+
+    const LabelColour dwellColour =
+        (states & kStateDwellFault) ? LabelColour::Red : LabelColour::ButtonFace;
+    v.LabelDwell.text = QStringLiteral("%1 = %2 [ms]")
+                            .arg(slotText(t, &TextSlots::dwell, "Dwell"))
+                            .arg(word(f, kMonDwell) * 0.1, 0, 'f', 1);
+    v.LabelDwell.colour = dwellColour;
+    v.LabelDwellOpt.text = QStringLiteral("%1 = %2 [ms]")
+                               .arg(slotText(t, &TextSlots::dwellOptimum, "Dwell opt."))
+                               .arg(word(f, kMonDwellOpt) * 0.1, 0, 'f', 1);
+    v.LabelDwellOpt.colour = dwellColour;
+
+    const LabelColour servoColour =
+        (states & kStateServoRegulating) ? LabelColour::ButtonFace : LabelColour::Red;
+    v.LabelPriveraPoz.text = slotText(t, &TextSlots::servoDesired, "Servo desired=") +
+                             QString::asprintf(" %d [mV]", word(f, kMonServoDesired));
+    v.LabelPriveraPoz.colour = servoColour;
+    v.LabelPriveraMer.text = slotText(t, &TextSlots::servoMeasured, "Servo measured=") +
+                             QString::asprintf(" %d [mV]", word(f, kMonServoMeasured));
+    v.LabelPriveraMer.colour = servoColour;
+
+    const int major = f[kMonVersionMajor];
+    const int minor = f[kMonVersionMinor];
+    live.versionMatches = major == kProgramVersionMajor && minor == kProgramVersionMinor;
+    if (versionLabel) {
+        if (live.versionMatches)
+            versionLabel->clear();
+        else
+            *versionLabel = (major == kProgramVersionMajor
+                                 ? slotText(t, &TextSlots::subversionMismatch,
+                                            "Unmatched subversion of PC and Ignition programs!")
+                                 : slotText(t, &TextSlots::versionMismatch,
+                                            "Unmatched version of PC and Ignition programs!")) +
+                            versionText(major, minor);
+    }
+
+    live.savingCountdown = word(f, kMonSavingCountdown);
+    live.programmedDataError = states & kStateDataError;
+
+    v.LabelPocetProgramovani.text =
+        slotText(t, &TextSlots::programmingCount, "Number of Programing= ") +
+        QString::number(word(f, kMonProgrammings));
+    for (int i = 0; i < 8; ++i)
+        v.LabelTest[i].text = QString::asprintf("Test%d = %d ", i + 1, word(f, kMonTest + 2 * i));
+
+    live.calibrationCoefficient = f[kMonCalibCoef];
+    live.calibrationError =
+        live.calibrationCoefficient < kCalibCoefMin || live.calibrationCoefficient > kCalibCoefMax;
+    v.LabelCalibratedValue.text =
+        lookup(t, "Stored Dwell Comparator Coeff. = %d")
+            .replace(QLatin1String("%d"), QString::number(live.calibrationCoefficient));
+    v.LabelCalibratedValue.colour =
+        live.calibrationError ? LabelColour::Red : LabelColour::ButtonFace;
+    v.LabelDwellCalibError.text = lookup(t, "Stored dwell calibration value out of limits");
+
+    const auto inputText = [&](int number, bool grounded) {
+        return slotText(t, &TextSlots::input, "Input") + QStringLiteral(" %1: ").arg(number) +
+               (grounded ? lookup(t, "Grounded") : lookup(t, "Open"));
+    };
+    const bool in1 = signalBits & kSigInput1Grounded;
+    const bool in2 = signalBits & kSigInput2Grounded;
+    v.LabelMonInput1In.text = inputText(1, in1);
+    v.LabelMonInput1In.colour = in1 ? LabelColour::Magenta : LabelColour::ButtonFace;
+    v.LabelMonInput2In.text = inputText(2, in2);
+    v.LabelMonInput2In.colour = in2 ? LabelColour::Aqua : LabelColour::ButtonFace;
+
+    const bool clutch = f[kMonClutch] != 0;
+    v.LabelClutchMon.text =
+        slotText(t, &TextSlots::clutch, "Clutch master") + " - " + yesNo(t, clutch);
+    v.LabelClutchMon.colour = clutch ? LabelColour::Green : LabelColour::ButtonFace;
+    const bool kill = states & kStateKillSwitch;
+    v.LabelKillSwitch.text =
+        slotText(t, &TextSlots::killSwitch, "Kill switch") + " - " + yesNo(t, kill);
+    v.LabelKillSwitch.colour = kill ? LabelColour::Red : LabelColour::ButtonFace;
+
+    live.lockStateValue = f[kMonLockState];
+    applyMonitorLabelState(in, live, v);
+    return true;
+}
+
+void applyMonitorLabelState(const MonitorInputs &in, const LiveValues &live, MonitorView &v) {
+    const int channels = std::clamp(in.channels, 1, 4);
+    for (int c = 1; c < 4; ++c)
+        v.LabelAdvance[c].visible = channels >= c + 1;
+    static constexpr int kSecondPickupMethods[] = {0, 4, 6, 9, 11, 12};
+    v.LabelMonSnimac2.visible =
+        std::find(std::begin(kSecondPickupMethods), std::end(kSecondPickupMethods),
+                  in.syncMethod) != std::end(kSecondPickupMethods);
+    v.LabelMonSnimac1.visible = !in.printing;
+    v.LabelTpsMon.visible = live.sensorType != kSensorNone;
+    v.CGaugeTps.visible = live.sensorType != kSensorNone && !in.printing;
+    v.LabelPriveraPoz.visible = in.servoEnabled;
+    v.LabelPriveraMer.visible = in.servoEnabled;
+    v.LabelBlocking1.enabled =
+        in.input1 == kInputBlocking || in.input2 == kInputBlocking || in.neutralInputs;
+    v.LabelClutchMon.enabled = in.input2 == kInputClutch || in.input2 == kInputClutchInv;
+    v.LabelKillSwitch.enabled = in.input1 == kInputKillSwitch || in.input2 == kInputKillSwitch;
+    v.LabelDwellCalibError.visible = live.calibrationError && in.connected;
+    v.LabelEeDataErr.visible = live.programmedDataError;
+    for (LiveLabel &l : v.LabelTest)
+        l.visible = in.serviceMode;
+}
+
+QString monthText(std::uint8_t monthByte) {
+    static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int m = 0; m < 12; ++m) {
+        std::uint8_t sum = 0;
+        for (const char *c = kMonths[m]; *c; ++c)
+            sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(*c));
+        if (sum == monthByte)
+            return QString::asprintf("%2d", m + 1);
+    }
+    return QStringLiteral("00");
+}
+
+IdentificationTexts identificationFromStatus(const std::uint8_t *s) {
+    IdentificationTexts id;
+    if (s[kIdLongName] != 0) {
+        for (int i = 0; i < kIdTextMax && s[kIdLongName + i] != 0; ++i)
+            id.name += QChar::fromLatin1(static_cast<char>(s[kIdLongName + i]));
+    } else {
+        for (int i = 0; i < 3; ++i)
+            id.name += QChar::fromLatin1(static_cast<char>(s[kIdName + i]));
+        id.name += QString::asprintf("%02d", s[kIdNumber]);
+    }
+    const int day = s[kIdDay];
+    id.date = (day < 10 ? QString::asprintf(" %d", day) : QString::asprintf("%02d", day)) +
+              QLatin1Char('.') + monthText(s[kIdMonth]) + QLatin1Char('.') +
+              QString::asprintf("20%02d", s[kIdYear]);
+    id.time = QString::asprintf("%02d:%02d", s[kIdHour], s[kIdMinute]);
+    return id;
+}

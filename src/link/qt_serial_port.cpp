@@ -1,0 +1,96 @@
+#include "link/qt_serial_port.h"
+
+#include <QFileInfo>
+
+std::unique_ptr<SerialPort> createSerialPort() {
+    return std::make_unique<QtSerialPort>();
+}
+
+QtSerialPort::~QtSerialPort() {
+    close();
+}
+
+QString serialOpenFailureReason(QSerialPort::SerialPortError error, const QString &path,
+                                const QString &systemText) {
+    switch (error) {
+    case QSerialPort::PermissionError: {
+        const QString group = QFileInfo(path).group();
+        if (!group.isEmpty())
+            return QStringLiteral("Permission denied on %1: join the group \"%2\" that owns it.")
+                .arg(path, group);
+        return QStringLiteral("Permission denied on %1 (or the port is in use).").arg(path);
+    }
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("No such device: %1").arg(path);
+    default:
+        return QStringLiteral("%1: %2").arg(path, systemText);
+    }
+}
+
+bool QtSerialPort::open(const QString &path, QString *reason) {
+    close();
+    m_port.setPortName(path);
+    // The input queue of the original driver setting; QSerialPort stops taking bytes from
+    // the device when it is full, so a flooding peer cannot grow our memory. The output
+    // queue size has no counterpart here: writes are buffered until they leave.
+    m_port.setReadBufferSize(kSerialInputQueueSize);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        if (reason)
+            *reason = serialOpenFailureReason(m_port.error(), path, m_port.errorString());
+        m_port.clearError();
+        return false;
+    }
+    // 57600 8N1; flow control is left as the driver had it. Exclusive access is
+    // QSerialPort's default (it takes a lock file and TIOCEXCL). The read time-out of the
+    // original (100 ms total) has no counterpart: every read here returns what is waiting.
+    m_port.setBaudRate(kSerialBaudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.clear();
+    return true;
+}
+
+void QtSerialPort::close() {
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+}
+
+bool QtSerialPort::isOpen() const {
+    return m_port.isOpen();
+}
+
+qint64 QtSerialPort::bytesWaiting() {
+    if (!m_port.isOpen())
+        return 0;
+    // Pull whatever the device holds into the buffer without blocking, so the port works
+    // when ticked by hand without an event loop as well.
+    m_port.waitForReadyRead(0);
+    if (m_port.error() == QSerialPort::ResourceError) {
+        // The device went away (adapter unplugged, pseudo-terminal closed): close, so the
+        // automatic re-open can find it again.
+        close();
+        return 0;
+    }
+    return m_port.bytesAvailable();
+}
+
+QByteArray QtSerialPort::read(qint64 maxBytes) {
+    if (!m_port.isOpen() || maxBytes <= 0)
+        return {};
+    return m_port.read(maxBytes);
+}
+
+bool QtSerialPort::writeAndWait(const QByteArray &bytes) {
+    if (!m_port.isOpen())
+        return false;
+    if (m_port.write(bytes) != bytes.size())
+        return false;
+    const int timeout = static_cast<int>(kSerialWriteTimeout.count());
+    while (m_port.bytesToWrite() > 0) {
+        if (!m_port.waitForBytesWritten(timeout))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The raw serial line to the unit, behind an interface so that tests use a fake port.
+//
+// The command timer calls bytesWaiting() once per tick, read() only when a whole frame
+// can be there, and writeAndWait() for every frame it sends. Nothing here blocks except
+// writeAndWait(), which returns once the frame has left the port (or the write timed out).
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Line settings: 57600 baud, 8 data bits, no parity, 1 stop bit; flow control as found.
+constexpr qint32 kSerialBaudRate = 57600;
+// Input queue of the port; a unit that floods us can never grow memory beyond this.
+constexpr qint64 kSerialInputQueueSize = 10000;
+// Longest wait for a 102-byte frame to leave the port (it takes about 18 ms on the line).
+constexpr std::chrono::milliseconds kSerialWriteTimeout{100};
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens `path` for exclusive reading and writing with the line settings above.
+    // On failure returns false and sets `reason` to a short English explanation (a
+    // permission problem names the group that owns the device).
+    virtual bool open(const QString &path, QString *reason) = 0;
+    // Closes the port if open; safe to call on a closed port.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Bytes received and not yet read (0 on a closed port).
+    virtual qint64 bytesWaiting() = 0;
+    // Reads up to `maxBytes` of the received bytes without blocking.
+    virtual QByteArray read(qint64 maxBytes) = 0;
+    // Writes all of `bytes` and waits until they have left the port. Errors are ignored
+    // by the protocol (a lost frame is resent), so the result is informational only.
+    virtual bool writeAndWait(const QByteArray &bytes) = 0;
+};
+
+using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
+
+// The QSerialPort implementation used by the application and the end-to-end tests.
+std::unique_ptr<SerialPort> createSerialPort();
