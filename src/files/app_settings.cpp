@@ -1,0 +1,104 @@
+#include "files/app_settings.h"
+
+#include "files/ini_file.h"
+
+const char kSettingsSection[] = "FORM_HLAV";
+const char kComPortsSection[] = "COM_PORTS";
+
+namespace {
+
+const char kKeyLeft[] = "Left";
+const char kKeyTop[] = "Top";
+const char kKeyHeight[] = "Height";
+const char kKeyWidth[] = "Width";
+const char kKeyComPort[] = "ComPort";
+const char kKeyComPortAuto[] = "ComPortAuto";
+const char kKeyLanguage[] = "Language";
+const char kKeyFile[] = "File";
+const char kKeyIniDir[] = "IniDir";
+const char kKeyActivePage[] = "PageControl1->ActivePageIndex";
+const char kKeyLockHidden[] = "LockHiddenPswd";
+
+constexpr int kDefaultComPort = 1;
+constexpr int kDefaultComPortAuto = 0;
+constexpr int kDefaultLanguage = 0;
+constexpr int kDefaultLockHidden = 1;
+constexpr int kFrenchLanguage = 2;
+constexpr int kLanguageCount = 4;
+// A history entry holds a full file name; longer texts are not file names we wrote.
+constexpr int kMaxHistoryLength = 4096;
+
+} // namespace
+
+QString historyKey(int i) {
+    return QStringLiteral("MenuHistory%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+void clampAppSettings(AppSettings &s) {
+    if (s.language >= kLanguageCount)
+        s.language = 0;
+    if (s.portIndex > kComPortAutoIndex)
+        s.portIndex = 0;
+    if (s.scanIndex >= kComPortAutoIndex)
+        s.scanIndex = 0;
+}
+
+AppSettings loadAppSettings(const QString &path, const SettingsDefaults &d) {
+    IniFile ini;
+    ini.load(path);
+    const QString sec = QLatin1String(kSettingsSection);
+    auto integer = [&](const char *key, int def) {
+        return ini.readInteger(sec, QLatin1String(key), def);
+    };
+
+    AppSettings s;
+    s.Left = integer(kKeyLeft, d.Left);
+    s.Top = integer(kKeyTop, d.Top);
+    s.Height = integer(kKeyHeight, d.Height);
+    s.Width = integer(kKeyWidth, d.Width);
+    // The indices are 8-bit: ComPort 0 gives 255, which the clamp turns into COM1.
+    s.portIndex = quint8(integer(kKeyComPort, kDefaultComPort) - 1);
+    s.scanIndex = quint8(integer(kKeyComPortAuto, kDefaultComPortAuto) - 1);
+    s.language = quint8(integer(kKeyLanguage, kDefaultLanguage));
+    // French is not offered at start; a stored French starts in English.
+    if (s.language == kFrenchLanguage)
+        s.language = 0;
+    s.File = ini.readString(sec, QLatin1String(kKeyFile));
+    s.IniDir = ini.readString(sec, QLatin1String(kKeyIniDir));
+    s.ActivePageIndex = integer(kKeyActivePage, d.ActivePageIndex);
+    s.LockHiddenPswd = integer(kKeyLockHidden, kDefaultLockHidden);
+
+    QStringList history;
+    for (int i = 0; i < RecentFiles::kMaxEntries; ++i)
+        history << ini.readString(sec, historyKey(i)).left(kMaxHistoryLength);
+    s.history.setEntries(history);
+
+    const QString comSec = QLatin1String(kComPortsSection);
+    for (int n = 1; n <= kMaxComNumber; ++n) {
+        const QString device = ini.readString(comSec, QStringLiteral("COM%1").arg(n));
+        if (!device.isEmpty())
+            s.comPortPaths.insert(n, device);
+    }
+    clampAppSettings(s);
+    return s;
+}
+
+bool saveAppSettings(const QString &path, const AppSettings &s, QString *error) {
+    IniFile ini;
+    ini.load(path);
+    const QString sec = QLatin1String(kSettingsSection);
+    ini.writeInteger(sec, QLatin1String(kKeyLeft), s.Left);
+    ini.writeInteger(sec, QLatin1String(kKeyTop), s.Top);
+    ini.writeInteger(sec, QLatin1String(kKeyHeight), s.Height);
+    ini.writeInteger(sec, QLatin1String(kKeyWidth), s.Width);
+    ini.writeInteger(sec, QLatin1String(kKeyComPort), s.portIndex + 1);
+    ini.writeInteger(sec, QLatin1String(kKeyComPortAuto), s.scanIndex + 1);
+    ini.writeInteger(sec, QLatin1String(kKeyLanguage), s.language);
+    ini.writeString(sec, QLatin1String(kKeyFile), s.File);
+    ini.writeString(sec, QLatin1String(kKeyIniDir), s.IniDir);
+    ini.writeInteger(sec, QLatin1String(kKeyActivePage), s.ActivePageIndex);
+    ini.writeInteger(sec, QLatin1String(kKeyLockHidden), s.LockHiddenPswd);
+    for (int i = 0; i < s.history.count(); ++i)
+        ini.writeString(sec, historyKey(i), s.history.entry(i));
+    return ini.save(path, error);
+}
