@@ -11,12 +11,14 @@
 
 #include <array>
 
-constexpr int kMaxColumns = 50;              // X values per sheet
-constexpr int kMaxRows = 30;                 // Y values per sheet
-constexpr int kRowStride = 50;               // cell index = column + kRowStride * row
+constexpr int kMaxColumns = 50; // X values per sheet
+constexpr int kMaxRows = 30;    // Y values per sheet
+constexpr int kRowStride = 50;  // cell index = column + kRowStride * row
 constexpr int kCellCount = kRowStride * kMaxRows;
 
-inline int cellIndex(int col, int row) { return col + kRowStride * row; }
+inline int cellIndex(int col, int row) {
+    return col + kRowStride * row;
+}
 
 // Flag bits of an element.
 constexpr quint16 kSelSelected = 1;

@@ -38,7 +38,7 @@ constexpr int kNoneEdited = -3;
 
 class CAxe {
 public:
-    quint32 colour = 0xFFFFFF;      // header band colour, TColor 0x00BBGGRR
+    quint32 colour = 0xFFFFFF;       // header band colour, TColor 0x00BBGGRR
     const QImage *pattern = nullptr; // pattern under the header band; not owned
     QString name;                    // title, a text key translated at display time
     QString label;                   // short label: clipboard and live value lookup

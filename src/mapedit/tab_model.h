@@ -149,7 +149,9 @@ public:
     int options = 0;
     int viewRequest = 1; // 1 table, 2 2D graph, 4 3D view
     int viewMode = 1;
-    int visibleCols = 15; // columns and rows that fit in the table view
+    int maxVisibleCols = 15; // host limit of the columns and rows shown at once
+    int maxVisibleRows = 10;
+    int visibleCols = 15; // columns and rows the layout fits (the widget updates them)
     int visibleRows = 10;
     int shiftDown = 0;
     int ctrlDown = 0;
@@ -293,8 +295,10 @@ private:
     void closeGroup();
     void applyReferenceLimits(CSheet &target);
     int liveIndex(const CSheet &s, const CAxe &axis, bool isX) const;
-    void addToSelected(int n, int key, int kinds);
     bool tableKeyDown(int code);
     bool editorKeyDown(int code);
-    void writeStepped(int col, int row, int n);
+    void stepElement(int col, int row, int n);
+    bool elementValid(int col, int row) const;
+    bool lineFullySelected(int which, int index) const;
+    void storePasted(int col, int row, const QByteArray &token, int &flags, bool write);
 };
