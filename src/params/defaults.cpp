@@ -169,6 +169,13 @@ QString bikeListText(int listIndex) {
     return QString::fromLatin1(kBikeListTexts[listIndex]);
 }
 
+QStringList bikeListTexts() {
+    QStringList list;
+    for (int i = 0; i < kBikeCount; ++i)
+        list << bikeListText(i);
+    return list;
+}
+
 static bool bikeIn(int bike, std::initializer_list<int> ids) {
     for (int id : ids) {
         if (id == bike)

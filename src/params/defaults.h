@@ -6,6 +6,7 @@
 #include "params/param_image.h"
 
 #include <QString>
+#include <QStringList>
 
 constexpr int kBikeCount = 38;
 constexpr int kBikeSpecial = 22; // "Special setting": geometry edited by hand, no preset
@@ -37,3 +38,5 @@ int listIndexToBikeId(int listIndex);
 // English text of a list entry (index 0-37), exactly as the list shows it; "" outside.
 // Entries 0, 15-18, 36 and 37 are translated by the language tables.
 QString bikeListText(int listIndex);
+// All entries in list order (English), for filling the combo box.
+QStringList bikeListTexts();

@@ -100,6 +100,8 @@ enum InputFunction : int {
 constexpr int kInput1MaxCode = InputBlocking;
 constexpr int kInput2MaxCode = InputClutchMasterInv;
 
+constexpr int kMonitorTestCount = 8; // test value words of the monitor reply
+
 // Word fields of the monitor reply frame (u16, little-endian, frame offsets).
 enum Monw : int {
     MonwRpm = 2,              // engine speed, rpm
@@ -114,9 +116,8 @@ enum Monw : int {
     MonwDwell = 26,           // dwell, 0.1 ms
     MonwSavingCountdown = 28, //
     MonwTest = 30,            // kMonitorTestCount x test value
-    MonwEnd = MonwTest + 2 * 8
+    MonwEnd = MonwTest + 2 * kMonitorTestCount
 };
-constexpr int kMonitorTestCount = 8;
 
 // Byte fields of the monitor reply frame (frame offsets).
 enum Monb : int {

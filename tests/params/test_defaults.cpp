@@ -302,5 +302,8 @@ TEST(BikeList, IdsAndListIndexesMapOneToOne) {
     for (auto [id, name] : names)
         EXPECT_EQ(bikeListText(bikeIdToListIndex(id)), QString::fromLatin1(name)) << id;
     EXPECT_EQ(bikeIdToListIndex(kBikeSpecial), 37);
+    const QStringList all = bikeListTexts();
+    ASSERT_EQ(all.size(), kBikeCount);
+    EXPECT_EQ(all.at(33), "Yamaha R6");
     EXPECT_EQ(bikeIdToListIndex(kBikeStartup), 33);
 }
