@@ -1,5 +1,6 @@
 #include "dialogs/lock_close_dialog.h"
 
+#include "dialogs/lock_code.h"
 #include "dialogs/lock_dialog_common.h"
 #include "i18n/language.h"
 
@@ -19,12 +20,12 @@ TFormLockClose::TFormLockClose(QWidget *parent) : QDialog(parent) {
     LabelPassword->setObjectName(QStringLiteral("LabelPassword"));
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
-    EditPassword->setMaxLength(kLockPasswordMaxLength);
+    EditPassword->setMaxLength(kPasswordMaxChars);
     LabelRetype = new QLabel(this);
     LabelRetype->setObjectName(QStringLiteral("LabelRetype"));
     EditRetype = new QLineEdit(this);
     EditRetype->setObjectName(QStringLiteral("EditRetype"));
-    EditRetype->setMaxLength(kLockPasswordMaxLength);
+    EditRetype->setMaxLength(kPasswordMaxChars);
     CheckBoxHidden = new QCheckBox(this);
     CheckBoxHidden->setObjectName(QStringLiteral("CheckBoxHidden"));
     ButtonOK = new QPushButton(this);
@@ -79,7 +80,7 @@ void TFormLockClose::prepare(const QString &password, bool hidden) {
 }
 
 QString TFormLockClose::password() const {
-    return EditPassword->text().left(kLockPasswordMaxLength);
+    return EditPassword->text().left(kPasswordMaxChars);
 }
 
 bool TFormLockClose::hidden() const {
@@ -106,7 +107,7 @@ void TFormLockClose::ButtonOKClick() {
         errorBox(m_errorCaption, m_unmatchedText);
         return;
     }
-    if (EditPassword->text().size() < kLockPasswordMinLength) {
+    if (EditPassword->text().size() < kPasswordMinChars) {
         errorBox(m_errorCaption, m_tooShortText);
         return;
     }

@@ -6,9 +6,6 @@
 class QLineEdit;
 class QWidget;
 
-// Passwords longer than this are cut; shorter than the minimum are refused.
-constexpr int kLockPasswordMaxLength = 31;
-constexpr int kLockPasswordMinLength = 4;
 // The error box keeps its caption and messages at these lengths.
 constexpr int kLockErrorCaptionMax = 31;
 constexpr int kLockErrorMessageMax = 63;

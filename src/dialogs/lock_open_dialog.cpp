@@ -1,36 +1,16 @@
 #include "dialogs/lock_open_dialog.h"
 
+#include "dialogs/lock_code.h"
 #include "dialogs/lock_dialog_common.h"
 #include "i18n/language.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-
-QString lockCaptionWithTime(const QString &caption, const std::array<std::uint8_t, 8> &lockId) {
-    const std::uint32_t seconds = std::uint32_t(lockId[0]) | std::uint32_t(lockId[1]) << 8 |
-                                  std::uint32_t(lockId[2]) << 16 | std::uint32_t(lockId[3]) << 24;
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(qint64(seconds)).toLocalTime();
-    return QStringLiteral("%1 (%2-%3-%4 %5:%6)")
-        .arg(caption)
-        .arg(t.date().year())
-        .arg(t.date().month())
-        .arg(t.date().day())
-        .arg(t.time().hour())
-        .arg(t.time().minute());
-}
-
-QString lockIdHex(const std::array<std::uint8_t, 8> &lockId) {
-    QString hex;
-    for (std::uint8_t b : lockId)
-        hex += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return hex;
-}
 
 TFormLockOpen::TFormLockOpen(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormLockOpen"));
@@ -48,7 +28,7 @@ TFormLockOpen::TFormLockOpen(QWidget *parent) : QDialog(parent) {
     LabelPassword->setObjectName(QStringLiteral("LabelPassword"));
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
-    EditPassword->setMaxLength(kLockPasswordMaxLength);
+    EditPassword->setMaxLength(kPasswordMaxChars);
     CheckBoxHidden = new QCheckBox(this);
     CheckBoxHidden->setObjectName(QStringLiteral("CheckBoxHidden"));
     ButtonOK = new QPushButton(this);
@@ -81,8 +61,8 @@ TFormLockOpen::TFormLockOpen(QWidget *parent) : QDialog(parent) {
 
 void TFormLockOpen::prepare(const std::array<std::uint8_t, 8> &unitLockId, const QString &password,
                             bool hidden) {
-    setWindowTitle(lockCaptionWithTime(lookupText(kTableDialogs, QStringLiteral("Unlock ignition")),
-                                       unitLockId));
+    setWindowTitle(unlockCaptionWithTime(
+        lookupText(kTableDialogs, QStringLiteral("Unlock ignition")), unitLockId));
     LabelID->setText(lookupText(kTableDialogs, QStringLiteral("ID")));
     LabelPassword->setText(lookupText(kTableDialogs, QStringLiteral("Password")));
     CheckBoxHidden->setText(lookupText(kTableDialogs, QStringLiteral("Hidden")));
@@ -93,7 +73,7 @@ void TFormLockOpen::prepare(const std::array<std::uint8_t, 8> &unitLockId, const
                          .left(kLockErrorMessageMax);
 
     CheckBoxHidden->setChecked(hidden);
-    EditID->setText(lockIdHex(unitLockId));
+    EditID->setText(formatLockIdHex(unitLockId));
     EditPassword->setText(password);
     setPasswordMasked(EditPassword, hidden);
     adjustSize();
@@ -102,7 +82,7 @@ void TFormLockOpen::prepare(const std::array<std::uint8_t, 8> &unitLockId, const
 }
 
 QString TFormLockOpen::password() const {
-    return EditPassword->text().left(kLockPasswordMaxLength);
+    return EditPassword->text().left(kPasswordMaxChars);
 }
 
 bool TFormLockOpen::hidden() const {
@@ -114,7 +94,7 @@ void TFormLockOpen::HiddenClick() {
 }
 
 void TFormLockOpen::ButtonOKClick() {
-    if (EditPassword->text().size() < kLockPasswordMinLength) {
+    if (EditPassword->text().size() < kPasswordMinChars) {
         errorBox(m_errorCaption, m_tooShortText);
         return;
     }

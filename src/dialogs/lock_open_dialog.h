@@ -43,8 +43,3 @@ private:
     QString m_errorCaption;
     QString m_tooShortText;
 };
-
-// "%s (%i-%i-%i %i:%i)" with the local time of the little-endian seconds in bytes 0-3.
-QString lockCaptionWithTime(const QString &caption, const std::array<std::uint8_t, 8> &lockId);
-// 16 upper-case hex digits, byte 0 first.
-QString lockIdHex(const std::array<std::uint8_t, 8> &lockId);

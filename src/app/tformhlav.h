@@ -1,0 +1,297 @@
+#pragma once
+// The main window: owns the parameter image, the pages, the command timer with the serial
+// port, the undo history, the text slots, the lock state and the settings; builds the
+// menus and tool buttons; runs start-up and shutdown in their fixed order.
+//
+// The handlers keep the names the technicians' documentation uses (MenuSaveClick,
+// Timer1Timer, ...) and stay thin: the work is done by the core objects they call.
+
+#include "files/app_settings.h"
+#include "files/config_paths.h"
+#include "files/event_log.h"
+#include "files/recent_files.h"
+#include "i18n/text_slots.h"
+#include "link/command_timer.h"
+#include "params/history.h"
+#include "params/page_values.h"
+#include "params/param_groups.h"
+#include "params/param_image.h"
+#include "params/param_pages.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QMessageBox>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class EventLogViewer;
+class PortLendingServer;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QTranslator;
+class QWidget;
+class TFormAbout;
+struct LendMessage;
+
+// Everything the window asks the user through a modal dialog. The defaults show the real
+// dialogs; tests replace single members to answer without a user.
+struct WindowDialogs {
+    // Yes/No/Cancel question; returns the button pressed.
+    std::function<QMessageBox::StandardButton(QWidget *, const QString &)> confirm;
+    // A plain message (errors, notices).
+    std::function<void(QWidget *, const QString &)> inform;
+    // Open and save dialogs: (parent, proposed file, filter) -> chosen file or "".
+    std::function<QString(QWidget *, const QString &, const QString &)> openFile;
+    std::function<QString(QWidget *, const QString &, const QString &)> saveFile;
+    // The print dialog; false on Cancel.
+    std::function<bool(QWidget *, QPrinter &)> print;
+    // Runs a lock dialog (QDialog::exec by default).
+    std::function<int(QDialog *)> exec;
+    // Opens the manual; false when nothing could open it.
+    std::function<bool(const QString &path)> openManual;
+};
+
+// Options of one run that do not come from the settings file.
+struct StartOptions {
+    QStringList arguments;           // without the program name
+    QMap<int, QString> comOverrides; // --com n=PATH
+    SerialPortFactory portFactory;   // the real serial port unless a test gives a fake
+    bool listenForLoader = true;     // start the local socket for the firmware loader
+    // The executable's folder (with a trailing separator), for the "exe dir" commands.
+    QString exeDir;
+};
+
+class TFormHlav : public QMainWindow, private CommandHost, private ParamPagesHost {
+    Q_OBJECT
+public:
+    explicit TFormHlav(const StartOptions &options, QWidget *parent = nullptr);
+    ~TFormHlav() override;
+
+    WindowDialogs dialogs;
+
+    // The start-up sequence; call once after construction (main() and tests).
+    void FormCreate();
+
+    // Access for the application and tests.
+    ParamImage &image() { return m_image; }
+    CommandTimer &link() { return *m_link; }
+    ParamPages &pages() { return *m_pages; }
+    History &history() { return m_history; }
+    const RecentFiles &recentFiles() const { return m_recent; }
+    const TextSlots &textSlots() const { return m_slots; }
+    bool serviceMode() const { return m_serviceMode; }
+    QString currentFileName() const { return m_slots.fileName; }
+    QString normalCaption() const;
+    QTimer *timer() const { return Timer1; }
+    // Prints into this PDF file without the print dialog (tests, batch use).
+    void setPrintToPdf(const QString &path) { m_printToPdf = path; }
+
+public slots:
+    // Timer.
+    void Timer1Timer();
+    // File.
+    void MenuNewClick();
+    void MenuNewPageClick();
+    void MenuOpenClick();
+    void MenuOpenExeDirClick();
+    void MenuOpenPageClick();
+    void MenuSaveClick();
+    void MenuSaveExeDirClick();
+    void MenuHistory(int entry);
+    void SpeedButtonPrintClick();
+    void MenuPrintAllClick();
+    void MenuExitClick();
+    // Com.
+    void MenuCom1Click(int index);
+    // Ignition.
+    void MenuReadClick();
+    void MenuVerifyClick();
+    void MenuProgramClick();
+    void OnLock();
+    void OnUnlock();
+    void MenuResetClick();
+    // Tools.
+    void SpeedButtonZpetClick();
+    void SpeedButtonZnovuClick();
+    // Language.
+    void MenuEnglishClick();
+    void MenuGermanClick();
+    void MenuFrenchClick();
+    void MenuCzechClick();
+    // Help.
+    void MenuContensClick();
+    void MenuAboutClick();
+
+    // Loads a parameter file for all pages (-1) or one page; the history entries use it.
+    bool loadFile(const QString &path, int page);
+    // Writes the parameter file; the path comes from the save dialog.
+    bool saveFile(const QString &path);
+    // Language refresh of every caption, item list, hint and text slot.
+    void refreshAllTexts();
+    void setLanguage(int language);
+    // A firmware loader's request from the local socket.
+    void loaderMessage(const LendMessage &message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Building (tformhlav_ui.cpp).
+    void buildUi();
+    void buildMenus();
+    void buildToolBar();
+    void buildComMenu();
+    QAction *addMenuAction(QMenu *menu, const char *name, const QKeySequence &shortcut,
+                           void (TFormHlav::*slot)());
+    QToolButton *addToolButton(const char *name, const QString &glyph);
+    void rebuildHistoryMenu();
+    void applyTranslatedCaptions();
+    void installQtTranslations();
+
+    // Start-up and shutdown (tformhlav.cpp).
+    void FormClose();
+    void readSettings();
+    void writeSettings();
+    void fitWindowToMonitor();
+    void validate();
+    void setCaption();
+
+    // Commands (tformhlav_commands.cpp).
+    bool newCommand(int page);
+    void openCommand(bool proposeDefault, int page);
+    void saveCommand(bool proposeDefault);
+    void readPageForCommand(const char *action);
+    void postStart(const QString &text);
+    void hideMessage();
+    void printPages(const QList<int> &pages);
+    void setLanguageItemsChecked();
+    void updateUndoButtons();
+    void updateLockControls();
+    void updateComStatusTips();
+    void applyWindowPrintingState(bool printing);
+    void loadImageFromLog(const QByteArray &bytes);
+    int activePage() const;
+
+    // CommandHost.
+    void tickStarted(std::uint32_t tickTotal) override;
+    void tickFinished() override;
+    void displayChanged(const LinkDisplay &display) override;
+    void monitorChanged(const MonitorView &view, const LiveValues &live) override;
+    void identificationChanged(const IdentificationTexts &texts) override;
+    void validateAndRefresh(bool mapEditorsToo) override;
+    void logReadBlock(int block) override;
+    void messageBox(const QString &text) override;
+    void openUnlockDialog() override;
+    void lockStateChanged(int state) override;
+    void portLent() override;
+    void portTakenBack() override;
+    void portLabelChanged(const QString &caption) override;
+    void portMenuChecked(int portIndex) override;
+    void portOpenFailed(const QString &reason) override;
+
+    // ParamPagesHost.
+    void setChangeSource(int code, const QString &source, const QString &action) override;
+    void eventLogStep() override;
+    bool runNewCommand() override;
+    void startProgram() override;
+    void pressTestButton(int byteIndex, int bit) override;
+
+    // Core state owned by the window.
+    StartOptions m_options;
+    ConfigPaths m_paths;
+    ParamImage m_image{};
+    PageValues m_pageValues{};
+    History m_history;
+    GroupSelection m_groups;
+    TextSlots m_slots;
+    EventLog m_log;
+    RecentFiles m_recent;
+    bool m_serviceMode = false;
+    int m_portIndexSetting = 0;
+    int m_scanIndexSetting = 0;
+    int m_lastPage = 0;
+    QString m_dataFileDefault;
+    QString m_openDialogFile; // file name shown by OpenDialog1
+    QString m_saveDialogFile; // file name shown by SaveDialog1
+    QString m_dialogDir;      // IniDir
+    bool m_portLent = false;
+    bool m_printing = false;
+    bool m_closed = false;
+    QString m_printToPdf;
+    LinkDisplay m_display;
+    std::unique_ptr<CommandTimer> m_link;
+    ParamPages *m_pages = nullptr;
+    PortLendingServer *m_lending = nullptr;
+    TFormAbout *m_about = nullptr;
+    QTranslator *m_qtTranslator = nullptr;
+
+public:
+    // Controls, by the names the rest of the program and the tests use.
+    QTimer *Timer1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QWidget *PanelTools = nullptr;
+    QToolButton *SpeedButtonNew = nullptr;
+    QToolButton *SpeedButtonOpen = nullptr;
+    QToolButton *SpeedButtonSave = nullptr;
+    QToolButton *SpeedButtonPrint = nullptr;
+    QToolButton *SpeedButtonLockOpen = nullptr;
+    QToolButton *SpeedButtonLockClose = nullptr;
+    QToolButton *SpeedButtonZpet = nullptr;
+    QToolButton *SpeedButtonZnovu = nullptr;
+    QPushButton *ButtonRead = nullptr;
+    QPushButton *BitBtnVerify = nullptr;
+    QPushButton *BitBtnProgram = nullptr;
+    QLabel *LabelCom = nullptr;
+    QLabel *LabelFile1 = nullptr;
+    QLabel *LabelHlaseni = nullptr;
+    QProgressBar *CGaugeProgram = nullptr;
+    QLabel *LabelSpojeni = nullptr;
+    QLabel *LabelVersion = nullptr;
+    EventLogViewer *logViewer = nullptr;
+
+    QMenu *MenuFile = nullptr;
+    QMenu *MenuCom = nullptr;
+    QMenu *MenuDevice = nullptr;
+    QMenu *MenuTools = nullptr;
+    QMenu *MenuLanguage = nullptr;
+    QMenu *MenuHelp = nullptr;
+    QAction *MenuNew = nullptr;
+    QAction *MenuNewPage = nullptr;
+    QAction *MenuOpen = nullptr;
+    QAction *MenuOpenExeDir = nullptr;
+    QAction *MenuOpenPage = nullptr;
+    QAction *MenuSave = nullptr;
+    QAction *MenuSaveExeDir = nullptr;
+    QList<QAction *> MenuHistoryItems; // MenuHistory1 .. MenuHistory9
+    QAction *MenuHistoryEnd = nullptr;
+    QAction *MenuPrint = nullptr;
+    QAction *MenuPrintAll = nullptr;
+    QAction *MenuExit = nullptr;
+    QList<QAction *> MenuComItems; // 31 entries, the last "Com Auto"
+    QAction *MenuRead = nullptr;
+    QAction *MenuVerify = nullptr;
+    QAction *MenuProgram = nullptr;
+    QAction *MenuLock = nullptr;
+    QAction *MenuUnlock = nullptr;
+    QAction *MenuReset = nullptr;
+    QAction *MenuAdvanceMinus = nullptr;
+    QAction *MenuAdvancePlus = nullptr;
+    QAction *MenuZpet = nullptr;
+    QAction *MenuZnovu = nullptr;
+    QAction *MenuEnglish = nullptr;
+    QAction *MenuGerman = nullptr;
+    QAction *MenuFrench = nullptr;
+    QAction *MenuCzech = nullptr;
+    QAction *MenuContens = nullptr;
+    QAction *MenuAbout = nullptr;
+};

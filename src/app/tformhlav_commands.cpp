@@ -1,0 +1,417 @@
+// The commands of the menus and tool buttons: files, device, languages, help, printing,
+// undo and redo, the lock controls.
+
+#include "app/event_log_viewer.h"
+#include "app/tformhlav.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/lock_close_dialog.h"
+#include "files/form_printer.h"
+#include "files/param_file.h"
+#include "i18n/language.h"
+#include "params/defaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString kOpenFilter = QStringLiteral("Ignition Parametrs(*.qtr);;All Files (*.*)");
+const QString kSaveFilter = QStringLiteral("Ignition Parametrs(*.qtr)");
+
+// The pages Print all puts on paper, in order.
+const QList<int> kPrintAllPages = {ParamPages::PageMisc, ParamPages::PageBike,
+                                   ParamPages::PageAdvance, ParamPages::PageServo};
+
+} // namespace
+
+// ---- files ---------------------------------------------------------------------------------
+
+void TFormHlav::MenuNewClick() {
+    newCommand(kAllGroups);
+}
+
+void TFormHlav::MenuNewPageClick() {
+    newCommand(activePage());
+}
+
+bool TFormHlav::newCommand(int page) {
+    m_lastPage = activePage();
+    if (dialogs.confirm(this, m_slots.defaultsQuestion) != QMessageBox::Yes)
+        return false;
+    m_log.sourceInt = -1;
+    resetToDefaults(m_image, m_groups, page);
+    m_pages->Refresh();
+    m_pages->Commit();
+    hideMessage();
+    m_slots.fileName.clear();
+    setCaption();
+    return true;
+}
+
+void TFormHlav::MenuOpenClick() {
+    openCommand(false, kAllGroups);
+}
+
+void TFormHlav::MenuOpenExeDirClick() {
+    openCommand(true, kAllGroups);
+}
+
+void TFormHlav::MenuOpenPageClick() {
+    openCommand(false, activePage());
+}
+
+void TFormHlav::openCommand(bool proposeDefault, int page) {
+    m_lastPage = activePage();
+    if (proposeDefault) {
+        m_openDialogFile = m_dataFileDefault;
+        m_saveDialogFile = m_dataFileDefault;
+    }
+    const QString name = dialogs.openFile(this, m_openDialogFile, kOpenFilter);
+    if (name.isEmpty())
+        return;
+    loadFile(name, page);
+}
+
+void TFormHlav::MenuHistory(int entry) {
+    const QString name = m_recent.entry(entry);
+    if (!name.isEmpty())
+        loadFile(name, kAllGroups);
+}
+
+bool TFormHlav::loadFile(const QString &path, int page) {
+    const ParamFileLoad result =
+        loadParameterFile(path, m_image, page, [this](ParamFileNotice notice) {
+            dialogs.inform(this, noticeText(notice, m_slots));
+        });
+    if (!result.opened) {
+        dialogs.inform(this, m_slots.fileError);
+    } else if (result.accepted) {
+        m_log.sourceInt = -2;
+        m_pages->Refresh();
+        m_pages->Commit();
+        m_slots.fileName = path;
+        setCaption();
+        m_dialogDir = path;
+        m_openDialogFile = path;
+        m_saveDialogFile = path;
+        m_recent.insert(path);
+        rebuildHistoryMenu();
+    }
+    hideMessage();
+    return result.accepted;
+}
+
+void TFormHlav::MenuSaveClick() {
+    saveCommand(false);
+}
+
+void TFormHlav::MenuSaveExeDirClick() {
+    saveCommand(true);
+}
+
+void TFormHlav::saveCommand(bool proposeDefault) {
+    if (proposeDefault) {
+        m_openDialogFile = m_dataFileDefault;
+        m_saveDialogFile = m_dataFileDefault;
+    }
+    const QString name = dialogs.saveFile(this, m_saveDialogFile, kSaveFilter);
+    if (name.isEmpty())
+        return;
+    saveFile(name);
+}
+
+bool TFormHlav::saveFile(const QString &path) {
+    m_log.action = QStringLiteral("MenuSave");
+    m_pages->readActivePageIntoImage();
+    validate();
+    m_pages->Refresh();
+    std::optional<int> calib;
+    if (m_link->connected())
+        calib = m_link->liveValues().calibrationCoefficient;
+    QString error;
+    if (!writeParameterFile(path, m_image, calib, &error)) {
+        // The previous file is still intact; say why this one could not be written.
+        dialogs.inform(this, error.isEmpty() ? m_slots.fileError
+                                             : m_slots.fileError + QLatin1Char('\n') + error);
+        return false;
+    }
+    m_slots.fileName = path;
+    setCaption();
+    m_dialogDir = path;
+    m_openDialogFile = path;
+    m_saveDialogFile = path;
+    m_recent.insert(path);
+    rebuildHistoryMenu();
+    return true;
+}
+
+void TFormHlav::MenuExitClick() {
+    close();
+}
+
+// ---- device --------------------------------------------------------------------------------
+
+void TFormHlav::MenuCom1Click(int index) {
+    m_link->selectPort(index);
+}
+
+void TFormHlav::readPageForCommand(const char *action) {
+    m_log.action = QString::fromLatin1(action);
+    m_pages->readActivePageIntoImage();
+    validate();
+    m_pages->Refresh();
+}
+
+void TFormHlav::MenuReadClick() {
+    m_link->startRead();
+    // The parameters no longer come from a file.
+    m_slots.fileName.clear();
+    setCaption();
+}
+
+void TFormHlav::MenuVerifyClick() {
+    readPageForCommand("MenuVerify");
+    m_link->startVerify();
+}
+
+void TFormHlav::MenuProgramClick() {
+    readPageForCommand("MenuProgram");
+    m_link->startProgram();
+}
+
+void TFormHlav::OnLock() {
+    LockState &lock = m_link->lockState();
+    TFormLockClose dialog(this);
+    dialog.prepare(lock.password, lock.hidden);
+    if (dialogs.exec(&dialog) == QDialog::Accepted) {
+        lock.acceptLockPassword(dialog.password());
+        m_link->startLock();
+    }
+    lock.hidden = dialog.hidden();
+}
+
+void TFormHlav::OnUnlock() {
+    m_link->startUnlockQuery();
+}
+
+void TFormHlav::MenuResetClick() {
+    m_link->startReset();
+}
+
+void TFormHlav::hideMessage() {
+    LabelHlaseni->setVisible(false);
+    CGaugeProgram->setVisible(false);
+}
+
+// ---- undo and redo -------------------------------------------------------------------------
+
+void TFormHlav::SpeedButtonZpetClick() {
+    m_pages->undo();
+    updateUndoButtons();
+}
+
+void TFormHlav::SpeedButtonZnovuClick() {
+    m_pages->redo();
+    updateUndoButtons();
+}
+
+void TFormHlav::updateUndoButtons() {
+    const bool canUndo = m_history.canUndo();
+    const bool canRedo = m_history.canRedo();
+    SpeedButtonZpet->setEnabled(canUndo);
+    MenuZpet->setEnabled(canUndo);
+    SpeedButtonZnovu->setEnabled(canRedo);
+    MenuZnovu->setEnabled(canRedo);
+}
+
+// ---- lock controls -------------------------------------------------------------------------
+
+void TFormHlav::updateLockControls() {
+    const LockControls c = lockControls(m_link->lockState().state, !LabelVersion->isHidden());
+    QTabWidget *tabs = m_pages->pageControl();
+    for (int page : {int(ParamPages::PageMisc), int(ParamPages::PageBike),
+                     int(ParamPages::PageAdvance), int(ParamPages::PageServo)}) {
+        if (tabs->isTabVisible(page) != c.pagesAvailable)
+            tabs->setTabVisible(page, c.pagesAvailable);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(ButtonRead), static_cast<QWidget *>(BitBtnVerify),
+                       static_cast<QWidget *>(BitBtnProgram)})
+        w->setEnabled(c.pagesAvailable);
+    for (QAction *a : {MenuRead, MenuVerify, MenuProgram})
+        a->setEnabled(c.pagesAvailable);
+    if (!c.changed)
+        return;
+    SpeedButtonLockOpen->setVisible(c.lockButtonVisible && !m_printing);
+    SpeedButtonLockOpen->setEnabled(c.lockButtonEnabled);
+    SpeedButtonLockClose->setVisible(c.unlockButtonVisible && !m_printing);
+    SpeedButtonLockClose->setEnabled(c.unlockButtonEnabled);
+    MenuLock->setEnabled(c.menuLockEnabled);
+    MenuUnlock->setEnabled(c.menuUnlockEnabled);
+}
+
+// ---- languages -----------------------------------------------------------------------------
+
+void TFormHlav::setLanguage(int language) {
+    setCurrentLanguage(language);
+    refreshAllTexts();
+    m_pages->Refresh();
+}
+
+void TFormHlav::MenuEnglishClick() {
+    setLanguage(LangEnglish);
+}
+void TFormHlav::MenuGermanClick() {
+    setLanguage(LangGerman);
+}
+void TFormHlav::MenuFrenchClick() {
+    setLanguage(LangFrench);
+}
+void TFormHlav::MenuCzechClick() {
+    setLanguage(LangCzech);
+}
+
+void TFormHlav::refreshAllTexts() {
+    m_slots.refill(currentLanguage());
+    setCaption();
+    applyTranslatedCaptions();
+    setLanguageItemsChecked();
+    MenuFrench->setVisible(false);
+    m_pages->refreshTexts();
+    installQtTranslations();
+}
+
+void TFormHlav::setLanguageItemsChecked() {
+    const int language = currentLanguage();
+    MenuEnglish->setChecked(language == LangEnglish);
+    MenuGerman->setChecked(language == LangGerman);
+    MenuFrench->setChecked(language == LangFrench);
+    MenuCzech->setChecked(language == LangCzech);
+}
+
+// ---- help ----------------------------------------------------------------------------------
+
+void TFormHlav::MenuContensClick() {
+    // The manual is looked for in the working folder, then beside the program.
+    const QString name = m_slots.manual;
+    const QString exeDir = QFileInfo(m_dataFileDefault).absolutePath();
+    for (const QString &folder : {QDir::currentPath(), exeDir}) {
+        if (dialogs.openManual(QDir(folder).absoluteFilePath(name)))
+            return;
+    }
+    dialogs.inform(this, m_slots.manualError);
+}
+
+void TFormHlav::MenuAboutClick() {
+    m_about->layOut();
+    dialogs.exec(m_about);
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void TFormHlav::SpeedButtonPrintClick() {
+    printPages({activePage()});
+}
+
+void TFormHlav::MenuPrintAllClick() {
+    printPages(kPrintAllPages);
+}
+
+void TFormHlav::applyWindowPrintingState(bool printing) {
+    m_printing = printing;
+    StatusBar1->setVisible(!printing);
+    PanelTools->setVisible(!printing);
+    logViewer->setVisible(!printing);
+    if (printing) {
+        LabelSpojeni->setVisible(false);
+        CGaugeProgram->setVisible(false);
+    }
+    QWidget *form = centralWidget();
+    form->setAutoFillBackground(printing);
+    QPalette pal = form->palette();
+    pal.setColor(QPalette::Window,
+                 printing ? QColor(Qt::white) : QApplication::palette().color(QPalette::Window));
+    form->setPalette(pal);
+}
+
+void TFormHlav::printPages(const QList<int> &pages) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(normalCaption().trimmed());
+    if (!m_printToPdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_printToPdf);
+    } else if (!dialogs.print(this, printer)) {
+        return;
+    }
+
+    // The date and time of printing go on paper where the connection label stands.
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_link->postMessage(m_slots.printTime + locale.toString(now.date(), QLocale::ShortFormat) +
+                            QStringLiteral("    ") +
+                            locale.toString(now.time(), QLocale::ShortFormat),
+                        false, false);
+    LabelHlaseni->setVisible(true);
+    m_link->setPrinting(true);
+    m_pages->setPrinting(true);
+    BitBtnVerify->setFocus();
+    applyWindowPrintingState(true);
+    QPalette white = LabelHlaseni->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    LabelHlaseni->setPalette(white);
+
+    QTabWidget *tabs = m_pages->pageControl();
+    const int remembered = tabs->currentIndex();
+    QList<bool> tabShown;
+    for (int i = 0; i < tabs->count(); ++i)
+        tabShown << tabs->isTabVisible(i);
+    const bool several = pages.size() > 1;
+
+    FormPrinter output(&printer);
+    for (int page : pages) {
+        if (several) {
+            for (int i = 0; i < tabs->count(); ++i)
+                tabs->setTabVisible(i, i == page);
+        }
+        tabs->setCurrentIndex(page);
+        m_pages->UpdatePageState(page);
+        centralWidget()->layout()->activate();
+        if (!output.printForm(centralWidget())) {
+            dialogs.inform(this, QStringLiteral("The printer could not be opened."));
+            break;
+        }
+    }
+    output.finish();
+
+    if (several) {
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabVisible(i, tabShown.value(i, true));
+        tabs->setCurrentIndex(remembered);
+    }
+    m_link->setPrinting(false);
+    m_pages->setPrinting(false);
+    applyWindowPrintingState(false);
+    m_pages->UpdateAllPageStates();
+    displayChanged(m_link->display());
+    updateLockControls();
+}
+
+void TFormHlav::loadImageFromLog(const QByteArray &bytes) {
+    const int n = std::min<int>(bytes.size(), kImageSize);
+    for (int i = 0; i < n; ++i)
+        m_image[i] = std::uint8_t(bytes[i]);
+    m_pages->Refresh();
+    m_pages->WriteAllPages();
+}

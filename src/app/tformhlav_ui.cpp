@@ -1,0 +1,391 @@
+// Building the main window: menus, tool buttons, message area, pages, status bar.
+
+#include "app/event_log_viewer.h"
+#include "app/glyphs.h"
+#include "app/tformhlav.h"
+#include "i18n/captions.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kComEntries = 31;
+
+QLabel *namedLabel(QWidget *parent, const char *name) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QPushButton *namedButton(QWidget *parent, const char *name) {
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+// The status bar shows the long part of a "Short|Long" hint, the tool tip the short one.
+void setHint(QObject *target, const QString &hint) {
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    const QString shortPart = bar >= 0 ? hint.left(bar) : hint;
+    const QString longPart = bar >= 0 ? hint.mid(bar + 1) : hint;
+    if (auto *action = qobject_cast<QAction *>(target)) {
+        action->setToolTip(shortPart);
+        action->setStatusTip(longPart);
+    } else if (auto *widget = qobject_cast<QWidget *>(target)) {
+        widget->setToolTip(shortPart);
+        widget->setStatusTip(longPart);
+    }
+}
+
+void setControlCaption(QObject *target, const QString &text) {
+    if (auto *action = qobject_cast<QAction *>(target))
+        action->setText(text);
+    else if (auto *menu = qobject_cast<QMenu *>(target))
+        menu->setTitle(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(target))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(target))
+        label->setText(text);
+}
+
+} // namespace
+
+QAction *TFormHlav::addMenuAction(QMenu *menu, const char *name, const QKeySequence &shortcut,
+                                  void (TFormHlav::*slot)()) {
+    auto *action = new QAction(QString::fromLatin1(name), this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    if (slot)
+        connect(action, &QAction::triggered, this, slot);
+    menu->addAction(action);
+    return action;
+}
+
+QToolButton *TFormHlav::addToolButton(const char *name, const QString &glyph) {
+    auto *button = new QToolButton(PanelTools);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(toolGlyph(glyph));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    PanelTools->layout()->addWidget(button);
+    return button;
+}
+
+void TFormHlav::buildMenus() {
+    QMenuBar *bar = menuBar();
+    MenuFile = bar->addMenu(QStringLiteral("&File"));
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    MenuNew = addMenuAction(MenuFile, "MenuNew", QKeySequence(Qt::CTRL | Qt::Key_N),
+                            &TFormHlav::MenuNewClick);
+    MenuNewPage =
+        addMenuAction(MenuFile, "MenuNewPage", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),
+                      &TFormHlav::MenuNewPageClick);
+    MenuOpen =
+        addMenuAction(MenuFile, "MenuOpen", QKeySequence(Qt::Key_F3), &TFormHlav::MenuOpenClick);
+    MenuOpenExeDir = addMenuAction(MenuFile, "MenuOpenExeDir", QKeySequence(Qt::CTRL | Qt::Key_F3),
+                                   &TFormHlav::MenuOpenExeDirClick);
+    MenuOpenPage = addMenuAction(MenuFile, "MenuOpenPage", QKeySequence(Qt::SHIFT | Qt::Key_F3),
+                                 &TFormHlav::MenuOpenPageClick);
+    MenuSave =
+        addMenuAction(MenuFile, "MenuSave", QKeySequence(Qt::Key_F2), &TFormHlav::MenuSaveClick);
+    MenuSaveExeDir = addMenuAction(MenuFile, "MenuSaveExeDir", QKeySequence(Qt::CTRL | Qt::Key_F2),
+                                   &TFormHlav::MenuSaveExeDirClick);
+    MenuFile->addSeparator();
+    for (int i = RecentFiles::kFirstMenuEntry; i <= RecentFiles::kLastMenuEntry; ++i) {
+        auto *item = new QAction(this);
+        item->setObjectName(QStringLiteral("MenuHistory%1").arg(i));
+        connect(item, &QAction::triggered, this, [this, i] { MenuHistory(i); });
+        MenuFile->addAction(item);
+        MenuHistoryItems << item;
+    }
+    MenuHistoryEnd = MenuFile->addSeparator();
+    MenuHistoryEnd->setObjectName(QStringLiteral("MenuHistoryEnd"));
+    MenuPrint = addMenuAction(MenuFile, "MenuPrint", QKeySequence(Qt::CTRL | Qt::Key_P),
+                              &TFormHlav::SpeedButtonPrintClick);
+    MenuPrintAll =
+        addMenuAction(MenuFile, "MenuPrintAll", QKeySequence(), &TFormHlav::MenuPrintAllClick);
+    MenuPrintAll->setVisible(false);
+    MenuFile->addSeparator();
+    MenuExit = addMenuAction(MenuFile, "MenuExit", QKeySequence(), &TFormHlav::MenuExitClick);
+
+    MenuCom = bar->addMenu(QStringLiteral("&Com"));
+    MenuCom->setObjectName(QStringLiteral("MenuCom"));
+    buildComMenu();
+
+    MenuDevice = bar->addMenu(QStringLiteral("&Ignition"));
+    MenuDevice->setObjectName(QStringLiteral("MenuDevice"));
+    MenuRead =
+        addMenuAction(MenuDevice, "MenuRead", QKeySequence(Qt::Key_F7), &TFormHlav::MenuReadClick);
+    MenuVerify = addMenuAction(MenuDevice, "MenuVerify", QKeySequence(Qt::Key_F8),
+                               &TFormHlav::MenuVerifyClick);
+    MenuProgram = addMenuAction(MenuDevice, "MenuProgram", QKeySequence(Qt::Key_F9),
+                                &TFormHlav::MenuProgramClick);
+    MenuDevice->addSeparator();
+    MenuLock = addMenuAction(MenuDevice, "MenuLock", QKeySequence(), &TFormHlav::OnLock);
+    MenuUnlock = addMenuAction(MenuDevice, "MenuUnlock", QKeySequence(), &TFormHlav::OnUnlock);
+    MenuDevice->addSeparator();
+    MenuReset = addMenuAction(MenuDevice, "MenuReset", QKeySequence(), &TFormHlav::MenuResetClick);
+    MenuReset->setText(QStringLiteral("&Reset")); // not translated
+
+    MenuTools = bar->addMenu(QStringLiteral("Tools"));
+    MenuTools->setObjectName(QStringLiteral("MenuTools"));
+    // These two carry captions, hints and shortcuts but no command.
+    MenuAdvanceMinus =
+        addMenuAction(MenuTools, "MenuAdvanceMinus", QKeySequence(Qt::Key_F4), nullptr);
+    MenuAdvancePlus =
+        addMenuAction(MenuTools, "MenuAdvancePlus", QKeySequence(Qt::Key_F5), nullptr);
+    MenuTools->addSeparator();
+    MenuZpet = addMenuAction(MenuTools, "MenuZpet", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                             &TFormHlav::SpeedButtonZpetClick);
+    MenuZnovu = addMenuAction(MenuTools, "MenuZnovu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
+                              &TFormHlav::SpeedButtonZnovuClick);
+
+    MenuLanguage = bar->addMenu(QStringLiteral("&Language"));
+    MenuLanguage->setObjectName(QStringLiteral("MenuLanguage"));
+    MenuEnglish =
+        addMenuAction(MenuLanguage, "MenuEnglish", QKeySequence(), &TFormHlav::MenuEnglishClick);
+    MenuGerman =
+        addMenuAction(MenuLanguage, "MenuGerman", QKeySequence(), &TFormHlav::MenuGermanClick);
+    MenuFrench =
+        addMenuAction(MenuLanguage, "MenuFrench", QKeySequence(), &TFormHlav::MenuFrenchClick);
+    MenuCzech =
+        addMenuAction(MenuLanguage, "MenuCzech", QKeySequence(), &TFormHlav::MenuCzechClick);
+    for (QAction *a : {MenuEnglish, MenuGerman, MenuFrench, MenuCzech})
+        a->setCheckable(true);
+    MenuFrench->setVisible(false);
+
+    MenuHelp = bar->addMenu(QStringLiteral("&Help"));
+    MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
+    MenuContens = addMenuAction(MenuHelp, "MenuContens", QKeySequence(Qt::Key_F1),
+                                &TFormHlav::MenuContensClick);
+    MenuAbout = addMenuAction(MenuHelp, "MenuAbout", QKeySequence(), &TFormHlav::MenuAboutClick);
+}
+
+void TFormHlav::buildComMenu() {
+    for (int i = 0; i < kComEntries; ++i) {
+        const bool autoEntry = i == kComEntries - 1;
+        auto *item = new QAction(
+            autoEntry ? QStringLiteral("Com Auto") : QStringLiteral("Com %1").arg(i + 1), this);
+        item->setObjectName(autoEntry ? QStringLiteral("MenuComAuto")
+                                      : QStringLiteral("MenuCom%1").arg(i + 1));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { MenuCom1Click(i); });
+        MenuCom->addAction(item);
+        MenuComItems << item;
+    }
+    // The device paths behind the numbers can change while the program runs (adapters
+    // plugged in), so the tips are filled each time the menu opens.
+    connect(MenuCom, &QMenu::aboutToShow, this, &TFormHlav::updateComStatusTips);
+}
+
+void TFormHlav::buildToolBar() {
+    PanelTools = new QWidget(this);
+    PanelTools->setObjectName(QStringLiteral("PanelTools"));
+    auto *row = new QHBoxLayout(PanelTools);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    SpeedButtonNew = addToolButton("SpeedButtonNew", QStringLiteral("new"));
+    SpeedButtonOpen = addToolButton("SpeedButtonOpen", QStringLiteral("open"));
+    SpeedButtonSave = addToolButton("SpeedButtonSave", QStringLiteral("save"));
+    SpeedButtonPrint = addToolButton("SpeedButtonPrint", QStringLiteral("print"));
+    row->addSpacing(8);
+    SpeedButtonZpet = addToolButton("SpeedButtonZpet", QStringLiteral("undo"));
+    SpeedButtonZnovu = addToolButton("SpeedButtonZnovu", QStringLiteral("redo"));
+    row->addSpacing(8);
+    SpeedButtonLockOpen = addToolButton("SpeedButtonLockOpen", QStringLiteral("lock"));
+    SpeedButtonLockClose = addToolButton("SpeedButtonLockClose", QStringLiteral("unlock"));
+    row->addSpacing(12);
+    ButtonRead = namedButton(PanelTools, "ButtonRead");
+    BitBtnVerify = namedButton(PanelTools, "BitBtnVerify");
+    BitBtnProgram = namedButton(PanelTools, "BitBtnProgram");
+    BitBtnVerify->setIcon(toolGlyph(QStringLiteral("verify")));
+    BitBtnProgram->setIcon(toolGlyph(QStringLiteral("program")));
+    ButtonRead->setIcon(toolGlyph(QStringLiteral("read")));
+    for (QPushButton *b : {ButtonRead, BitBtnVerify, BitBtnProgram}) {
+        b->setMinimumWidth(96);
+        row->addWidget(b);
+    }
+    row->addSpacing(12);
+    row->addWidget(m_pages->progHned());
+    row->addStretch(1);
+    LabelFile1 = namedLabel(PanelTools, "LabelFile1");
+    LabelFile1->setVisible(false); // shown only on paper, with the file name
+    row->addWidget(LabelFile1);
+    LabelCom = namedLabel(PanelTools, "LabelCom");
+    LabelCom->setMinimumWidth(90);
+    row->addWidget(LabelCom);
+
+    connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormHlav::MenuNewClick);
+    connect(SpeedButtonOpen, &QToolButton::clicked, this, [this] {
+        // Ctrl+click proposes data.qtr in the program's folder.
+        openCommand(QApplication::keyboardModifiers() & Qt::ControlModifier, -1);
+    });
+    connect(SpeedButtonSave, &QToolButton::clicked, this,
+            [this] { saveCommand(QApplication::keyboardModifiers() & Qt::ControlModifier); });
+    connect(SpeedButtonPrint, &QToolButton::clicked, this, &TFormHlav::SpeedButtonPrintClick);
+    connect(SpeedButtonZpet, &QToolButton::clicked, this, &TFormHlav::SpeedButtonZpetClick);
+    connect(SpeedButtonZnovu, &QToolButton::clicked, this, &TFormHlav::SpeedButtonZnovuClick);
+    connect(SpeedButtonLockOpen, &QToolButton::clicked, this, &TFormHlav::OnLock);
+    connect(SpeedButtonLockClose, &QToolButton::clicked, this, &TFormHlav::OnUnlock);
+    connect(ButtonRead, &QPushButton::clicked, this, &TFormHlav::MenuReadClick);
+    connect(BitBtnVerify, &QPushButton::clicked, this, &TFormHlav::MenuVerifyClick);
+    connect(BitBtnProgram, &QPushButton::clicked, this, &TFormHlav::MenuProgramClick);
+}
+
+void TFormHlav::buildUi() {
+    setObjectName(QStringLiteral("FormHlav"));
+    buildMenus();
+    buildToolBar();
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("PanelMain"));
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(4, 0, 4, 2);
+    column->setSpacing(2);
+    column->addWidget(PanelTools);
+
+    // Message area: progress and results, the connection warning and the version label.
+    auto *messages = new QWidget(central);
+    messages->setObjectName(QStringLiteral("PanelMessages"));
+    auto *messageRow = new QHBoxLayout(messages);
+    messageRow->setContentsMargins(0, 0, 0, 0);
+    LabelHlaseni = namedLabel(messages, "LabelHlaseni");
+    QFont bold = LabelHlaseni->font();
+    bold.setBold(true);
+    LabelHlaseni->setFont(bold);
+    LabelHlaseni->setAutoFillBackground(true);
+    LabelHlaseni->setMinimumWidth(280);
+    LabelHlaseni->setContentsMargins(6, 2, 6, 2);
+    CGaugeProgram = new QProgressBar(messages);
+    CGaugeProgram->setObjectName(QStringLiteral("CGaugeProgram"));
+    CGaugeProgram->setRange(0, 2);
+    CGaugeProgram->setTextVisible(false);
+    CGaugeProgram->setFixedWidth(160);
+    LabelSpojeni = namedLabel(messages, "LabelSpojeni");
+    QFont large = LabelSpojeni->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    LabelSpojeni->setFont(large);
+    LabelSpojeni->setAutoFillBackground(true);
+    LabelSpojeni->setContentsMargins(8, 2, 8, 2);
+    QPalette red = LabelSpojeni->palette();
+    red.setColor(QPalette::Window, QColor(255, 0, 0));
+    LabelSpojeni->setPalette(red);
+    LabelVersion = namedLabel(messages, "LabelVersion");
+    LabelVersion->setFont(bold);
+    LabelVersion->setAutoFillBackground(true);
+    LabelVersion->setPalette(red);
+    messageRow->addWidget(LabelSpojeni);
+    messageRow->addWidget(LabelHlaseni);
+    messageRow->addWidget(CGaugeProgram);
+    messageRow->addWidget(LabelVersion);
+    messageRow->addStretch(1);
+    messages->setMinimumHeight(LabelSpojeni->sizeHint().height());
+    column->addWidget(messages);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(4);
+    body->addWidget(m_pages->pageControl(), 1);
+    body->addWidget(m_pages->monitorPanel());
+    column->addLayout(body, 1);
+
+    logViewer = new EventLogViewer(central);
+    column->addWidget(logViewer);
+    setCentralWidget(central);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+}
+
+void TFormHlav::updateComStatusTips() {
+    for (int i = 0; i < MenuComItems.size(); ++i) {
+        const bool autoEntry = i == MenuComItems.size() - 1;
+        MenuComItems[i]->setStatusTip(autoEntry ? QStringLiteral("COM1 ... COM31")
+                                                : m_link->comMap().pathFor(i + 1));
+    }
+}
+
+void TFormHlav::rebuildHistoryMenu() {
+    for (int i = 0; i < MenuHistoryItems.size(); ++i) {
+        const int entry = i + RecentFiles::kFirstMenuEntry;
+        QAction *item = MenuHistoryItems[i];
+        // "&" would turn the next character into a mnemonic.
+        QString caption = m_recent.caption(entry);
+        item->setText(caption.replace(QLatin1Char('&'), QLatin1String("&&")));
+        item->setStatusTip(m_recent.entry(entry));
+        item->setVisible(m_recent.menuItemVisible(entry));
+    }
+    MenuHistoryEnd->setVisible(m_recent.separatorVisible());
+}
+
+// Applies the caption table to the window's own menus and controls; the pages apply it to
+// theirs in refreshTexts().
+void TFormHlav::applyTranslatedCaptions() {
+    const int language = currentLanguage();
+    for (const CaptionEntry &entry : captionTable()) {
+        const QString name = QString::fromLatin1(entry.objectName);
+        QObject *target = findChild<QObject *>(name);
+        if (!target ||
+            (m_pages && m_pages->pageControl()->isAncestorOf(qobject_cast<QWidget *>(target)))) {
+            continue;
+        }
+        switch (entry.kind) {
+        case CaptionKind::Caption:
+            setControlCaption(target, entry.text.text(language));
+            break;
+        case CaptionKind::Hint:
+            setHint(target, entry.text.text(language));
+            break;
+        case CaptionKind::Items:
+        case CaptionKind::Item:
+            break; // no lists among the window's own controls
+        }
+    }
+    // Tool buttons share hints with their menu items where the table has none of their own.
+    const std::pair<QToolButton *, QAction *> shared[] = {{SpeedButtonZpet, MenuZpet},
+                                                          {SpeedButtonZnovu, MenuZnovu}};
+    for (const auto &[button, action] : shared) {
+        if (button->toolTip().isEmpty())
+            button->setToolTip(action->toolTip());
+        if (button->statusTip().isEmpty())
+            button->setStatusTip(action->statusTip());
+    }
+}
+
+void TFormHlav::installQtTranslations() {
+    static const char *const locales[] = {"en", "de", "fr", "cs"};
+    if (m_qtTranslator) {
+        QApplication::removeTranslator(m_qtTranslator);
+        delete m_qtTranslator;
+        m_qtTranslator = nullptr;
+    }
+    const int language = currentLanguage();
+    if (language <= 0 || language >= 4)
+        return;
+    auto *translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_%1").arg(QLatin1String(locales[language])),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+        m_qtTranslator = translator;
+    } else {
+        delete translator;
+    }
+}
