@@ -41,6 +41,6 @@ const std::vector<CaptionEntry> &captionTable();
 const CaptionEntry *findCaption(const char *objectName, CaptionKind kind, int item = -1);
 
 // The placeholder texts of the live read-out labels while "No Connection" shows,
-// built from the slots of the current language: (objectName, text) pairs, e.g.
+// built from the text slots of the current language: (objectName, text) pairs, e.g.
 // ("LabelAdvance1", "Advance 1 = --- [°]") or ("LabelKillSwitch", "Kill switch: ---").
-std::vector<std::pair<const char *, QString>> liveLabelPlaceholders(const TextSlots &slots);
+std::vector<std::pair<const char *, QString>> liveLabelPlaceholders(const TextSlots &textSlots);

@@ -33,4 +33,6 @@ inline QString lookupText(int table, const QString &english) {
 }
 // Same by integer key (used with the keys 10010, 10011, 10020, 10021 of table 3).
 QString lookupKey(int table, int key, int language);
-inline QString lookupKey(int table, int key) { return lookupKey(table, key, currentLanguage()); }
+inline QString lookupKey(int table, int key) {
+    return lookupKey(table, key, currentLanguage());
+}

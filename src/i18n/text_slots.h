@@ -42,7 +42,24 @@ struct TextSlots {
     QString killSwitch;         // "Kill switch"
     QString dwell;              // "Dwell"
     QString dwellOptimum;       // "Dwell opt."
-    // ... the remaining slots of the 51 (texts the window uses only internally).
+    // The remaining slots of the 51: texts the window builds into messages and labels.
+    QString grounded;        // "Grounded" (input monitor)
+    QString open;            // "Open" (input monitor)
+    QString calibratedValue; // "Stored Dwell Comparator Coeff. = " (value appended)
+    QString fileFilter;      // "Ignition Parametrs(*.qtr)" (open and save dialogs)
+    QString allFilesFilter;  // "All Files (*.*)" (open dialog)
+    QString aboutCaption;    // "About KORVALENT"
+    QString portPermission;  // second line of the port error when access is refused
+    QString portMissing;     // second line of the port error when the device is missing
+    QString portBusy;        // second line of the port error when another program has it
+    QString logFindAndLoad;  // "Log find and load" (event log viewer)
+    QString logOpen;         // "Log Open"
+    QString logNotFound;     // "Not found..."
+    QString logLoaded;       // "Loaded..."
+    QString verifyOk;        // ": OK" (appended to the verifying slot)
+
+    // The number of slots, fileName included.
+    static constexpr int kSlotCount = 51;
 
     // Refills every slot except fileName in `language`, in the fixed order
     // (lent-port caption first; the manual error after the manual).

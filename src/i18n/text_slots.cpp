@@ -1,0 +1,155 @@
+#include "i18n/text_slots.h"
+
+#include "i18n/language.h"
+
+#include <iterator>
+
+// The pick-up error is shown in the advance labels, which keep their width this way.
+static constexpr int kPickupErrorWidth = 40;
+
+struct SlotText {
+    QString TextSlots::*slot;
+    TextSet text;
+};
+
+// The manual error is "prefix + manual file name + suffix" in every language.
+static const TextSet kManualErrorPrefix = {
+    "Error by opening file ", "Fehler beim Öffnen der Datei ", "Erreur à l'ouverture du fichier ",
+    "Chyba při otevírání souboru "};
+static const TextSet kManualErrorSuffix = {" !", " !", " !", " !"};
+
+static const TextSet kPickupError = {"Pick up system error", "Fehler im Gebersystem",
+                                     "Erreur du système de capteurs", "Chyba snímacího systému"};
+
+// Filled in this order, after the product title and the lent-port caption.
+static const SlotText kSlotTexts[] = {
+    {&TextSlots::manual,
+     {"manual_Korvalent_en.pdf", "manual_Korvalent_de.pdf", "manual_Korvalent_fr.pdf",
+      "manual_Korvalent_cz.pdf"}},
+    {&TextSlots::programError,
+     {"Program error!", "Programmier Fehler", "Erreur de programmation!", "Chyba programování"}},
+    {&TextSlots::verifyError,
+     {"Verify error!", "Vergleichsfehler", "Verifier erreur!", "Chyba verifikace!"}},
+    {&TextSlots::readError, {"Read error!", "Lesefehler", "Lire erreur!", "Chyba čtení!"}},
+    {&TextSlots::programming,
+     {"Program device:", "Programmieren:", "Programmer:", "Programování:"}},
+    {&TextSlots::verifying, {"Verify:", "Vergleichen:", "Vérifier", "Verifikace:"}},
+    {&TextSlots::reading, {"Read:", "Lesen:", "Lire", "Čtení:"}},
+    {&TextSlots::saving, {"Saving:", "Speichern:", "Mémorisation", "Ukládání:"}},
+    {&TextSlots::versionMismatch,
+     {"Unmatched version of PC and Ignition programs!",
+      "Programm der Zündung ist nicht kompatibel mit dem Programm am PC!",
+      "Programme du boitier d´alumage non compatible avec programme PC!",
+      "Neshodné verze proramu v PC a zapalování!"}},
+    {&TextSlots::subversionMismatch,
+     {"Unmatched subversion of PC and Ignition programs!",
+      "Inkongruend SubVersion PC und der Zündung!",
+      "Unmatched subversion of PC and Ignition programs!",
+      "Neshodné podverze proramu v PC a zapalování!"}},
+    {&TextSlots::advance, {"Advance", "Vorzündung", "Avance", "Předstih"}},
+    {&TextSlots::programmingCount,
+     {"Number of Programing= ", "Anzahl der Programmierungen= ", "Nombre de programmations= ",
+      "Počet programování= "}},
+    {&TextSlots::engineOff, {"Motor off", "Motor aus", "Moteur arrêté", "Motor vypnut"}},
+    {&TextSlots::yes, {"YES", "JA", "OUI", "ANO"}},
+    {&TextSlots::no, {"NO", "NEIN", "NON", "NE"}},
+    {&TextSlots::portError,
+     {"Com opening error!", "Falscher COM-Anschlußes!", "Erreur connections PC!",
+      "Chyba při otevírání portu Com!"}},
+    {&TextSlots::fileError,
+     {"Open file error!", "Fehler beim öffnen der Datei!", "Erreur ouvertur fichier!",
+      "Chyba při otevírání souboru!"}},
+    {&TextSlots::defaultsQuestion,
+     {"Do you want default setting?", "Wollen Sie Standardeinstellungen öffnen?",
+      "Voulez vous la programation de base?", "Chcete nastavit základní hodnoty?"}},
+    {&TextSlots::olderFile,
+     {"Older version of *.qtr file!\n\nSome parameters won't be changed or will be set to "
+      "default value.\nThey are parameters which are not in older version or have another "
+      "structure.",
+      "Ältere Version der *.qtr Datei!\n\nEinige Parameter werden nicht geändert oder auf den "
+      "Standardwert gesetzt.\nEs sind Parameter, die in der älteren Version fehlen oder eine "
+      "andere Struktur haben.",
+      "Ancienne version du fichier *.qtr!\n\nCertains paramètres ne seront pas modifiés ou "
+      "prendront la valeur de base.\nCe sont les paramètres absents de l'ancienne version ou "
+      "de structure différente.",
+      "Starší verze souboru *.qtr!\n\nNěkteré parametry nebudou změněny nebo budou nastaveny "
+      "na základní hodnotu.\nJsou to parametry, které ve starší verzi nejsou nebo mají jinou "
+      "strukturu."}},
+    {&TextSlots::fileVersion,
+     {"Unmatched version of *.qtr file!", "Falsche Version der *.qtr Datei!",
+      "Version du fichier *.qtr non compatible!", "Neshodná verze souboru *.qtr!"}},
+    {&TextSlots::readingForbidden,
+     {"No reading!", "Lesen verboten!", "Pas axessible!", "Zákaz čtení!"}},
+    {&TextSlots::printTime,
+     {"Date and time of printing:  ", "Datum und Uhrzeit des Drucks:  ",
+      "Date et heure d'impression:  ", "Datum a čas tisku:  "}},
+    {&TextSlots::pickup, {"Pick-up (CKPS)", "Geber (CKPS)", "Capteur (CKPS)", "Snímač (CKPS)"}},
+    {&TextSlots::running, {"is running", "läuft", "fonctionne", "běží"}},
+    {&TextSlots::noSignal, {"no signal", "kein Signal", "pas de signal", "bez signálu"}},
+    {&TextSlots::servoMeasured,
+     {"Servo measured=", "Servo gemessen=", "Servo mesuré=", "Servo měřeno="}},
+    {&TextSlots::servoDesired,
+     {"Servo desired=", "Servo Sollwert=", "Servo consigne=", "Servo požadováno="}},
+    {&TextSlots::clutch, {"Clutch master", "Schaltautomat", "Coupure embrayage", "Rychlořadič"}},
+    {&TextSlots::input, {"Input", "Eingang", "Entrée", "Vstup"}},
+    {&TextSlots::killSwitch, {"Kill switch", "Notaus", "Coupe-circuit", "Vypínač"}},
+    {&TextSlots::dwell, {"Dwell", "Schließzeit", "Temps de charge", "Doba sepnutí"}},
+    {&TextSlots::dwellOptimum,
+     {"Dwell opt.", "Schließzeit opt.", "Temps de charge opt.", "Doba sepnutí opt."}},
+    {&TextSlots::grounded, {"Grounded", "Auf Masse", "À la masse", "Uzemněno"}},
+    {&TextSlots::open, {"Open", "Offen", "Ouvert", "Rozpojeno"}},
+    {&TextSlots::calibratedValue,
+     {"Stored Dwell Comparator Coeff. = ", "Gespeicherter Schließzeit-Komparatorkoeff. = ",
+      "Coeff. du comparateur de charge mémorisé = ", "Uložený koef. komparátoru sepnutí = "}},
+    {&TextSlots::fileFilter,
+     {"Ignition Parametrs(*.qtr)", "Zündungsparameter(*.qtr)", "Paramètres d'allumage(*.qtr)",
+      "Parametry zapalování(*.qtr)"}},
+    {&TextSlots::allFilesFilter,
+     {"All Files (*.*)", "Alle Dateien (*.*)", "Tous les fichiers (*.*)", "Všechny soubory (*.*)"}},
+    {&TextSlots::aboutCaption,
+     {"About KORVALENT", "Über Programm KORVALENT", "Information KORVALENT",
+      "O programu KORVALENT"}},
+    {&TextSlots::portPermission,
+     {"Access denied: add your user to the group that owns the port (usually dialout) and "
+      "log in again.",
+      "Zugriff verweigert: Fügen Sie Ihren Benutzer der Gruppe hinzu, der der Anschluss "
+      "gehört (meist dialout), und melden Sie sich neu an.",
+      "Accès refusé : ajoutez votre utilisateur au groupe propriétaire du port (en général "
+      "dialout) et reconnectez-vous.",
+      "Přístup odepřen: přidejte svého uživatele do skupiny, které port patří (obvykle "
+      "dialout), a znovu se přihlaste."}},
+    {&TextSlots::portMissing,
+     {"The port does not exist.", "Der Anschluss existiert nicht.", "Le port n'existe pas.",
+      "Port neexistuje."}},
+    {&TextSlots::portBusy,
+     {"The port is used by another program.",
+      "Der Anschluss wird von einem anderen Programm benutzt.",
+      "Le port est utilisé par un autre programme.", "Port používá jiný program."}},
+    {&TextSlots::logFindAndLoad,
+     {"Log find and load", "Protokoll suchen und laden", "Chercher et charger le journal",
+      "Najít a načíst záznam"}},
+    {&TextSlots::logOpen, {"Log Open", "Protokoll öffnen", "Ouvrir le journal", "Otevřít záznam"}},
+    {&TextSlots::logNotFound,
+     {"Not found...", "Nicht gefunden...", "Introuvable...", "Nenalezeno..."}},
+    {&TextSlots::logLoaded, {"Loaded...", "Geladen...", "Chargé...", "Načteno..."}},
+    {&TextSlots::verifyOk, {": OK", ": OK", ": OK", ": OK"}},
+};
+
+static const TextSet kProductTitle = {"  Korvalent", "  Korvalent", "  Korvalent", "  Korvalent"};
+static const TextSet kLentPortCaption = {
+    "  (Disconnected by bootloader)", "  (Disconnected by bootloader)",
+    "  (Disconnected by bootloader)", "  (Dočasně odpojeno bootloaderem)"};
+
+// The table fills all slots but the product title, the lent-port caption, the two built
+// slots and the file name.
+static_assert(std::size(kSlotTexts) + 5 == TextSlots::kSlotCount, "every slot is filled");
+
+void TextSlots::refill(int language) {
+    productTitle = kProductTitle.text(language);
+    lentPortCaption = kLentPortCaption.text(language);
+    for (const SlotText &s : kSlotTexts)
+        this->*s.slot = s.text.text(language);
+    // Built from the manual slot, which is filled by now.
+    manualError = kManualErrorPrefix.text(language) + manual + kManualErrorSuffix.text(language);
+    pickupError = kPickupError.text(language).leftJustified(kPickupErrorWidth, QLatin1Char(' '));
+}
