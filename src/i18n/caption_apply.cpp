@@ -24,17 +24,15 @@ static QList<QObject *> objectsNamed(QObject *root, const QString &name) {
 }
 
 // A page of a QTabWidget sits in its stacked widget; the tab text belongs to the tab widget.
-static bool setTabText(QWidget *page, const QString &text) {
+static void setTabText(QWidget *page, const QString &text) {
     for (QObject *p = page->parent(); p; p = p->parent()) {
         if (auto *tabs = qobject_cast<QTabWidget *>(p)) {
             const int index = tabs->indexOf(page);
-            if (index < 0)
-                return false;
-            tabs->setTabText(index, text);
-            return true;
+            if (index >= 0)
+                tabs->setTabText(index, text);
+            return;
         }
     }
-    return false;
 }
 
 static void applyCaption(QObject *object, const QString &text) {
@@ -49,8 +47,7 @@ static void applyCaption(QObject *object, const QString &text) {
     } else if (auto *group = qobject_cast<QGroupBox *>(object)) {
         group->setTitle(text);
     } else if (auto *widget = qobject_cast<QWidget *>(object)) {
-        if (!setTabText(widget, text) && widget->isWindow())
-            widget->setWindowTitle(text);
+        setTabText(widget, text);
     }
 }
 

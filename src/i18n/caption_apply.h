@@ -8,8 +8,7 @@ struct TextSlots;
 // Sets the text of every object below `root` (and `root` itself) whose objectName has an
 // entry in the caption table, in `language`:
 //   Caption: QAction text, QMenu title, button/check box text, QLabel text, QGroupBox
-//            title, the tab text of a page of a QTabWidget, or the window title of a
-//            top-level widget;
+//            title, or the tab text of a page of a QTabWidget;
 //   Hint:    tool tip = the part before "|", status tip = the part after it (a text
 //            without "|" goes to both);
 //   Items:   the radio buttons of a group box in their order, or all items of a combo box;

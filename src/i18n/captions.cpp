@@ -662,13 +662,6 @@ static std::vector<CaptionEntry> buildCaptions() {
           "Gespeicherter Schließzeit-Kalibrierwert außerhalb der Grenzen",
           "Valeur de calibration du temps de charge hors limites",
           "Uložená kalibrační hodnota sepnutí mimo meze"}},
-
-        // About box: its caption follows the language (the other texts stay as they are).
-        {"TFormAbout",
-         Caption,
-         -1,
-         {"About KORVALENT", "Über Programm KORVALENT", "Information KORVALENT",
-          "O programu KORVALENT"}},
     };
 }
 

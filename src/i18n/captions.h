@@ -33,7 +33,7 @@ struct CaptionEntry {
     TextSet text;
 };
 
-// Every caption entry, menus first, then the tool bar, the pages and the dialogs.
+// Every caption entry, menus first, then the tool bar and the pages.
 // The table is built once and lives for the whole run.
 const std::vector<CaptionEntry> &captionTable();
 
