@@ -1,0 +1,119 @@
+// The QSerialPort implementation on a real pseudo-terminal, and the COM mapping.
+#include "link/com_ports.h"
+#include "link/frame.h"
+#include "link/port_control.h"
+#include "link/qt_serial_port.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct Pty {
+    int master = -1, slave = -1;
+    QString path;
+    Pty() {
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) == 0) {
+            path = QString::fromLocal8Bit(name);
+            termios t{};
+            tcgetattr(slave, &t);
+            cfmakeraw(&t);
+            tcsetattr(slave, TCSANOW, &t);
+        }
+    }
+    ~Pty() {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+};
+
+struct Events : PortEvents {
+    QStringList errors;
+    void portOpenFailed(const QString &reason) override { errors << reason; }
+};
+
+TEST(QtSerialPort, ReadsOnlyWholeFramesAndWritesThrough) {
+    Pty pty;
+    ASSERT_FALSE(pty.path.isEmpty());
+    Events events;
+    PortControl control(createSerialPort, &events);
+    control.comMap().setOverrides({{1, pty.path}});
+    control.open();
+    ASSERT_TRUE(control.isOpen());
+    EXPECT_TRUE(events.errors.isEmpty());
+
+    const Frame request = buildMonitorRequest(0, 0, 0);
+    control.writeAndWait(
+        QByteArray(reinterpret_cast<const char *>(request.data()), int(request.size())));
+    char got[102] = {};
+    ssize_t n = 0;
+    while (n < 102) {
+        const ssize_t r = ::read(pty.master, got + n, sizeof got - n);
+        ASSERT_GT(r, 0);
+        n += r;
+    }
+    EXPECT_EQ(static_cast<std::uint8_t>(got[0]), 0x30);
+    EXPECT_EQ(static_cast<std::uint8_t>(got[101]), 0x9D);
+
+    ASSERT_EQ(::write(pty.master, got, 60), 60);
+    usleep(20000);
+    EXPECT_TRUE(control.pollRead().isEmpty()); // fewer than 102 stay queued
+    ASSERT_EQ(::write(pty.master, got + 60, 42), 42);
+    QByteArray frame;
+    for (int i = 0; i < 50 && frame.isEmpty(); ++i) {
+        usleep(5000);
+        frame = control.pollRead();
+    }
+    ASSERT_EQ(frame.size(), 102);
+    EXPECT_EQ(frame, QByteArray(got, 102));
+}
+
+TEST(QtSerialPort, FailedOpenExplainsItself) {
+    QTemporaryDir dir;
+    Events events;
+    PortControl control(createSerialPort, &events);
+    control.comMap().setOverrides({{3, dir.filePath("no-such-tty")}});
+    control.select(2);
+    EXPECT_FALSE(control.isOpen());
+    ASSERT_EQ(events.errors.size(), 1);
+    EXPECT_TRUE(events.errors[0].contains("no-such-tty")) << events.errors[0].toStdString();
+}
+
+TEST(SerialOpenFailureReason, PermissionNamesTheOwningGroup) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tty");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString text = serialOpenFailureReason(QSerialPort::PermissionError, path, "x");
+    EXPECT_TRUE(text.contains(QFileInfo(path).group())) << text.toStdString();
+}
+
+TEST(ComPortMap, OverridesThenSettingsThenSystemDevices) {
+    ComPortMap map;
+    map.setSystemDevices({"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyACM0"});
+    map.setConfigured({{2, "/dev/configured"}, {3, "/dev/three"}});
+    map.setOverrides({{3, "/tmp/sim"}});
+    EXPECT_EQ(map.pathFor(1), "/dev/ttyACM0");
+    EXPECT_EQ(map.pathFor(2), "/dev/configured");
+    EXPECT_EQ(map.pathFor(3), "/tmp/sim");
+    EXPECT_EQ(map.pathFor(4), "/dev/ttyS1");
+    EXPECT_EQ(map.pathFor(5), "/dev/ttyS4"); // beyond the list
+}
+
+TEST(PortControl, RestoreValidatesIndexes) {
+    PortControl control({}, nullptr);
+    control.restore(31, 30);
+    EXPECT_EQ(control.portIndex(), 0);
+    EXPECT_EQ(control.scanIndex(), 0);
+    control.restore(30, 29);
+    EXPECT_EQ(control.comNumber(), 30);
+}
+
+} // namespace
