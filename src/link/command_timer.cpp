@@ -1,13 +1,9 @@
 #include "link/command_timer.h"
 
 #include "i18n/text_slots.h"
+#include "params/param_image.h"
 
 #include <algorithm>
-
-namespace {
-// The read-prohibit flag (image byte 13) is the unit's to keep; Verify does not compare it.
-constexpr std::size_t kVerifySkippedImageByte = 13;
-} // namespace
 
 bool LinkDisplay::operator==(const LinkDisplay &o) const {
     return messageText == o.messageText && messageError == o.messageError &&
@@ -17,8 +13,8 @@ bool LinkDisplay::operator==(const LinkDisplay &o) const {
            versionText == o.versionText;
 }
 
-CommandTimer::CommandTimer(CommandHost *host, Image *image, const TextSlots *textSlots, Lookup lookup,
-                           SerialPortFactory factory)
+CommandTimer::CommandTimer(CommandHost *host, Image *image, const TextSlots *textSlots,
+                           Lookup lookup, SerialPortFactory factory)
     : m_host(host), m_image(image), m_slots(textSlots), m_lookup(std::move(lookup)),
       m_port(std::move(factory), this) {
     // The silence counter starts full: "No Connection" shows until the unit first answers.
@@ -344,7 +340,8 @@ void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
         return;
     const std::uint8_t *expected = m_image->data() + (block - 1) * kFrameDataSize;
     for (std::size_t i = 0; i < kFrameDataSize; ++i) {
-        if (block == kImageBlock1 && i == kVerifySkippedImageByte)
+        // The read-prohibit flag is the unit's to keep; Verify does not compare it.
+        if (block == kImageBlock1 && i == static_cast<std::size_t>(kReadProhibitOffset))
             continue;
         if (data[i] != expected[i])
             return;

@@ -1,49 +1,22 @@
 #include "link/monitor.h"
 
 #include "i18n/text_slots.h"
+#include "params/param_image.h"
 
 #include <algorithm>
 
 namespace {
 
-// Frame offsets of the monitor reply fields (words are little-endian).
-constexpr int kMonRpm = 2;
-constexpr int kMonTpsVoltage = 4;
-constexpr int kMonSupply = 6;
-constexpr int kMonServoMeasured = 8;
-constexpr int kMonServoDesired = 10;
-constexpr int kMonProgrammings = 12; // the maximum advance of channel c is word 12 + 2c
-constexpr int kMonThrottle = 22;
-constexpr int kMonDwellOpt = 24;
-constexpr int kMonDwell = 26;
-constexpr int kMonSavingCountdown = 28;
-constexpr int kMonTest = 30; // 8 words
-constexpr int kMonClutch = 50;
-constexpr int kMonSensorType = 51;
-constexpr int kMonRpmWarning = 52;
-constexpr int kMonRevolutions1 = 53;
-constexpr int kMonRevolutions2 = 54;
-constexpr int kMonPulses1 = 55;
-constexpr int kMonPulses2 = 56;
-constexpr int kMonAdvance = 56; // the current advance of channel c is byte 56 + c
-constexpr int kMonRpmAlarm = 61;
-constexpr int kMonCalibCoef = 62;
-constexpr int kMonSignals = 90;
-constexpr int kMonStates = 91;
-constexpr int kMonLockState = 98;
-constexpr int kMonVersionMinor = 99;
-constexpr int kMonVersionMajor = 100;
-
-// Bits of byte 90 and 91.
-constexpr std::uint8_t kSigPickup1 = 0x01;
-constexpr std::uint8_t kSigPickup2 = 0x02;
-constexpr std::uint8_t kSigInput1Grounded = 0x04;
-constexpr std::uint8_t kSigInput2Grounded = 0x08;
-constexpr std::uint8_t kStateKillSwitch = 0x01;
-constexpr std::uint8_t kStateBlocking = 0x02;
-constexpr std::uint8_t kStateDataError = 0x04;
-constexpr std::uint8_t kStateDwellFault = 0x08;
-constexpr std::uint8_t kStateServoRegulating = 0x10;
+// Bits of the signal and state bytes.
+constexpr std::uint8_t kSigPickup1 = 1u << MonSignalPickup1;
+constexpr std::uint8_t kSigPickup2 = 1u << MonSignalPickup2;
+constexpr std::uint8_t kSigInput1Grounded = 1u << MonSignalInput1Grounded;
+constexpr std::uint8_t kSigInput2Grounded = 1u << MonSignalInput2Grounded;
+constexpr std::uint8_t kStateKillSwitch = 1u << MonStateKillSwitch;
+constexpr std::uint8_t kStateBlocking = 1u << MonStateBlocking;
+constexpr std::uint8_t kStateDataError = 1u << MonStateDataError;
+constexpr std::uint8_t kStateDwellFault = 1u << MonStateDwellFault;
+constexpr std::uint8_t kStateServoRegulating = 1u << MonStateServoRegulation;
 
 constexpr int kSensorNone = 0;
 constexpr int kSensorTps = 1;
@@ -59,22 +32,6 @@ constexpr int kSupplyYellowLow = 11000;
 
 constexpr int kCalibCoefMin = 80;
 constexpr int kCalibCoefMax = 250;
-
-// Image offsets the label rules read.
-constexpr int kImgSynchro = 14;
-constexpr int kImgLobes = 15;
-constexpr int kImgChannels = 16;
-constexpr int kImgRevsWithoutIgnition = 23;
-constexpr int kImgLimiter = 26;
-constexpr int kImgServoEnable = 33;
-constexpr int kImgInput1 = 56;
-constexpr int kImgInput2 = 57;
-constexpr int kImgNeutral = 58;
-
-constexpr int kInputKillSwitch = 1;
-constexpr int kInputBlocking = 2;
-constexpr int kInputClutch = 3;
-constexpr int kInputClutchInv = 4;
 
 // Identification bytes of the status block.
 constexpr int kIdName = 0; // 3 characters
@@ -109,15 +66,15 @@ QString yesNo(const MonitorTexts &t, bool yes) {
 
 MonitorInputs monitorInputsFromImage(const std::uint8_t *image) {
     MonitorInputs in;
-    in.limiter = image[kImgLimiter];
-    in.lobes = image[kImgLobes];
-    in.revsWithoutIgnition = image[kImgRevsWithoutIgnition];
-    in.channels = std::clamp<int>(image[kImgChannels], 1, 4);
-    in.syncMethod = image[kImgSynchro];
-    in.servoEnabled = image[kImgServoEnable] != 0;
-    in.input1 = image[kImgInput1];
-    in.input2 = image[kImgInput2];
-    in.neutralInputs = image[kImgNeutral] != 0;
+    in.limiter = image[AdrbLimiter];
+    in.lobes = image[AdrbLobes];
+    in.revsWithoutIgnition = image[AdrbRevsWithoutIgnition];
+    in.channels = std::clamp<int>(image[AdrbChannels], 1, 4);
+    in.syncMethod = image[AdrbSynchro];
+    in.servoEnabled = image[AdrbServoEnable] != 0;
+    in.input1 = image[AdrbInput1];
+    in.input2 = image[AdrbInput2];
+    in.neutralInputs = image[AdrbInNeutralSs] != 0;
     return in;
 }
 
@@ -169,21 +126,21 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     if (f[kFrameHeaderPos] != kMonitorReplyHeader || !frameIntact(f))
         return false;
 
-    live.sensorType = std::min<int>(f[kMonSensorType], kSensorIap);
-    const int load = word(f, kMonThrottle);
+    live.sensorType = std::min<int>(f[MonbSensorType], kSensorIap);
+    const int load = word(f, MonwThrottle);
     live.throttle = live.sensorType == kSensorTps ? load * 10 : -1;
     live.intakePressure = live.sensorType == kSensorIap ? load : -1;
-    live.rpm = word(f, kMonRpm);
+    live.rpm = word(f, MonwRpm);
 
     v.LabelRpm.text = QString::asprintf("RPM = %d ", live.rpm);
-    v.LabelRpm.colour = f[kMonRpmAlarm]     ? LabelColour::Red
-                        : f[kMonRpmWarning] ? LabelColour::Yellow
+    v.LabelRpm.colour = f[MonbRpmAlarm]     ? LabelColour::Red
+                        : f[MonbRpmWarning] ? LabelColour::Yellow
                                             : LabelColour::ButtonFace;
     const int limiter = in.limiter ? in.limiter : 100;
     v.CGaugeRpm.maximum = 100;
     v.CGaugeRpm.value = std::clamp(live.rpm / limiter, 0, v.CGaugeRpm.maximum);
 
-    const int supply = word(f, kMonSupply);
+    const int supply = word(f, MonwSupply);
     v.LabelNapeti.text = QString::asprintf("U = %4.1f [V]", supply * 0.001);
     if (supply >= kSupplyRedHigh || supply <= kSupplyRedLow)
         v.LabelNapeti.colour = LabelColour::Red;
@@ -192,16 +149,16 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     else
         v.LabelNapeti.colour = LabelColour::ButtonFace;
 
-    const std::uint8_t states = f[kMonStates];
-    const std::uint8_t signalBits = f[kMonSignals];
+    const std::uint8_t states = f[MonbStates];
+    const std::uint8_t signalBits = f[MonbSignals];
     const bool blocking = states & kStateBlocking;
     v.LabelBlocking1.text = lookup(t, "Blocking") + " - " + yesNo(t, blocking);
     v.LabelBlocking1.colour = blocking ? LabelColour::Red : LabelColour::ButtonFace;
 
     const int n = in.revsWithoutIgnition;
     const int np = n * in.lobes;
-    const bool pickupError = (f[kMonRevolutions1] < n && np < f[kMonPulses1]) ||
-                             (f[kMonRevolutions2] < n && np < f[kMonPulses2]);
+    const bool pickupError = (f[MonbRevCounter1] < n && np < f[MonbPulseCounter1]) ||
+                             (f[MonbRevCounter2] < n && np < f[MonbPulseCounter2]);
     for (int c = 1; c <= 4; ++c) {
         LiveLabel &l = v.LabelAdvance[c - 1];
         if (pickupError) {
@@ -209,8 +166,8 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
             l.colour = LabelColour::Red;
             continue;
         }
-        const int raw = f[kMonAdvance + c];
-        const int max = word(f, kMonProgrammings + 2 * c);
+        const int raw = f[MonbAdvance + c - 1];
+        const int max = word(f, MonwMaxAdvance + 2 * (c - 1));
         QString value;
         l.colour = LabelColour::ButtonFace;
         if (raw == 0) {
@@ -241,7 +198,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     v.LabelMonSnimac2.colour =
         (signalBits & kSigPickup2) ? LabelColour::Green : LabelColour::ButtonFace;
 
-    live.tpsVoltage = word(f, kMonTpsVoltage);
+    live.tpsVoltage = word(f, MonwTpsVoltage);
     if (live.sensorType == kSensorTps) {
         v.CGaugeTps.maximum = kTpsGaugeMax;
         if (load > kTpsGaugeMax) {
@@ -270,24 +227,24 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
         (states & kStateDwellFault) ? LabelColour::Red : LabelColour::ButtonFace;
     v.LabelDwell.text = QStringLiteral("%1 = %2 [ms]")
                             .arg(slotText(t, &TextSlots::dwell, "Dwell"))
-                            .arg(word(f, kMonDwell) * 0.1, 0, 'f', 1);
+                            .arg(word(f, MonwDwell) * 0.1, 0, 'f', 1);
     v.LabelDwell.colour = dwellColour;
     v.LabelDwellOpt.text = QStringLiteral("%1 = %2 [ms]")
                                .arg(slotText(t, &TextSlots::dwellOptimum, "Dwell opt."))
-                               .arg(word(f, kMonDwellOpt) * 0.1, 0, 'f', 1);
+                               .arg(word(f, MonwDwellOpt) * 0.1, 0, 'f', 1);
     v.LabelDwellOpt.colour = dwellColour;
 
     const LabelColour servoColour =
         (states & kStateServoRegulating) ? LabelColour::ButtonFace : LabelColour::Red;
     v.LabelPriveraPoz.text = slotText(t, &TextSlots::servoDesired, "Servo desired=") +
-                             QString::asprintf(" %d [mV]", word(f, kMonServoDesired));
+                             QString::asprintf(" %d [mV]", word(f, MonwServoDesired));
     v.LabelPriveraPoz.colour = servoColour;
     v.LabelPriveraMer.text = slotText(t, &TextSlots::servoMeasured, "Servo measured=") +
-                             QString::asprintf(" %d [mV]", word(f, kMonServoMeasured));
+                             QString::asprintf(" %d [mV]", word(f, MonwServoMeasured));
     v.LabelPriveraMer.colour = servoColour;
 
-    const int major = f[kMonVersionMajor];
-    const int minor = f[kMonVersionMinor];
+    const int major = f[MonbVersionMajor];
+    const int minor = f[MonbVersionMinor];
     live.versionMatches = major == kProgramVersionMajor && minor == kProgramVersionMinor;
     if (versionLabel) {
         if (live.versionMatches)
@@ -301,16 +258,16 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
                             versionText(major, minor);
     }
 
-    live.savingCountdown = word(f, kMonSavingCountdown);
+    live.savingCountdown = word(f, MonwSavingCountdown);
     live.programmedDataError = states & kStateDataError;
 
     v.LabelPocetProgramovani.text =
         slotText(t, &TextSlots::programmingCount, "Number of Programing= ") +
-        QString::number(word(f, kMonProgrammings));
-    for (int i = 0; i < 8; ++i)
-        v.LabelTest[i].text = QString::asprintf("Test%d = %d ", i + 1, word(f, kMonTest + 2 * i));
+        QString::number(word(f, MonwProgrammings));
+    for (int i = 0; i < kMonitorTestCount; ++i)
+        v.LabelTest[i].text = QString::asprintf("Test%d = %d ", i + 1, word(f, MonwTest + 2 * i));
 
-    live.calibrationCoefficient = f[kMonCalibCoef];
+    live.calibrationCoefficient = f[MonbCalibCoef];
     live.calibrationError =
         live.calibrationCoefficient < kCalibCoefMin || live.calibrationCoefficient > kCalibCoefMax;
     v.LabelCalibratedValue.text =
@@ -331,7 +288,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     v.LabelMonInput2In.text = inputText(2, in2);
     v.LabelMonInput2In.colour = in2 ? LabelColour::Aqua : LabelColour::ButtonFace;
 
-    const bool clutch = f[kMonClutch] != 0;
+    const bool clutch = f[MonbClutch] != 0;
     v.LabelClutchMon.text =
         slotText(t, &TextSlots::clutch, "Clutch master") + " - " + yesNo(t, clutch);
     v.LabelClutchMon.colour = clutch ? LabelColour::Green : LabelColour::ButtonFace;
@@ -340,7 +297,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
         slotText(t, &TextSlots::killSwitch, "Kill switch") + " - " + yesNo(t, kill);
     v.LabelKillSwitch.colour = kill ? LabelColour::Red : LabelColour::ButtonFace;
 
-    live.lockStateValue = f[kMonLockState];
+    live.lockStateValue = f[MonbLockState];
     applyMonitorLabelState(in, live, v);
     return true;
 }
@@ -359,9 +316,9 @@ void applyMonitorLabelState(const MonitorInputs &in, const LiveValues &live, Mon
     v.LabelPriveraPoz.visible = in.servoEnabled;
     v.LabelPriveraMer.visible = in.servoEnabled;
     v.LabelBlocking1.enabled =
-        in.input1 == kInputBlocking || in.input2 == kInputBlocking || in.neutralInputs;
-    v.LabelClutchMon.enabled = in.input2 == kInputClutch || in.input2 == kInputClutchInv;
-    v.LabelKillSwitch.enabled = in.input1 == kInputKillSwitch || in.input2 == kInputKillSwitch;
+        in.input1 == InputBlocking || in.input2 == InputBlocking || in.neutralInputs;
+    v.LabelClutchMon.enabled = in.input2 == InputClutchMaster || in.input2 == InputClutchMasterInv;
+    v.LabelKillSwitch.enabled = in.input1 == InputKillSwitch || in.input2 == InputKillSwitch;
     v.LabelDwellCalibError.visible = live.calibrationError && in.connected;
     v.LabelEeDataErr.visible = live.programmedDataError;
     for (LiveLabel &l : v.LabelTest)
