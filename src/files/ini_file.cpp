@@ -34,6 +34,7 @@ IniFile IniFile::parse(const QByteArray &text) {
         if (i == lines.size() - 1 && raw.isEmpty())
             break;
         Line line;
+        line.raw = raw;
         const QString trimmed = raw.trimmed();
         const int eq = raw.indexOf(QLatin1Char('='));
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
@@ -55,6 +56,10 @@ IniFile IniFile::parse(const QByteArray &text) {
 QByteArray IniFile::serialize() const {
     QString out;
     for (const Line &line : m_lines) {
+        if (!line.raw.isEmpty()) {
+            out += line.raw + QLatin1Char('\n');
+            continue;
+        }
         switch (line.kind) {
         case Line::Section:
             out += QLatin1Char('[') + line.text + QLatin1Char(']');
@@ -136,8 +141,10 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
     const int existing = findEntry(section, key);
     if (existing >= 0) {
-        m_lines[size_t(existing)].text = key;
-        m_lines[size_t(existing)].value = oneLine;
+        Line &line = m_lines[size_t(existing)];
+        line.text = key;
+        line.value = oneLine;
+        line.raw.clear();
         return;
     }
     Line entry;

@@ -51,6 +51,7 @@ private:
         enum Kind { Other, Section, Entry } kind = Other;
         QString text;  // Other: the whole line; Section: the name; Entry: the key
         QString value; // Entry only
+        QString raw;   // the line as read; empty once the entry is rewritten
     };
     int findSection(const QString &section) const;
     int findEntry(const QString &section, const QString &key) const;

@@ -12,6 +12,9 @@ struct Edges {
     explicit Edges(const QRect &r)
         : left(r.x()), top(r.y()), right(qint64(r.x()) + r.width()),
           bottom(qint64(r.y()) + r.height()) {}
+    explicit Edges(const WindowRect &r)
+        : left(r.Left), top(r.Top), right(qint64(r.Left) + r.Width),
+          bottom(qint64(r.Top) + r.Height) {}
 };
 
 qint64 overhang(const Edges &w, const Edges &m) {
@@ -34,7 +37,7 @@ int clampToInt(qint64 v) {
 
 } // namespace
 
-QRect fitWindowRect(const QRect &rect, const QVector<QRect> &monitors) {
+WindowRect fitWindowRect(const WindowRect &rect, const QVector<QRect> &monitors) {
     Edges w(rect);
     qint64 best = -1;
     int chosen = -1;
@@ -67,6 +70,6 @@ QRect fitWindowRect(const QRect &rect, const QVector<QRect> &monitors) {
     }
     w.right = std::min(w.right, m.right);
     w.bottom = std::min(w.bottom, m.bottom);
-    return QRect(clampToInt(w.left), clampToInt(w.top), clampToInt(w.right - w.left),
-                 clampToInt(w.bottom - w.top));
+    return WindowRect{clampToInt(w.left), clampToInt(w.top), clampToInt(w.right - w.left),
+                      clampToInt(w.bottom - w.top)};
 }

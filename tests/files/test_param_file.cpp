@@ -1,0 +1,249 @@
+#include "files/param_file.h"
+#include "params/defaults.h"
+#include "params/param_groups.h"
+#include "sample_image.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+// Bytes the file does not carry: reserved bytes and the test page's values.
+bool carriedByFile(int offset) {
+    return !((offset >= 4 && offset <= 11) || offset == 63 || offset == 64 ||
+             (offset >= 66 && offset <= 69));
+}
+
+ParamImage filled(std::uint8_t value) {
+    ParamImage image;
+    image.fill(value);
+    return image;
+}
+
+// Reads `body` after a version-80 signature into an image of 0xEE bytes.
+ParamImage readBody(const QByteArray &body, int page = kAllGroups) {
+    ParamImage image = filled(0xEE);
+    const int version = readParameterFile("QUENTARO_KEY 80 ZTQ71/Korvalent\n" + body, image, page,
+                                          ParamFileNoticeFn());
+    EXPECT_EQ(version, 80);
+    return image;
+}
+
+struct Notices {
+    std::vector<ParamFileNotice> seen;
+    ParamFileNoticeFn fn() {
+        return [this](ParamFileNotice n) { seen.push_back(n); };
+    }
+};
+
+class ParamFileTest : public ::testing::Test {
+protected:
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    QTemporaryDir dir;
+};
+
+TEST(ParamFileWriter, MatchesTheFixtureByteForByte) {
+    const QByteArray expected = readAll(testData("sample_v80.qtr"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(formatParameterFile(sampleImage(), 57), expected);
+
+    // Without a connected unit the coefficient key stands alone at the very end.
+    const QByteArray noUnit = formatParameterFile(sampleImage(), std::nullopt);
+    EXPECT_EQ(noUnit, expected.left(expected.size() - 2));
+    EXPECT_TRUE(noUnit.endsWith("\nNO_READING      1\nMon_Calib_Coef  "));
+}
+
+TEST(ParamFileWriter, ServoValuesInPercentAreWrittenTimesTwenty) {
+    ParamImage image = sampleImage();
+    image[AdrbServoPercent] = 1;
+    image[AdrbServoMv] = 50;
+    EXPECT_TRUE(formatParameterFile(image, std::nullopt).contains("\nSERVO_MV     1000 "));
+    EXPECT_EQ(readBody("SERVO_MV 1000")[AdrbServoMv], 50);
+}
+
+TEST_F(ParamFileTest, WrittenFileLoadsBackToTheSameImage) {
+    const ParamImage original = sampleImage();
+    ASSERT_TRUE(writeParameterFile(path("round.qtr"), original, 57));
+
+    ParamImage loaded = filled(0x5A);
+    Notices notices;
+    const ParamFileLoad load =
+        loadParameterFile(path("round.qtr"), loaded, kAllGroups, notices.fn());
+    EXPECT_TRUE(load.opened);
+    EXPECT_TRUE(load.accepted);
+    EXPECT_EQ(load.version, 80);
+    EXPECT_TRUE(notices.seen.empty());
+    for (int i = 0; i < kImageSize; ++i)
+        if (carriedByFile(i)) {
+            EXPECT_EQ(loaded[size_t(i)], original[size_t(i)]) << "offset " << i;
+        }
+    EXPECT_EQ(loaded[105], 246);
+    EXPECT_EQ(loaded[kReadProhibitOffset], 1);
+}
+
+TEST_F(ParamFileTest, OpenForTheServoPageChangesOnlyServoFields) {
+    ASSERT_TRUE(writeParameterFile(path("full.qtr"), sampleImage(), 57));
+    const ParamImage before = filled(0xEE);
+    ParamImage image = before;
+    ASSERT_TRUE(loadParameterFile(path("full.qtr"), image, GroupServo, {}).accepted);
+
+    const ParamImage sample = sampleImage();
+    for (int i = 0; i < kImageSize; ++i) {
+        const bool servo = (i >= 33 && i <= 36) || (i >= 70 && i <= 89);
+        EXPECT_EQ(image[size_t(i)], servo ? sample[size_t(i)] : before[size_t(i)])
+            << "offset " << i;
+    }
+}
+
+TEST_F(ParamFileTest, UnmatchedVersionIsReportedOnceThenTheNextSignatureLoads) {
+    const QByteArray text = "QUENTARO_KEY 99 LIMITER 111\nQUENTARO_KEY 80 x\nLIMITER 120 RETARD 7";
+    ASSERT_TRUE(writeAll(path("two.qtr"), text));
+    ParamImage image = filled(0xEE);
+    Notices notices;
+    const ParamFileLoad load = loadParameterFile(path("two.qtr"), image, kAllGroups, notices.fn());
+    EXPECT_TRUE(load.accepted);
+    EXPECT_EQ(load.version, 80);
+    EXPECT_EQ(notices.seen, std::vector<ParamFileNotice>{ParamFileNotice::UnmatchedVersion});
+    EXPECT_EQ(image[AdrbLimiter], 120);
+    EXPECT_EQ(image[AdrbRetard], 7);
+}
+
+TEST_F(ParamFileTest, RefusedFileLeavesTheImageAsItWas) {
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"no signature", "LIMITER 120 RETARD 7"},
+        {"unknown version only", "QUENTARO_KEY 99 LIMITER 120"},
+        {"signature without version", "QUENTARO_KEY"},
+        {"empty", ""},
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writeAll(path("bad.qtr"), text));
+        ParamImage image = sampleImage();
+        const ParamFileLoad load = loadParameterFile(path("bad.qtr"), image, kAllGroups, {});
+        EXPECT_TRUE(load.opened);
+        EXPECT_FALSE(load.accepted);
+        EXPECT_EQ(load.version, 0);
+        EXPECT_EQ(image, sampleImage());
+    }
+    ParamImage image = sampleImage();
+    EXPECT_FALSE(loadParameterFile(path("missing.qtr"), image, kAllGroups, {}).opened);
+    EXPECT_EQ(image, sampleImage());
+}
+
+TEST(ParamFileReader, OlderVersionsStartFromDefaultsAndFillWhatTheyLack) {
+    struct Case {
+        int version;
+        std::uint8_t geberMode, input1, input2;
+    };
+    // A version-48 file without INPUT gets Blocking and Clutch master on the inputs.
+    for (const Case c :
+         {Case{48, 1, InputBlocking, InputClutchMaster}, Case{75, 0xEE, 0xEE, 0xEE}}) {
+        SCOPED_TRACE(c.version);
+        const QByteArray text = "QUENTARO_KEY " + QByteArray::number(c.version) + " LIMITER 120";
+
+        // What the defaults alone give for the fields the version does not override.
+        ParamImage defaults = filled(0xEE);
+        loadDefaults(defaults, GroupSelection::all());
+        applyBikePreset(defaults, GroupSelection::all());
+
+        ParamImage image = filled(0xEE);
+        Notices notices;
+        EXPECT_EQ(readParameterFile(text, image, kAllGroups, notices.fn()), c.version);
+        EXPECT_EQ(notices.seen, std::vector<ParamFileNotice>{ParamFileNotice::OlderVersion});
+        EXPECT_EQ(image[AdrbLimiter], 120);
+        EXPECT_EQ(image[AdrbPilotLight], 90);
+        for (int o = AdrbPickupsInterchange; o <= AdrbSpecialStart; ++o)
+            EXPECT_EQ(image[size_t(o)], 0);
+        EXPECT_EQ(image[AdrbServoNo], 0);
+        EXPECT_EQ(image[AdrbGeberMode], c.version == 48 ? c.geberMode : defaults[AdrbGeberMode]);
+        EXPECT_EQ(image[AdrbInput1], c.version == 48 ? c.input1 : defaults[AdrbInput1]);
+        EXPECT_EQ(image[AdrbInput2], c.version == 48 ? c.input2 : defaults[AdrbInput2]);
+        if (c.version == 48) {
+            EXPECT_EQ(image[AdrbInNeutralSs], 0);
+        }
+    }
+}
+
+TEST(ParamFileReader, OlderVersionValuesRespectTheGroupSelection) {
+    ParamImage image = filled(0xEE);
+    readParameterFile("QUENTARO_KEY 48", image, GroupServo, {});
+    EXPECT_EQ(image[AdrbServoNo], 0);
+    EXPECT_EQ(image[AdrbPilotLight], 0xEE);
+    EXPECT_EQ(image[AdrbInput1], 0xEE);
+    EXPECT_EQ(image[AdrbGeberMode], 0xEE);
+}
+
+TEST(ParamFileReader, VersionEightyEightReadsLikeEighty) {
+    ParamImage image = filled(0xEE);
+    Notices notices;
+    EXPECT_EQ(readParameterFile("QUENTARO_KEY 88 RETARD 9", image, kAllGroups, notices.fn()), 88);
+    EXPECT_TRUE(notices.seen.empty());
+    EXPECT_EQ(image[AdrbRetard], 9);
+}
+
+TEST(ParamFileReader, StoresValuesByTheKeysRules) {
+    struct Case {
+        const char *body;
+        std::vector<std::pair<int, int>> expected; // offset, byte
+    };
+    const Case cases[] = {
+        {"TPSIAP_SENSOR 2", {{AdrbSensor, 1}}},
+        {"TPS 700 3790", {{0, 700 & 0xFF}, {1, 700 >> 8}, {2, 3790 & 0xFF}, {3, 3790 >> 8}}},
+        {"TPS 66236 3790", {{0, 700 & 0xFF}, {1, 700 >> 8}}}, // 66236 = 65536 + 700
+        {"CORR_ADVANCE -10 0 30 -30", {{37, 90}, {38, 100}, {39, 130}, {40, 70}}},
+        {"RPM 4 -60", {{AdrbTachoPulses, 4}, {AdrbTachoCorrection, 40}}},
+        {"PILOT_LIGHT 9050 CLUTCH 2500 15", {{AdrbPilotLight, 90}, {45, 250}, {46, 1}}},
+        {"SERVO_HYSTER 1275 RPM_ADV 300 450", {{AdrbServoHyster, 255}, {90, 3}, {91, 4}}},
+        {"ADVANCE -10 60 246", {{100, 246}, {101, 60}, {102, 246}}},
+        {"LIMITER 100 LIMITER 120", {{AdrbLimiter, 120}}}, // last one wins
+        {"LIMITER 300", {{AdrbLimiter, 300 & 0xFF}}},      // low 8 bits
+        {"NO_READING 1", {{kReadProhibitOffset, 1}}},
+        {"EXCITATION 2", {{AdrbDwellMode, 2}}},
+        {"TPS_MAPA 3", {{AdrbAdvMapa, 1}, {AdrbSensor, 1}}},
+        {"TPS_MAPA 0", {{AdrbAdvMapa, 0}, {AdrbSensor, 0}}},
+        {"POWER_OUT1 5 6 POWER_OUT2 LIMITER 99", {{AdrbLimiter, 99}}},
+        {"limiter 99 Mon_Calib_Coef 12 TEST_OUT 500 20",
+         {{AdrbLimiter, 0xEE}, {63, 0xEE}, {64, 0xEE}}},
+        // A missing or non-numeric value stores nothing; the next key still counts.
+        {"CLUTCH 250 LIMITER 150", {{45, 25}, {46, 0xEE}, {AdrbLimiter, 150}}},
+        {"RETARD abc LIMITER 150", {{AdrbRetard, 0xEE}, {AdrbLimiter, 150}}},
+        {"RETARD 12x LIMITER 150", {{AdrbRetard, 0xEE}, {AdrbLimiter, 150}}},
+        {"RETARD", {{AdrbRetard, 0xEE}}},
+        // Lobe descriptor: number masked to 6 bits, then "2nd Edge" and "2nd Pick-up".
+        {"BIKE 22 1 6 2 69 1 0 3 0 1",
+         {{AdrbBike, 22}, {14, 1}, {15, 6}, {16, 2}, {48, 5 | 0x40}, {52, 3 | 0x80}}},
+        {"BIKE 22 1 6 2 69", {{48, 5}, {52, 0xEE}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        const ParamImage image = readBody(c.body);
+        for (const auto &[offset, byte] : c.expected)
+            EXPECT_EQ(image[size_t(offset)], byte) << "offset " << offset;
+    }
+}
+
+TEST(ParamFileReader, KeysBeforeTheSignatureAreIgnored) {
+    ParamImage image = filled(0xEE);
+    EXPECT_EQ(readParameterFile("LIMITER 50 QUENTARO_KEY 80 RETARD 3", image, kAllGroups, {}), 80);
+    EXPECT_EQ(image[AdrbLimiter], 0xEE);
+    EXPECT_EQ(image[AdrbRetard], 3);
+}
+
+TEST(ParamFileReader, WindowsLineEndsAndOddBlanksReadTheSame) {
+    QByteArray text = readAll(testData("sample_v80.qtr"));
+    text.replace("\n", "\r\n");
+    text.replace("  ", "\t ");
+    ParamImage image = filled(0);
+    ASSERT_EQ(readParameterFile(text, image, kAllGroups, {}), 80);
+    const ParamImage sample = sampleImage();
+    for (int i = 0; i < kImageSize; ++i)
+        if (carriedByFile(i)) {
+            EXPECT_EQ(image[size_t(i)], sample[size_t(i)]) << "offset " << i;
+        }
+}
+
+} // namespace
