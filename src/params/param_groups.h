@@ -15,6 +15,7 @@ enum ParamGroup : int {
 constexpr int kGroupCount = 6;
 constexpr int kAllGroups = -1;
 
+// Starts with every group selected.
 struct GroupSelection {
     std::array<bool, kGroupCount> selected{{true, true, true, true, true, true}};
 
