@@ -1,0 +1,152 @@
+// Selection operations, the interpolation rectangle test and cursor movement.
+
+#include "model_fixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(Selection, RunsAndRectanglesOfThreeOrMoreAreInterpolationRectangles) {
+    TSel sel;
+    sel.startCol = 0, sel.startRow = -1;
+    sel.selectRange(1, -1); // two X values
+    EXPECT_EQ(sel.kind, kKindX);
+    EXPECT_EQ(sel.count, 2);
+    EXPECT_EQ(sel.rectValid, 0);
+
+    sel.selectRange(2, -1); // three X values
+    EXPECT_EQ(sel.rectValid, 1);
+    EXPECT_EQ(sel.rectCol1, 0);
+    EXPECT_EQ(sel.rectCol2, 2);
+    EXPECT_EQ(sel.rectRow1, -1);
+    EXPECT_TRUE(sel.colFlags[0] & kSelCorner);
+    EXPECT_FALSE(sel.colFlags[1] & kSelCorner);
+    EXPECT_TRUE(sel.colFlags[2] & kSelCorner);
+
+    sel.startCol = 1, sel.startRow = 1;
+    sel.selectRange(3, 2); // 3 x 2 cells
+    EXPECT_EQ(sel.kind, kKindCells);
+    EXPECT_EQ(sel.count, 6);
+    EXPECT_EQ(sel.rectValid, 1);
+    EXPECT_EQ(sel.col1, 1);
+    EXPECT_EQ(sel.row2, 2);
+    EXPECT_TRUE(sel.cellFlags[cellIndex(3, 2)] & kSelCorner);
+
+    // A cell outside the rectangle spoils it.
+    sel.markPending(7, 7);
+    sel.commitPending();
+    EXPECT_EQ(sel.rectValid, 0);
+    EXPECT_EQ(sel.count, 7);
+
+    sel.clear();
+    EXPECT_EQ(sel.count, 0);
+    EXPECT_EQ(sel.kind, kKindNone);
+    EXPECT_EQ(sel.col1, -2);
+}
+
+TEST(Selection, RangeFromAHeaderStartSelectsHeaderValues) {
+    TSel sel;
+    sel.startCol = -1, sel.startRow = 2;
+    sel.selectRange(4, 5); // column ignored: Y values 2..5
+    EXPECT_EQ(sel.kind, kKindY);
+    EXPECT_EQ(sel.count, 4);
+    EXPECT_EQ(sel.endCol, -1);
+    sel.startCol = 2, sel.startRow = 2;
+    sel.selectRange(-1, 3); // end in the header column becomes column 0
+    EXPECT_EQ(sel.kind, kKindCells);
+    EXPECT_EQ(sel.col1, 0);
+    EXPECT_EQ(sel.col2, 2);
+}
+
+TEST(Navigation, CursorMovesWrapAndEnterGoesDownThenAcross) {
+    struct Case {
+        const char *name;
+        int col, row;
+        int key;
+        int toCol, toRow;
+    } cases[] = {
+        {"right on the last column wraps to the Y value", 4, 3, kKeyRight, -1, 3},
+        {"down on the last row wraps to the X value", 2, 3, kKeyDown, 2, -1},
+        {"left from the Y value wraps to the last column", -1, 1, kKeyLeft, 4, 1},
+        {"left in the X value row skips the corner", 0, -1, kKeyLeft, 4, -1},
+        {"enter on the last row moves across", 2, 3, kKeyEnter, 3, -1},
+        {"enter in the body moves down", 2, 1, kKeyEnter, 2, 2},
+        {"home goes to the first column", 3, 2, kKeyHome, 0, 2},
+        {"page down goes to the last row", 3, 0, kKeyPageDown, 3, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingTab tab;
+        addGrid(tab, 5, 4);
+        tab.sheet->sel.selectSingle(c.col, c.row);
+        EXPECT_TRUE(tab.KeyDown(c.key));
+        EXPECT_EQ(tab.sheet->sel.col1, c.toCol);
+        EXPECT_EQ(tab.sheet->sel.row1, c.toRow);
+        EXPECT_EQ(tab.sheet->sel.count, 1);
+    }
+}
+
+TEST(Navigation, NothingMovesWithoutASelection) {
+    RecordingTab tab;
+    addGrid(tab, 5, 4);
+    EXPECT_FALSE(tab.KeyDown(kKeyRight));
+    EXPECT_FALSE(tab.KeyDown(kKeyHome)); // only the column is absolute
+    EXPECT_EQ(tab.sheet->sel.count, 0);
+    EXPECT_TRUE(tab.MoveCursor(kAbsoluteTarget + 2, kAbsoluteTarget + 1, false));
+    EXPECT_EQ(tab.sheet->sel.col1, 2);
+}
+
+TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
+    RecordingTab tab;
+    addGrid(tab, 5, 4);
+    TSel &sel = tab.sheet->sel;
+    sel.selectSingle(1, 1);
+    tab.shiftDown = 1;
+    tab.KeyDown(kKeyRight);
+    tab.KeyDown(kKeyDown);
+    tab.KeyDown(kKeyEnd);
+    EXPECT_EQ(sel.count, 8); // (1,1)..(4,2)
+    EXPECT_EQ(sel.col2, 4);
+    EXPECT_EQ(sel.row2, 2);
+    tab.shiftDown = 0;
+
+    tab.sheet->axisY.collapsed = 1; // fixed on the last row
+    tab.RecomputeLayout();
+    sel.selectSingle(2, 3);
+    tab.KeyDown(kKeyDown);
+    EXPECT_EQ(sel.row1, -1);
+    tab.KeyDown(kKeyDown);
+    EXPECT_EQ(sel.row1, 3);
+}
+
+TEST(Navigation, ScrollingKeepsTheCursorVisible) {
+    RecordingTab tab;
+    addGrid(tab, 20, 4);
+    tab.visibleCols = 5;
+    tab.RecomputeLayout();
+    tab.sheet->sel.selectSingle(4, 0);
+    tab.KeyDown(kKeyRight);
+    EXPECT_EQ(tab.sheet->axisX.firstVisible, 1);
+    tab.KeyDown(kKeyEnd);
+    EXPECT_EQ(tab.sheet->axisX.firstVisible, 15);
+    tab.ScrollBy(100, 0);
+    EXPECT_EQ(tab.sheet->axisX.firstVisible, 15);
+}
+
+TEST(Navigation, TabSwitchesSheetsSkippingHiddenOnes) {
+    RecordingTab tab;
+    addGrid(tab, 2, 2);
+    addGrid(tab, 2, 2);
+    addGrid(tab, 2, 2);
+    tab.SelectSheet(0);
+    tab.sheets[1].hidden = 1;
+    tab.KeyDown(kKeyTab);
+    EXPECT_EQ(tab.currentIndex, 2);
+    tab.KeyDown(kKeyTab);
+    EXPECT_EQ(tab.currentIndex, 0);
+    tab.shiftDown = 1;
+    tab.KeyDown(kKeyTab);
+    EXPECT_EQ(tab.currentIndex, 2);
+    tab.shiftDown = 0;
+    tab.ctrlDown = 1;
+    tab.KeyDown(kKeyTab); // back to the sheet shown before
+    EXPECT_EQ(tab.currentIndex, 0);
+}

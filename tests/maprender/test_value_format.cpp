@@ -1,0 +1,56 @@
+// The value text and engineering label formatters.
+
+#include "maprender/value_format.h"
+
+#include <gtest/gtest.h>
+
+TEST(ValueText, GroupsDigitsAndDropsTrailingZeros) {
+    struct Case {
+        qint32 value;
+        double scale;
+        const char *text;
+    } cases[] = {
+        {12345, 1.0, "12 345"},
+        {-123, 1.0, "-123"},
+        {-1234, 1.0, "-1 234"},
+        {1234567, 1.0, "1 234 567"},
+        {5, 0.1, "0.5"},
+        {50, 0.1, "5"},
+        {0, 1.0, "0"},
+        {45, 100.0, "4 500"},
+        {2500, 0.001, "2.5"},
+        {1, 0.001, "0.001"},
+        {125, 0.02, "2.5"},
+        {-5, 0.5, "-2.5"},
+        {123456, 0.01, "1 234.56"},
+        {-2147483647 - 1, 1.0, "-2 147 483 648"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(valueText(c.value, c.scale), QString::fromUtf8(c.text)) << c.value;
+    }
+    EXPECT_EQ(valueText(2500, 0.001, "V", true), "2.5 V");
+    EXPECT_EQ(valueText(2500, 0.001, "V", false), "2.5");
+}
+
+TEST(ValueText, DecimalsFollowTheScale) {
+    const std::pair<double, int> cases[] = {{1.0, 0}, {100.0, 0}, {0.5, 1},  {0.25, 1},
+                                            {0.1, 1}, {0.05, 2},  {0.01, 2}, {0.001, 3}};
+    for (auto [scale, decimals] : cases) {
+        EXPECT_EQ(valueDecimals(scale), decimals) << scale;
+    }
+}
+
+TEST(EngineeringText, PicksTheFormatByStep) {
+    struct Case {
+        double step;
+        double value;
+        const char *text;
+    } cases[] = {
+        {0.0005, 0.00125, "1.25m"}, {0.005, 0.002, "2m"}, {0.05, 0.25, "0.25"},
+        {0.5, 2.5, "2.5"},          {500, 1500, "1500"},  {2000, 12000, "12k"},
+        {2000000, 3000000, "3M"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(engineeringText(c.step, c.value), QString::fromUtf8(c.text)) << c.step;
+    }
+}
