@@ -1,0 +1,70 @@
+// Clipboard texts pasted into a sheet: the plain text paste, the labelled (private
+// format) paste and the paste into the open editor. The first byte picks the paste and
+// the sheet's shape; the rest is the clipboard text.
+
+#include "mapedit/tab_model.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    const std::uint8_t mode = data[0];
+    const QByteArray text(reinterpret_cast<const char *>(data + 1), int(size - 1));
+
+    TabModel tab(0x071);
+    const int i = tab.AddSheet("Advance", "RPM", "TPS", "Advance", 10, 10, 0x701);
+    tab.SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 8, 0, 0, 1, -1, 0);
+    tab.SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, (mode >> 2) & 1, 1, 1, 10,
+                (mode >> 3) & 3, (mode >> 5) & 1, (mode >> 6) & 1, -2, 0);
+    tab.SetAxis(i, kAxisData, "ADV", "", -20, 60, (mode & 0x80) ? 0.001 : 1.0, 1, nullptr, 1, 0, 1,
+                1, 0, 0, 0, -1, 0);
+    tab.Normalize(i, kNormFull);
+    tab.SelectSheet(i);
+    CSheet &s = tab.sheets[i];
+
+    switch (mode & 3) {
+    case 0:
+        s.sel.selectSingle((mode >> 4) % 3, (mode >> 2) % 3 - 1);
+        tab.PasteText(text);
+        break;
+    case 1:
+        tab.PasteLabelled(text);
+        break;
+    case 2:
+        tab.OpenEditor(1, 1, true);
+        tab.PasteIntoEditor(text);
+        tab.CommitEditor();
+        break;
+    default:
+        s.sel.selectSingle(-1, 0);
+        tab.Paste(text, text.left(text.size() / 2));
+        break;
+    }
+    for (int t = 0; t < 6; ++t) {
+        tab.Tick();
+    }
+
+    // The sheet must stay inside its limits whatever was pasted.
+    const bool sane = s.axisX.count >= 1 && s.axisX.count <= s.axisX.capacity &&
+                      s.axisY.count >= 1 && s.axisY.count <= s.axisY.capacity &&
+                      tab.editor.editText.size() <= CellEditor::kMaxLength;
+    if (!sane) {
+        std::abort();
+    }
+    for (int r = 0; r < s.axisY.count; ++r) {
+        for (int c = 0; c < s.axisX.count; ++c) {
+            if (s.cell(c, r) < s.data.min || s.cell(c, r) > s.data.max) {
+                std::abort();
+            }
+        }
+    }
+    (void)tab.CopyTableLabelledText();
+    (void)tab.CopyText();
+    return 0;
+}
