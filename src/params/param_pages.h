@@ -32,6 +32,13 @@
 //      checked. historyChanged() tells the window to update its Undo/Redo buttons.
 //   6. Printing: setPrinting(true/false) around the print; it runs the state rules.
 
+#include <QObject>
+#include <QString>
+// monitor.h names a member `slots`, which Qt's keyword macro would swallow.
+#pragma push_macro("slots")
+#undef slots
+#include "link/monitor.h"
+#pragma pop_macro("slots")
 #include "params/param_image.h"
 
 #include <QObject>
@@ -40,7 +47,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -52,11 +59,12 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 class QRadioButton;
+struct PageWidgets;
 struct PageValues;
 struct GroupSelection;
 class History;
+class TabModel;
 struct TextSlots;
-struct MonitorView;
 
 // What the pages need from the main window.
 class ParamPagesHost {
@@ -72,9 +80,9 @@ public:
     virtual bool runNewCommand() = 0;
     // Starts the Program command ("Programming after change").
     virtual void startProgram() = 0;
-    // ORs `mask` into one-shot test command byte `byteIndex` (1..3) of the next
-    // monitor request.
-    virtual void setTestBits(int byteIndex, std::uint8_t mask) = 0;
+    // Sets bit `bit` of one-shot test command byte `byteIndex` (0..2) of the next
+    // monitor request (CommandTimer::pressTestButton).
+    virtual void pressTestButton(int byteIndex, int bit) = 0;
 };
 
 // The core objects the window owns. All pointers must be set and outlive the pages.
@@ -84,7 +92,7 @@ struct ParamPagesContext {
     History *history = nullptr;
     GroupSelection *groups = nullptr;
     const bool *serviceMode = nullptr;
-    const TextSlots *slots = nullptr;
+    const TextSlots *textSlots = nullptr;
 };
 
 class ParamPages : public QObject {
@@ -137,16 +145,18 @@ public:
     // the event log step (the first step of Commit).
     void readActivePageIntoImage();
 
-    // Timer work: tick total, due deferred change, map editor feed.
+    // Timer work: tick total, due deferred change, live values and reference markers
+    // into the map editors.
     void tick();
     std::int32_t tickTotal() const { return m_tickTotal; }
 
     // Live display.
-    void showMonitor(const MonitorView &view);
+    // A new monitor view-model (CommandHost::monitorChanged): copied into the live
+    // labels and gauges; the live values feed the map editors and "Set TPS".
+    void showMonitor(const MonitorView &view, const LiveValues &live);
     void setConnected(bool connected);
     void updateBaseAdvLabel();
     void setIdentification(const QString &name, const QString &date, const QString &time);
-    void setCurrentTpsVoltage(int millivolts) { m_tpsVoltage = millivolts; }
 
     // Undo / Redo on the history ring; return false when nothing happened.
     bool undo();
@@ -173,31 +183,41 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Widgets;
-    void buildPages();
+    void buildSpinTable();
     void connectBinding();
+    void reportFrom(QObject *source, int code, ChangeKind kind);
+    void refreshActive();
     void writeSpin(QSpinBox *spin, int value);
     void writeRadio(QGroupBox *group, int index);
     int radioIndex(QGroupBox *group) const;
-    void setUpDownVisible(QSpinBox *spin, bool visible);
+    void setUpDownVisible(const char *editName, bool visible);
     void historyStep();
-    void restoreEntry(int pageFromEntry);
-    void updateMonitorLabelState();
+    void restore(const ParamImage &image, int page);
+    void updateCommonState();
+    void copyMonitorView();
     void applyPlaceholders();
+    bool serviceMode() const { return m_ctx.serviceMode && *m_ctx.serviceMode; }
 
     ParamPagesContext m_ctx;
     ParamPagesHost &m_host;
-    Widgets *m_w = nullptr;
+    std::unique_ptr<PageWidgets> m_w;
     QPointer<QObject> m_pendingSource;
     ChangeKind m_pendingKind = ChangeKind::None;
+    int m_sourceCode = 0;
+    int m_currentPage = 0; // the page whose controls the binding reads
     std::int32_t m_deadline = 0;
     std::int32_t m_tickTotal = 0;
     bool m_refreshing = false;
     bool m_busy = false;
     bool m_printing = false;
     bool m_connected = false;
-    int m_tpsVoltage = 0;
-    int m_sensorType = 0;
-    int m_monitorRpm = 0;
-    bool m_calibError = false;
+    // The models of the three map editors (TPS sensor, advance map, servo curve); their
+    // sheets are the ones PageValues points at.
+    std::unique_ptr<TabModel> m_tpsModel;
+    std::unique_ptr<TabModel> m_advanceModel;
+    std::unique_ptr<TabModel> m_servoModel;
+    bool m_markersChanged = true;
+    MonitorView m_view;
+    bool m_viewTexts = false; // the view's texts are newer than the placeholders
+    LiveValues m_live;
 };

@@ -1,0 +1,436 @@
+// Construction of the six pages, the live read-out panel and their controls.
+#include "params/param_pages_p.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "params/defaults.h"
+
+namespace {
+
+// Design-time items of the synchronization method list; the language refresh replaces
+// them by index (all but "Harley").
+const char *const kSyncMethods[] = {"1 lobe, 1 or 2 pick-up",
+                                    "Short gap between lobes (inserted lobe)",
+                                    "Wide lobe",
+                                    "Long gap between lobes (missing lobe)",
+                                    "2 pick-ups, missing lobe",
+                                    "2 Short gaps between lobes (inserted lobe)",
+                                    "Cam (CMPS)",
+                                    "Harley",
+                                    "Long gap between lobes - more lobes (48-2)",
+                                    "Special for more pickups",
+                                    "Inserted lobe - kick start",
+                                    "Honda Cam (CMPS)",
+                                    "Long gap between lobes + Cam (CMPS)"};
+
+// Sizes of the map editor places.
+constexpr int kTpsEditorLeft = 405;
+constexpr int kTpsEditorTop = 10;
+constexpr int kTpsEditorWidth = 250;
+constexpr int kTpsEditorHeight = 130;
+constexpr int kAdvanceControlsHeight = 35;
+constexpr int kServoControlsHeight = 30;
+constexpr int kRadioItemCount = 6; // input functions Off .. Retard
+
+} // namespace
+
+UpDownSpin::UpDownSpin() {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void UpDownSpin::stepBy(int steps) {
+    QSpinBox::stepBy(steps);
+    if (onStep)
+        onStep();
+}
+
+void UpDownSpin::mousePressEvent(QMouseEvent *event) {
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    const QStyle::SubControl hit =
+        style()->hitTestComplexControl(QStyle::CC_SpinBox, &opt, event->position().toPoint(), this);
+    if (hit != QStyle::SC_SpinBoxUp && hit != QStyle::SC_SpinBoxDown)
+        setFocus(Qt::MouseFocusReason);
+    QSpinBox::mousePressEvent(event);
+}
+
+PageWidgets::PageWidgets() = default;
+
+template <typename T> T *PageWidgets::add(T *widget, const char *name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    byName.insert(QString::fromLatin1(name), widget);
+    return widget;
+}
+
+UpDownSpin *PageWidgets::spin(const char *name, int min, int max, int step) {
+    auto *s = add(new UpDownSpin, name);
+    s->setRange(min, max);
+    s->setSingleStep(step);
+    s->setGroupSeparatorShown(true);
+    s->setKeyboardTracking(false);
+    s->setAlignment(Qt::AlignRight);
+    s->setMinimumWidth(72);
+    return s;
+}
+
+QLabel *PageWidgets::label(const char *name) {
+    return add(new QLabel, name);
+}
+
+QCheckBox *PageWidgets::check(const char *name) {
+    return add(new QCheckBox, name);
+}
+
+QGroupBox *PageWidgets::radioGroup(const char *name, int items, int columns) {
+    auto *box = add(new QGroupBox, name);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(0);
+    auto *buttons = new QButtonGroup(box);
+    buttons->setObjectName(QString::fromLatin1(name) + QLatin1String("Buttons"));
+    const int rows = (items + columns - 1) / columns;
+    for (int i = 0; i < items; ++i) {
+        auto *b = new QRadioButton(box);
+        b->setObjectName(QString::fromLatin1(name) + QString::number(i));
+        buttons->addButton(b, i);
+        grid->addWidget(b, i % rows, i / rows);
+    }
+    radioButtons.insert(box, buttons);
+    return box;
+}
+
+QPushButton *PageWidgets::button(const char *name) {
+    return add(new QPushButton, name);
+}
+
+QWidget *PageWidgets::editorPlace(const char *name) {
+    auto *frame = add(new QFrame, name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+QProgressBar *PageWidgets::gauge(const char *name) {
+    auto *g = add(new QProgressBar, name);
+    g->setTextVisible(true);
+    g->setRange(0, 100);
+    g->setValue(0);
+    return g;
+}
+
+namespace {
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets, bool stretch = true) {
+    auto *l = new QHBoxLayout;
+    for (QWidget *w : widgets)
+        l->addWidget(w);
+    if (stretch)
+        l->addStretch(1);
+    return l;
+}
+
+// Label in column 0, editor in column 1 of a form grid.
+void formRow(QGridLayout *grid, int r, QWidget *label, QWidget *field) {
+    grid->addWidget(label, r, 0);
+    grid->addWidget(field, r, 1);
+}
+
+} // namespace
+
+void PageWidgets::buildMisc(QWidget *page) {
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(8, kTpsEditorTop, 8, 8);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+
+    // Column 0: the plain values.
+    auto *values = new QGridLayout;
+    values->setVerticalSpacing(3);
+    int r = 0;
+    formRow(values, r++, label("LabelOmez2"), spin("EditOmez2", 999, 25000, 100));
+    formRow(values, r++, label("LabelPocSynchro"), spin("EditPocSynchro", 0, 40, 1));
+    formRow(values, r++, label("LabelPilotLight"), spin("EditPilotLight", 1000, 25000, 100));
+    formRow(values, r++, label("LabelClutchTime"), spin("EditClutchTime", 0, 2500, 10));
+    formRow(values, r++, label("LabelClutchPause"), spin("EditClutchPause", 0, 2500, 10));
+    formRow(values, r++, label("LabelRetard"), spin("EditRetard", 0, 25, 1));
+    values->addWidget(radioGroup("RadioGroupDwell", 4, 2), r++, 0, 1, 2);
+    formRow(values, r++, label("LabelDwellTime"), spin("EditDwellTime", 0, 20000, 100));
+    formRow(values, r++, label("LabelDwellCor"), spin("EditDwellCor", 25, 250, 1));
+    formRow(values, r++, label("LabelDwellDyn"), spin("EditDwellDyn", 0, 30, 1));
+    formRow(values, r++, label("LabelDwellMaxTime"), spin("EditDwellMaxTime", 0, 20000, 100));
+    formRow(values, r++, label("LabelDwellMaxRPMLobe"),
+            spin("EditDwellMaxRPMLobe", 100, 25000, 100));
+    values->setRowStretch(r, 1);
+    grid->addLayout(values, 0, 0, 2, 1);
+
+    // Column 1: per-cylinder values, sensor and the read-protection flag.
+    auto *mid = new QVBoxLayout;
+    mid->setSpacing(3);
+    mid->addWidget(label("LabelKorAdv"));
+    auto *kor = new QHBoxLayout;
+    for (const char *n : {"EditKorAdv1", "EditKorAdv2", "EditKorAdv3", "EditKorAdv4"})
+        kor->addWidget(spin(n, -30, 30, 1));
+    kor->addStretch(1);
+    mid->addLayout(kor);
+    mid->addWidget(label("LabelKompenz"));
+    auto *komp = new QHBoxLayout;
+    for (const char *n : {"EditKompenz1", "EditKompenz2", "EditKompenz3", "EditKompenz4"})
+        komp->addWidget(spin(n, 0, 255, 1));
+    komp->addStretch(1);
+    mid->addLayout(komp);
+    mid->addWidget(radioGroup("RadioGroupTpsIap", 2, 2));
+    mid->addWidget(check("CheckBoxZakazCteni"));
+    mid->addWidget(check("CheckBoxInNeutralSs"));
+    auto *inputs = new QHBoxLayout;
+    inputs->addWidget(radioGroup("RadioGroupInput1", kRadioItemCount, 1), 0, Qt::AlignTop);
+    inputs->addWidget(radioGroup("RadioGroupInput2", kRadioItemCount, 1), 0, Qt::AlignTop);
+    mid->addLayout(inputs);
+    mid->addStretch(1);
+    grid->addLayout(mid, 0, 1, 2, 1);
+
+    // Column 2: the TPS sensor editor place, its buttons and the input read-outs.
+    auto *right = new QVBoxLayout;
+    right->setSpacing(3);
+    QWidget *tps = editorPlace("TabTps");
+    tps->setFixedSize(kTpsEditorWidth, kTpsEditorHeight);
+    right->addWidget(tps);
+    right->addLayout(row({button("BitBtnTps0"), button("BitBtnTps100")}));
+    for (const char *n : {"LabelMonInput1In", "LabelMonInput2In", "LabelBlocking1",
+                          "LabelClutchMon", "LabelKillSwitch"})
+        right->addWidget(label(n));
+    right->addStretch(1);
+    grid->addLayout(right, 0, 2, 2, 1);
+    grid->setColumnStretch(1, 1);
+    Q_UNUSED(kTpsEditorLeft);
+}
+
+void PageWidgets::buildBike(QWidget *page) {
+    auto *outer = new QHBoxLayout(page);
+    outer->setContentsMargins(8, 8, 8, 8);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(label("LabelBike"));
+    auto *bike = add(new QComboBox, "ComboBoxBike");
+    bike->setMaxVisibleItems(kBikeCount);
+    for (int i = 0; i < kBikeCount; ++i)
+        bike->addItem(bikeListText(i));
+    left->addWidget(bike);
+
+    auto *rpm = add(new QGroupBox, "GroupBoxRpm");
+    auto *rpmGrid = new QGridLayout(rpm);
+    formRow(rpmGrid, 0, label("LabelRpmPulsu"), spin("EditRpmPulsu", 0, 6, 1));
+    formRow(rpmGrid, 1, label("LabelRpmKorekce"), spin("EditRpmKorekce", -60, 60, 1));
+    left->addWidget(rpm);
+    left->addLayout(row({radioGroup("RadioGroupPickup1Polarita", 3, 1),
+                         radioGroup("RadioGroupPickup2Polarita", 3, 1)}));
+    for (const char *n :
+         {"CheckBoxZamenaPickup", "CheckBoxNehlidaPalec", "CheckBoxPredPalec", "CheckBoxSpecStart"})
+        left->addWidget(check(n));
+    left->addStretch(1);
+    left->addWidget(label("LabelPocetProgramovani"));
+    for (const char *n : {"LabelVerze1", "LabelVerze2", "LabelVerze3"})
+        left->addWidget(label(n));
+    outer->addLayout(left);
+
+    auto *special = add(new QGroupBox, "GroupBoxSpecial");
+    special->setAutoFillBackground(true);
+    auto *sp = new QGridLayout(special);
+    sp->setVerticalSpacing(4);
+    sp->addWidget(label("LabelSynchro"), 0, 0);
+    auto *sync = add(new QComboBox, "ComboBoxSynchro");
+    for (const char *m : kSyncMethods)
+        sync->addItem(QString::fromUtf8(m));
+    sp->addWidget(sync, 0, 1, 1, 3);
+    sp->addWidget(label("LabelPocPalcu"), 1, 0);
+    sp->addWidget(spin("EditPocPalcu", 1, 58, 1), 1, 1);
+    sp->addWidget(label("LabelPocKanalu"), 2, 0);
+    sp->addWidget(spin("EditPocKanalu", 1, 4, 1), 2, 1);
+    auto *geber = add(new QComboBox, "ComboBoxNasobekPalcu");
+    geber->addItems({QStringLiteral("1 ignition per revolution"),
+                     QStringLiteral("2 ignitions per revolution"),
+                     QStringLiteral("3 ignitions per revolution"),
+                     QStringLiteral("1 ignition per 2 revolutions (camshaft)")});
+    sp->addWidget(geber, 3, 0, 1, 4);
+
+    // Column headers of the channel boxes.
+    auto *heads = new QGridLayout;
+    heads->setColumnMinimumWidth(0, 130);
+    heads->addWidget(label("LabelLobe"), 0, 1);
+    heads->addWidget(label("LabelHrana2"), 0, 2);
+    heads->addWidget(label("LabelSnimac2"), 0, 3);
+    sp->addLayout(heads, 4, 0, 1, 4);
+
+    auto *channels = new QGridLayout;
+    for (int c = 1; c <= 4; ++c) {
+        const QByteArray n = QByteArray::number(c);
+        auto *box = add(new QGroupBox, QByteArray("GroupBoxPalec" + n).constData());
+        auto *g = new QGridLayout(box);
+        g->setContentsMargins(6, 2, 6, 2);
+        g->setVerticalSpacing(1);
+        g->setColumnMinimumWidth(0, 110);
+        int r = 0;
+        for (const char *end : {"Zac", "End"}) {
+            const QByteArray base = "Palec" + n + end;
+            g->addWidget(label(QByteArray("Label" + base).constData()), r, 0);
+            g->addWidget(spin(QByteArray("Edit" + base).constData(), 1, 58, 1), r, 1);
+            g->addWidget(check(QByteArray("CheckBox" + base + "H2").constData()), r, 2);
+            g->addWidget(check(QByteArray("CheckBox" + base + "P2").constData()), r, 3);
+            ++r;
+        }
+        channels->addWidget(box, (c - 1) / 2, (c - 1) % 2);
+    }
+    sp->addLayout(channels, 5, 0, 1, 4);
+    sp->setRowStretch(6, 1);
+    outer->addWidget(special, 1);
+}
+
+void PageWidgets::buildAdvance(QWidget *page) {
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *top = new QWidget;
+    top->setFixedHeight(kAdvanceControlsHeight);
+    auto *h = new QHBoxLayout(top);
+    h->setContentsMargins(8, 4, 8, 4);
+    h->addWidget(label("LabelBaseAdv"));
+    h->addWidget(spin("EditBaseAdv", 0, 40, 1));
+    h->addStretch(1);
+    v->addWidget(top);
+    v->addWidget(editorPlace("TabAdvance"), 1);
+}
+
+void PageWidgets::buildServo(QWidget *page) {
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *top = new QWidget;
+    top->setFixedHeight(kServoControlsHeight);
+    auto *h = new QHBoxLayout(top);
+    h->setContentsMargins(8, 2, 8, 2);
+    h->addWidget(check("CheckBoxServoEnable"));
+    h->addWidget(check("CheckBoxServoProcenta"));
+    h->addSpacing(12);
+    h->addWidget(label("LabelServoHyster"));
+    h->addWidget(spin("EditServoHyster", 0, 1275, 5));
+    h->addSpacing(12);
+    h->addWidget(label("LabelServoNo"));
+    h->addWidget(spin("EditServoNo", 0, 250, 1));
+    h->addStretch(1);
+    v->addWidget(top);
+    v->addWidget(editorPlace("TabServo"), 1);
+}
+
+void PageWidgets::buildTest(QWidget *page) {
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(8, 8, 8, 8);
+
+    auto *ign = add(new QGroupBox, "GroupBoxTestIgn");
+    auto *ignL = new QVBoxLayout(ign);
+    for (const char *n : {"ButtonTestIgn1", "ButtonTestIgn2", "ButtonTestIgn3", "ButtonTestIgn4"})
+        ignL->addWidget(button(n));
+    grid->addWidget(ign, 0, 0, 2, 1, Qt::AlignTop);
+
+    auto *rpm = add(new QGroupBox, "GroupBoxTestRpm");
+    auto *rpmL = new QVBoxLayout(rpm);
+    rpmL->addWidget(button("ButtonTestRpm"));
+    rpmL->addWidget(spin("EditTestRpm", 200, 25000, 100));
+    grid->addWidget(rpm, 0, 1, Qt::AlignTop);
+
+    auto *servo = add(new QGroupBox, "GroupBoxTestServo");
+    auto *servoL = new QVBoxLayout(servo);
+    servoL->addWidget(button("ButtonTestServoPlus"));
+    servoL->addWidget(button("ButtonTestServoMinus"));
+    servoL->addLayout(row({label("LabelTestServo"), spin("EditTestServo", 10, 2500, 10)}));
+    grid->addWidget(servo, 0, 2, Qt::AlignTop);
+
+    auto *smes = add(new QGroupBox, "GroupBoxTestSmes");
+    auto *smesL = new QVBoxLayout(smes);
+    smesL->addWidget(button("ButtonTestPOut1"));
+    smesL->addWidget(button("ButtonTestPOut2"));
+    grid->addWidget(smes, 1, 1, Qt::AlignTop);
+
+    auto *calib = add(new QGroupBox, "GroupCalibDwell");
+    auto *calibL = new QVBoxLayout(calib);
+    calibL->addWidget(button("ButtonCalibDwell"));
+    calibL->addWidget(label("LabelCalibratedValue"));
+    calibL->addWidget(label("LabelDwellCalibError"));
+    grid->addWidget(calib, 1, 2, Qt::AlignTop);
+
+    auto *tests = new QGridLayout;
+    for (int i = 1; i <= 8; ++i)
+        tests->addWidget(label(QByteArray("LabelTest" + QByteArray::number(i)).constData()),
+                         (i - 1) % 4, (i - 1) / 4);
+    grid->addLayout(tests, 2, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void PageWidgets::buildMonitor(QWidget *panel) {
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(label("LabelRpm"), 0, 0);
+    grid->addWidget(gauge("CGaugeRpm"), 1, 0);
+    grid->addWidget(label("LabelTpsMon"), 2, 0);
+    grid->addWidget(gauge("CGaugeTps"), 3, 0);
+    grid->addWidget(label("LabelNapeti"), 4, 0);
+    for (int c = 1; c <= 4; ++c)
+        grid->addWidget(label(QByteArray("LabelAdvance" + QByteArray::number(c)).constData()),
+                        c - 1, 1);
+    grid->addWidget(label("LabelDwell"), 0, 2);
+    grid->addWidget(label("LabelDwellOpt"), 1, 2);
+    grid->addWidget(label("LabelMonSnimac1"), 2, 2);
+    grid->addWidget(label("LabelMonSnimac2"), 3, 2);
+    grid->addWidget(label("LabelPriveraPoz"), 0, 3);
+    grid->addWidget(label("LabelPriveraMer"), 1, 3);
+    grid->addWidget(label("LabelEeDataErr"), 4, 1, 1, 3);
+    grid->setColumnStretch(4, 1);
+    for (const char *n :
+         {"LabelRpm", "LabelNapeti", "LabelTpsMon", "LabelAdvance1", "LabelAdvance2",
+          "LabelAdvance3", "LabelAdvance4", "LabelDwell", "LabelDwellOpt", "LabelMonSnimac1",
+          "LabelMonSnimac2", "LabelPriveraPoz", "LabelPriveraMer"})
+        static_cast<QLabel *>(byName.value(QString::fromLatin1(n)))->setMinimumWidth(170);
+}
+
+void PageWidgets::build() {
+    pageControl = add(new QTabWidget, "PageControl1");
+    struct PageDef {
+        const char *name;
+        void (PageWidgets::*fill)(QWidget *);
+    };
+    const PageDef defs[] = {{"TabSheetRuzne", &PageWidgets::buildMisc},
+                            {"TabSheetBike", &PageWidgets::buildBike},
+                            {"TabSheetAdvance", &PageWidgets::buildAdvance},
+                            {"TabSheetPwrOut", nullptr},
+                            {"TabSheetServo", &PageWidgets::buildServo},
+                            {"TabSheet_Ladeni", &PageWidgets::buildTest}};
+    for (const PageDef &d : defs) {
+        auto *page = add(new QWidget, d.name);
+        page->setAutoFillBackground(true);
+        if (d.fill)
+            (this->*d.fill)(page);
+        pageControl->addTab(page, QString::fromLatin1(d.name));
+    }
+    pageControl->setTabVisible(3, false);
+
+    monitorPanel = add(new QWidget, "PanelMonitor");
+    buildMonitor(monitorPanel);
+    progHned = check("CheckBoxProgHned");
+    progHned->setAutoFillBackground(true);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Internal: the widgets of the parameter pages, found by their objectName.
+
+#include <QHash>
+#include <QSpinBox>
+#include <QString>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+// An edit with its up-down buttons. onStep fires after every step by the arrow buttons,
+// the arrow keys or the wheel, so steps can be told apart from typing.
+// Like an edit with a separate up-down control, a click on the arrows does not take the
+// focus (so it does not end the editing of another control); a click on the text does.
+class UpDownSpin : public QSpinBox {
+public:
+    UpDownSpin();
+    std::function<void()> onStep;
+    void stepBy(int steps) override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+struct PageWidgets {
+    PageWidgets();
+    void build();
+
+    QTabWidget *pageControl = nullptr;
+    QWidget *monitorPanel = nullptr;
+    QCheckBox *progHned = nullptr;
+    QHash<QString, QWidget *> byName;
+    QHash<QGroupBox *, QButtonGroup *> radioButtons;
+
+    template <typename T = QWidget> T *get(const char *name) const {
+        return qobject_cast<T *>(byName.value(QString::fromLatin1(name)));
+    }
+
+private:
+    template <typename T> T *add(T *widget, const char *name);
+    UpDownSpin *spin(const char *name, int min, int max, int step);
+    QLabel *label(const char *name);
+    QCheckBox *check(const char *name);
+    QGroupBox *radioGroup(const char *name, int items, int columns);
+    QPushButton *button(const char *name);
+    QWidget *editorPlace(const char *name);
+    QProgressBar *gauge(const char *name);
+    void buildMisc(QWidget *page);
+    void buildBike(QWidget *page);
+    void buildAdvance(QWidget *page);
+    void buildServo(QWidget *page);
+    void buildTest(QWidget *page);
+    void buildMonitor(QWidget *panel);
+};

@@ -1,0 +1,490 @@
+// The parameter pages driven through their real widgets, found by objectName.
+#include "params/param_pages.h"
+
+#include "i18n/language.h"
+#include "i18n/text_slots.h"
+#include "params/defaults.h"
+#include "params/history.h"
+#include "params/image_rules.h"
+#include "params/page_values.h"
+#include "params/param_groups.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct FakeHost : ParamPagesHost {
+    ParamImage *image = nullptr;
+    GroupSelection *groups = nullptr;
+    ParamPages *pages = nullptr;
+    bool acceptNew = true;
+    int newRuns = 0;
+    int logSteps = 0;
+    int programs = 0;
+    int sourceCode = 0;
+    QString sourceName;
+    std::vector<std::pair<int, int>> testBits;
+
+    void setChangeSource(int code, const QString &source, const QString &) override {
+        sourceCode = code;
+        sourceName = source;
+    }
+    void eventLogStep() override { ++logSteps; }
+    bool runNewCommand() override {
+        ++newRuns;
+        if (!acceptNew)
+            return false;
+        resetToDefaults(*image, *groups, kAllGroups);
+        pages->Refresh();
+        pages->Commit();
+        return true;
+    }
+    void startProgram() override { ++programs; }
+    void pressTestButton(int byteIndex, int bit) override { testBits.emplace_back(byteIndex, bit); }
+};
+
+class PagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setCurrentLanguage(LangEnglish);
+        textSlots.refill(LangEnglish);
+        image.fill(0);
+        image[AdrbBike] = kBikeStartup;
+        resetToDefaults(image, groups, kAllGroups);
+        validateImage(image);
+        ParamPagesContext ctx;
+        ctx.image = &image;
+        ctx.pageValues = &values;
+        ctx.history = &history;
+        ctx.groups = &groups;
+        ctx.serviceMode = &serviceMode;
+        ctx.textSlots = &textSlots;
+        pages = std::make_unique<ParamPages>(ctx, host);
+        host.image = &image;
+        host.groups = &groups;
+        host.pages = pages.get();
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(pages->pageControl());
+        layout->addWidget(pages->monitorPanel());
+        layout->addWidget(pages->progHned());
+        pages->Refresh();
+        history.start(image, pages->activePage());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template <typename T = QWidget> T *find(const char *name) {
+        T *w = window.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void show(int page) {
+        pages->setActivePage(page);
+        QApplication::processEvents();
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            pages->tick();
+    }
+    void clickUp(QSpinBox *spin) {
+        QStyleOptionSpinBox opt;
+        opt.initFrom(spin);
+        opt.subControls = QStyle::SC_SpinBoxUp;
+        opt.buttonSymbols = spin->buttonSymbols();
+        opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect up =
+            spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, spin);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, up.center());
+    }
+    void clickRadio(const char *group, int index) {
+        auto *button =
+            find<QRadioButton>(QByteArray(group + QByteArray::number(index)).constData());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+    void choose(const char *comboName, int index) {
+        auto *combo = find<QComboBox>(comboName);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    int entries() const {
+        return (history.current() - history.first() + History::kEntryCount) % History::kEntryCount;
+    }
+
+    ParamImage image{};
+    PageValues values;
+    History history;
+    GroupSelection groups;
+    bool serviceMode = false;
+    TextSlots textSlots;
+    FakeHost host;
+    QWidget window;
+    std::unique_ptr<ParamPages> pages;
+};
+
+TEST_F(PagesTest, QuickUpDownClicksCommitOnceTenTicksAfterTheLast) {
+    show(ParamPages::PageMisc);
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    const int before = image[AdrbLimiter];
+    for (int i = 0; i < 5; ++i) {
+        clickUp(limiter);
+        ticks(3);
+    }
+    EXPECT_EQ(limiter->value(), before * 100 + 500);
+    ticks(ParamPages::kDeferredTicks - 4);
+    EXPECT_EQ(image[AdrbLimiter], before) << "committed before the deadline";
+    EXPECT_EQ(entries(), 0);
+    ticks(1);
+    EXPECT_EQ(image[AdrbLimiter], before + 5);
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(host.sourceCode, ParamPages::SourceUpDown);
+    EXPECT_EQ(host.sourceName, QStringLiteral("EditOmez2"));
+    ticks(30);
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(PagesTest, CheckBoxAfterUpDownCommitsBothAtOnce) {
+    show(ParamPages::PageMisc);
+    const int before = image[AdrbLimiter];
+    clickUp(find<QSpinBox>("EditOmez2"));
+    QTest::mouseClick(find<QCheckBox>("CheckBoxZakazCteni"), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(image[AdrbLimiter], before + 1);
+    EXPECT_EQ(image[AdrbNoReading], 1);
+    EXPECT_EQ(entries(), 1);
+    ticks(20);
+    EXPECT_EQ(entries(), 1) << "the deferred change was already committed";
+    EXPECT_EQ(find<QCheckBox>("CheckBoxZakazCteni")->palette().color(QPalette::Window),
+              QColor(255, 0, 0));
+}
+
+TEST_F(PagesTest, DwellShortAndLongRewriteTheDwellTime) {
+    show(ParamPages::PageMisc);
+    clickRadio("RadioGroupDwell", 2); // Manual shows the dwell time
+    auto *time = find<QSpinBox>("EditDwellTime");
+    ASSERT_TRUE(time->isVisible());
+    time->setValue(5000);
+    clickRadio("RadioGroupDwell", 1); // Long
+    EXPECT_EQ(image[AdrbDwellMode], 1);
+    EXPECT_EQ(image[AdrbDwellTime], 30);
+    EXPECT_EQ(time->value(), 3000);
+    EXPECT_FALSE(time->isVisible());
+    clickRadio("RadioGroupDwell", 0); // Short
+    EXPECT_EQ(image[AdrbDwellTime], 10);
+}
+
+TEST_F(PagesTest, Method8SetsEverySecondEdgeBit) {
+    image[AdrbBike] = kBikeSpecial;
+    image[AdrbSynchro] = 3;
+    for (int c = 0; c < kChannelCount; ++c)
+        image[AdrbLobeMaxAdv + c] = image[AdrbLobeStartAdv + c] = 2;
+    show(ParamPages::PageBike);
+    pages->Refresh();
+    choose("ComboBoxSynchro", 8);
+    for (int c = 0; c < kChannelCount; ++c) {
+        EXPECT_TRUE(image[AdrbLobeMaxAdv + c] & kLobeSecondEdge) << c;
+        EXPECT_TRUE(image[AdrbLobeStartAdv + c] & kLobeSecondEdge) << c;
+    }
+    EXPECT_TRUE(find<QCheckBox>("CheckBoxPalec3EndH2")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("CheckBoxPalec1ZacH2")->isEnabled());
+}
+
+TEST_F(PagesTest, OrdinaryBikeClearsTheSpecialCheckBoxes) {
+    image[AdrbNoLobeCheck] = 1;
+    image[AdrbSparkBeforeLobe] = 1;
+    show(ParamPages::PageBike);
+    pages->Refresh();
+    QTest::mouseClick(find<QCheckBox>("CheckBoxZamenaPickup"), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(image[AdrbPickupsInterchange], 1);
+    EXPECT_EQ(image[AdrbNoLobeCheck], 0);
+    EXPECT_EQ(image[AdrbSparkBeforeLobe], 0);
+    EXPECT_FALSE(find<QCheckBox>("CheckBoxNehlidaPalec")->isChecked());
+}
+
+TEST_F(PagesTest, EnterCommitsMovesTheFocusAndInsertsNothing) {
+    show(ParamPages::PageMisc);
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    limiter->setFocus();
+    QApplication::processEvents();
+    limiter->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(image[AdrbLimiter], 120);
+    EXPECT_FALSE(limiter->hasFocus());
+    EXPECT_EQ(limiter->value(), 12000);
+    EXPECT_FALSE(limiter->text().contains(QLatin1Char('\n')));
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(PagesTest, UndoOfAServoChangeBringsTheServoPageBack) {
+    show(ParamPages::PageServo);
+    const int before = image[AdrbServoNo];
+    clickUp(find<QSpinBox>("EditServoNo"));
+    ticks(ParamPages::kDeferredTicks);
+    ASSERT_EQ(image[AdrbServoNo], before + 1);
+    show(ParamPages::PageBike);
+    EXPECT_TRUE(pages->undo());
+    EXPECT_EQ(image[AdrbServoNo], before);
+    EXPECT_EQ(pages->activePage(), ParamPages::PageServo);
+    EXPECT_EQ(find<QSpinBox>("EditServoNo")->value(), before);
+    EXPECT_FALSE(pages->undo());
+    EXPECT_TRUE(pages->redo());
+    EXPECT_EQ(image[AdrbServoNo], before + 1);
+}
+
+TEST_F(PagesTest, ProgrammingAfterChangeStartsProgramOnlyForRealChanges) {
+    show(ParamPages::PageMisc);
+    QTest::mouseClick(pages->progHned(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(host.programs, 0) << "the check box itself changes no parameter";
+    EXPECT_EQ(pages->progHned()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(host.programs, 1);
+    pages->undo();
+    EXPECT_EQ(host.programs, 2);
+}
+
+TEST_F(PagesTest, DeclinedNewConfirmationChangesNothing) {
+    show(ParamPages::PageBike);
+    const ParamImage before = image;
+    host.acceptNew = false;
+    choose("ComboBoxBike", bikeIdToListIndex(0));
+    EXPECT_EQ(host.newRuns, 1);
+    EXPECT_EQ(image, before);
+    EXPECT_EQ(entries(), 0);
+    EXPECT_EQ(find<QComboBox>("ComboBoxBike")->currentIndex(), bikeIdToListIndex(kBikeStartup));
+}
+
+TEST_F(PagesTest, ChoosingABikeLoadsItsPresetOnFreshDefaults) {
+    show(ParamPages::PageBike);
+    image[AdrbLimiter] = 50;
+    choose("ComboBoxBike", bikeIdToListIndex(0));
+    EXPECT_EQ(host.newRuns, 1);
+    EXPECT_EQ(image[AdrbBike], 0);
+    EXPECT_EQ(image[AdrbSynchro], 1);
+    EXPECT_EQ(image[AdrbLobes], 3);
+    EXPECT_EQ(image[AdrbLimiter], 110);
+    EXPECT_EQ(host.sourceCode, ParamPages::SourceBike);
+    // "Special setting" keeps the geometry and needs no confirmation.
+    choose("ComboBoxBike", bikeIdToListIndex(kBikeSpecial));
+    EXPECT_EQ(host.newRuns, 1);
+    EXPECT_EQ(image[AdrbBike], kBikeSpecial);
+    EXPECT_EQ(image[AdrbLobes], 3);
+    EXPECT_TRUE(find<QWidget>("GroupBoxSpecial")->isEnabled());
+}
+
+struct BikeStateCase {
+    int bike, method, channels;
+    bool palec2, pickup2Boxes, pickup2Polarity, lobeCheck;
+};
+
+TEST_F(PagesTest, BikePageStateFollowsMethodAndChannels) {
+    const BikeStateCase cases[] = {
+        // bike, method, channels: GroupBoxPalec2, 2nd pick-up boxes, polarity 2, lobe check
+        {kBikeSpecial, 0, 2, true, true, true, true},
+        {kBikeSpecial, 1, 1, false, false, false, false},
+        {kBikeSpecial, 7, 4, false, false, false, false},
+        {kBikeSpecial, 6, 2, true, false, true, false},
+        {kBikeStartup, 0, 2, true, true, true, false},
+    };
+    show(ParamPages::PageBike);
+    for (const BikeStateCase &c : cases) {
+        image[AdrbBike] = static_cast<std::uint8_t>(c.bike);
+        image[AdrbSynchro] = static_cast<std::uint8_t>(c.method);
+        image[AdrbChannels] = static_cast<std::uint8_t>(c.channels);
+        pages->Refresh();
+        SCOPED_TRACE(testing::Message() << "bike " << c.bike << " method " << c.method);
+        EXPECT_EQ(find<QWidget>("GroupBoxPalec2")->isVisible(), c.palec2);
+        EXPECT_EQ(find<QWidget>("CheckBoxPalec1ZacP2")->isVisible(), c.pickup2Boxes);
+        EXPECT_EQ(find<QWidget>("RadioGroupPickup2Polarita")->isVisible(), c.pickup2Polarity);
+        EXPECT_EQ(find<QWidget>("CheckBoxNehlidaPalec")->isVisible(), c.lobeCheck);
+        EXPECT_EQ(find<QWidget>("EditPocKanalu")->isEnabled(), c.bike == kBikeSpecial);
+    }
+}
+
+TEST_F(PagesTest, MiscPageStateFollowsInputsChannelsAndService) {
+    show(ParamPages::PageMisc);
+    image[AdrbInput2] = InputClutchMaster;
+    image[AdrbChannels] = 2;
+    pages->Refresh();
+    EXPECT_TRUE(find<QWidget>("EditClutchTime")->isEnabled());
+    EXPECT_TRUE(find<QWidget>("EditKorAdv2")->isVisible());
+    EXPECT_FALSE(find<QWidget>("EditKorAdv3")->isVisible());
+    EXPECT_FALSE(find<QWidget>("EditKompenz1")->isVisible());
+    EXPECT_FALSE(find<QWidget>("RadioGroupInput10")->isHidden());
+    EXPECT_TRUE(find<QWidget>("RadioGroupInput13")->isHidden());
+    EXPECT_FALSE(find<QWidget>("RadioGroupInput24")->isHidden());
+    EXPECT_TRUE(find<QWidget>("RadioGroupInput25")->isHidden());
+
+    image[AdrbInput2] = InputOff;
+    image[AdrbInNeutralSs] = 1;
+    serviceMode = true;
+    pages->Refresh();
+    EXPECT_FALSE(find<QWidget>("EditClutchTime")->isEnabled());
+    EXPECT_FALSE(find<QWidget>("RadioGroupInput1")->isEnabled());
+    EXPECT_TRUE(find<QWidget>("EditKompenz2")->isVisible());
+    EXPECT_FALSE(find<QWidget>("EditKompenz2")->isEnabled()) << "factory value outside bike 22";
+}
+
+TEST_F(PagesTest, CompensationReachesTheImageOnlyInServiceMode) {
+    show(ParamPages::PageMisc);
+    find<QSpinBox>("EditKompenz1")->setValue(40);
+    QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(image[AdrbKompenz], kFactoryCompensation);
+    serviceMode = true;
+    pages->Refresh();
+    find<QSpinBox>("EditKompenz1")->setValue(40);
+    QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(image[AdrbKompenz], 40);
+}
+
+TEST_F(PagesTest, TestButtonsSetTheirOneShotBits) {
+    show(ParamPages::PageTest);
+    for (const char *n : {"ButtonTestIgn2", "ButtonTestIgn2", "ButtonTestServoPlus",
+                          "ButtonTestServoMinus", "ButtonTestRpm", "ButtonTestPOut2"})
+        QTest::mouseClick(find<QPushButton>(n), Qt::LeftButton);
+    const std::vector<std::pair<int, int>> expected{{0, 1}, {0, 1}, {2, 0}, {2, 1}, {1, 2}, {1, 1}};
+    EXPECT_EQ(host.testBits, expected);
+    EXPECT_FALSE(find<QWidget>("GroupCalibDwell")->isVisible()) << "service mode only";
+}
+
+TEST_F(PagesTest, SetTpsTakesTheMonitoredVoltage) {
+    show(ParamPages::PageMisc);
+    image[AdrbSensor] = 1;
+    pages->Refresh();
+    LiveValues live;
+    live.tpsVoltage = 812;
+    live.sensorType = 1;
+    pages->showMonitor(MonitorView{}, live);
+    QTest::mouseClick(find<QPushButton>("BitBtnTps0"), Qt::LeftButton);
+    EXPECT_EQ(getU16(image, AdrwTpsLow), 812);
+    EXPECT_EQ(host.sourceCode, ParamPages::SourceTps0);
+    live.tpsVoltage = 4100;
+    pages->showMonitor(MonitorView{}, live);
+    QTest::mouseClick(find<QPushButton>("BitBtnTps100"), Qt::LeftButton);
+    EXPECT_EQ(getU16(image, AdrwTpsHigh), 4100);
+    EXPECT_EQ(getU16(image, AdrwTpsLow), 812);
+}
+
+TEST_F(PagesTest, LanguageSwitchToCzechAndBackRestoresEveryText) {
+    auto snapshot = [this] {
+        QStringList texts;
+        for (QWidget *w : window.findChildren<QWidget *>()) {
+            if (auto *l = qobject_cast<QLabel *>(w))
+                texts << w->objectName() + QLatin1Char('=') + l->text();
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                texts << w->objectName() + QLatin1Char('=') + b->text();
+            else if (auto *g = qobject_cast<QGroupBox *>(w))
+                texts << w->objectName() + QLatin1Char('=') + g->title();
+            else if (auto *c = qobject_cast<QComboBox *>(w))
+                for (int i = 0; i < c->count(); ++i)
+                    texts << w->objectName() + QString::number(i) + QLatin1Char('=') +
+                                 c->itemText(i);
+        }
+        for (int i = 0; i < pages->pageControl()->count(); ++i)
+            texts << pages->pageControl()->tabText(i);
+        return texts;
+    };
+    const QStringList english = snapshot();
+    EXPECT_EQ(find<QCheckBox>("CheckBoxZakazCteni")->text(), QStringLiteral("No Reading"));
+
+    setCurrentLanguage(LangCzech);
+    textSlots.refill(LangCzech);
+    pages->refreshTexts();
+    EXPECT_EQ(find<QCheckBox>("CheckBoxZakazCteni")->text(), QStringLiteral("Zákaz čtení"));
+    EXPECT_NE(snapshot(), english);
+    EXPECT_EQ(find<QRadioButton>("RadioGroupDwell0")->text(), QStringLiteral("Krátké"));
+
+    setCurrentLanguage(LangEnglish);
+    textSlots.refill(LangEnglish);
+    pages->refreshTexts();
+    EXPECT_EQ(snapshot(), english);
+}
+
+TEST_F(PagesTest, MonitorViewReachesTheLabelsAndPlaceholdersReturnOnLoss) {
+    auto *rpm = find<QLabel>("LabelRpm");
+    auto *dwell = find<QLabel>("LabelDwell");
+    EXPECT_EQ(dwell->text(), textSlots.dwell + QStringLiteral(" = ---"));
+    MonitorView view;
+    view.LabelRpm.text = QStringLiteral("RPM = 4321 ");
+    view.LabelRpm.colour = LabelColour::Red;
+    view.LabelDwell.text = QStringLiteral("Dwell = 3.2 [ms]");
+    view.CGaugeRpm.value = 39;
+    pages->setConnected(true);
+    pages->showMonitor(view, LiveValues{});
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4321 "));
+    EXPECT_EQ(rpm->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(find<QProgressBar>("CGaugeRpm")->value(), 39);
+    EXPECT_EQ(dwell->text(), QStringLiteral("Dwell = 3.2 [ms]"));
+    pages->setConnected(false);
+    pages->UpdatePageState();
+    EXPECT_EQ(dwell->text(), textSlots.dwell + QStringLiteral(" = ---"));
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4321 ")) << "keeps its last value";
+}
+
+TEST_F(PagesTest, PrintingHidesUpDownsAndToolAreasAndRestoresThem) {
+    show(ParamPages::PageBike);
+    pages->setPrinting(true);
+    EXPECT_EQ(find<QSpinBox>("EditRpmPulsu")->buttonSymbols(), QAbstractSpinBox::NoButtons);
+    EXPECT_FALSE(pages->progHned()->isVisible());
+    EXPECT_FALSE(find<QWidget>("LabelPocetProgramovani")->isVisible());
+    EXPECT_FALSE(find<QWidget>("CGaugeRpm")->isVisible());
+    pages->setPrinting(false);
+    EXPECT_EQ(find<QSpinBox>("EditRpmPulsu")->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+    EXPECT_TRUE(pages->progHned()->isVisible());
+    EXPECT_TRUE(find<QWidget>("LabelPocetProgramovani")->isVisible());
+}
+
+TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
+    struct Range {
+        const char *name;
+        int min, max, step;
+    };
+    const Range ranges[] = {
+        {"EditOmez2", 999, 25000, 100},
+        {"EditClutchTime", 0, 2500, 10},
+        {"EditDwellCor", 25, 250, 1},
+        {"EditDwellMaxRPMLobe", 100, 25000, 100},
+        {"EditPilotLight", 1000, 25000, 100},
+        {"EditKorAdv4", -30, 30, 1},
+        {"EditRpmKorekce", -60, 60, 1},
+        {"EditPalec4End", 1, 58, 1},
+        {"EditBaseAdv", 0, 40, 1},
+        {"EditServoHyster", 0, 1275, 5},
+        {"EditTestRpm", 200, 25000, 100},
+        {"EditTestServo", 10, 2500, 10},
+    };
+    for (const Range &r : ranges) {
+        auto *s = find<QSpinBox>(r.name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->minimum(), r.min) << r.name;
+        EXPECT_EQ(s->maximum(), r.max) << r.name;
+        EXPECT_EQ(s->singleStep(), r.step) << r.name;
+    }
+    find<QSpinBox>("EditOmez2")->setValue(11000);
+    EXPECT_EQ(find<QSpinBox>("EditOmez2")->text(), QLocale().toString(11000));
+    const char *tabs[] = {"TabSheetRuzne",  "TabSheetBike",  "TabSheetAdvance",
+                          "TabSheetPwrOut", "TabSheetServo", "TabSheet_Ladeni"};
+    for (int i = 0; i < ParamPages::PageCount; ++i)
+        EXPECT_EQ(pages->pageControl()->widget(i)->objectName(), QLatin1String(tabs[i]));
+    EXPECT_FALSE(pages->pageControl()->isTabVisible(ParamPages::PagePwrOut));
+    EXPECT_EQ(find<QWidget>("TabTps")->size(), QSize(250, 130));
+}
+
+} // namespace
