@@ -248,11 +248,13 @@ ParamPages::ParamPages(const ParamPagesContext &context, ParamPagesHost &host, Q
 }
 
 ParamPages::~ParamPages() {
-    // The window may have adopted the widgets; delete only those it did not.
-    for (QWidget *w : {static_cast<QWidget *>(m_w->pageControl), m_w->monitorPanel,
-                       static_cast<QWidget *>(m_w->progHned)})
-        if (w && !w->parent())
-            delete w;
+    // The window may outlive the pages with their widgets, or destroy them first.
+    for (const SpinBinding &b : kSpins)
+        if (auto *s = static_cast<UpDownSpin *>(m_w->get<QSpinBox>(b.name)))
+            s->onStep = nullptr;
+    for (const QPointer<QWidget> &root : m_w->roots)
+        if (root && !root->parent())
+            delete root.data();
 }
 
 QTabWidget *ParamPages::pageControl() const {

@@ -46,6 +46,12 @@ constexpr int kTpsEditorHeight = 130;
 constexpr int kAdvanceControlsHeight = 35;
 constexpr int kServoControlsHeight = 30;
 constexpr int kRadioItemCount = 6; // input functions Off .. Retard
+// Columns of the channel boxes and their headers.
+constexpr int kChannelBoxMargin = 8;
+constexpr int kGroupFrameInset = 10; // a group box's frame before its layout margin
+constexpr int kLobeLabelWidth = 130;
+constexpr int kLobeEditWidth = 72;
+constexpr int kLobeFlagWidth = 80;
 
 } // namespace
 
@@ -268,32 +274,45 @@ void PageWidgets::buildBike(QWidget *page) {
                      QStringLiteral("1 ignition per 2 revolutions (camshaft)")});
     sp->addWidget(geber, 3, 0, 1, 4);
 
-    // Column headers of the channel boxes.
+    // Column headers above the channel boxes, in the boxes' column widths.
     auto *heads = new QGridLayout;
-    heads->setColumnMinimumWidth(0, 130);
-    heads->addWidget(label("LabelLobe"), 0, 1);
-    heads->addWidget(label("LabelHrana2"), 0, 2);
-    heads->addWidget(label("LabelSnimac2"), 0, 3);
+    heads->setContentsMargins(kChannelBoxMargin + kGroupFrameInset, 0, kChannelBoxMargin, 0);
+    heads->setColumnMinimumWidth(0, kLobeLabelWidth);
+    heads->setColumnMinimumWidth(1, kLobeEditWidth);
+    heads->setColumnMinimumWidth(2, kLobeFlagWidth);
+    heads->setColumnMinimumWidth(3, kLobeFlagWidth);
+    heads->setColumnStretch(4, 1);
+    heads->addWidget(label("LabelLobe"), 0, 1, Qt::AlignHCenter);
+    heads->addWidget(label("LabelHrana2"), 0, 2, Qt::AlignHCenter);
+    heads->addWidget(label("LabelSnimac2"), 0, 3, Qt::AlignHCenter);
     sp->addLayout(heads, 4, 0, 1, 4);
 
-    auto *channels = new QGridLayout;
+    auto *channels = new QVBoxLayout;
+    channels->setSpacing(2);
     for (int c = 1; c <= 4; ++c) {
         const QByteArray n = QByteArray::number(c);
         auto *box = add(new QGroupBox, QByteArray("GroupBoxPalec" + n).constData());
         auto *g = new QGridLayout(box);
-        g->setContentsMargins(6, 2, 6, 2);
+        g->setContentsMargins(kChannelBoxMargin, 2, kChannelBoxMargin, 2);
         g->setVerticalSpacing(1);
-        g->setColumnMinimumWidth(0, 110);
+        g->setColumnMinimumWidth(0, kLobeLabelWidth);
+        g->setColumnMinimumWidth(2, kLobeFlagWidth);
+        g->setColumnMinimumWidth(3, kLobeFlagWidth);
+        g->setColumnStretch(4, 1);
         int r = 0;
         for (const char *end : {"Zac", "End"}) {
             const QByteArray base = "Palec" + n + end;
             g->addWidget(label(QByteArray("Label" + base).constData()), r, 0);
-            g->addWidget(spin(QByteArray("Edit" + base).constData(), 1, 58, 1), r, 1);
-            g->addWidget(check(QByteArray("CheckBox" + base + "H2").constData()), r, 2);
-            g->addWidget(check(QByteArray("CheckBox" + base + "P2").constData()), r, 3);
+            auto *lobe = spin(QByteArray("Edit" + base).constData(), 1, 58, 1);
+            lobe->setFixedWidth(kLobeEditWidth);
+            g->addWidget(lobe, r, 1);
+            g->addWidget(check(QByteArray("CheckBox" + base + "H2").constData()), r, 2,
+                         Qt::AlignHCenter);
+            g->addWidget(check(QByteArray("CheckBox" + base + "P2").constData()), r, 3,
+                         Qt::AlignHCenter);
             ++r;
         }
-        channels->addWidget(box, (c - 1) / 2, (c - 1) % 2);
+        channels->addWidget(box);
     }
     sp->addLayout(channels, 5, 0, 1, 4);
     sp->setRowStretch(6, 1);
@@ -405,7 +424,7 @@ void PageWidgets::buildMonitor(QWidget *panel) {
          {"LabelRpm", "LabelNapeti", "LabelTpsMon", "LabelAdvance1", "LabelAdvance2",
           "LabelAdvance3", "LabelAdvance4", "LabelDwell", "LabelDwellOpt", "LabelMonSnimac1",
           "LabelMonSnimac2", "LabelPriveraPoz", "LabelPriveraMer"})
-        static_cast<QLabel *>(byName.value(QString::fromLatin1(n)))->setMinimumWidth(170);
+        get<QLabel>(n)->setMinimumWidth(170);
 }
 
 void PageWidgets::build() {
@@ -433,4 +452,5 @@ void PageWidgets::build() {
     buildMonitor(monitorPanel);
     progHned = check("CheckBoxProgHned");
     progHned->setAutoFillBackground(true);
+    roots = {pageControl, monitorPanel, progHned};
 }

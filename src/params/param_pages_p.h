@@ -2,6 +2,8 @@
 // Internal: the widgets of the parameter pages, found by their objectName.
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QSpinBox>
 #include <QString>
 
@@ -36,11 +38,12 @@ struct PageWidgets {
     QTabWidget *pageControl = nullptr;
     QWidget *monitorPanel = nullptr;
     QCheckBox *progHned = nullptr;
-    QHash<QString, QWidget *> byName;
+    QList<QPointer<QWidget>> roots; // the three widgets handed to the window
+    QHash<QString, QPointer<QWidget>> byName;
     QHash<QGroupBox *, QButtonGroup *> radioButtons;
 
     template <typename T = QWidget> T *get(const char *name) const {
-        return qobject_cast<T *>(byName.value(QString::fromLatin1(name)));
+        return qobject_cast<T *>(byName.value(QString::fromLatin1(name)).data());
     }
 
 private:
