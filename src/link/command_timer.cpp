@@ -67,11 +67,8 @@ void CommandTimer::portMenuChecked(int portIndex) {
 }
 
 void CommandTimer::portOpenFailed(const QString &reason) {
-    QString text = slot(&TextSlots::portError, "Com opening error!");
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
     if (m_host)
-        m_host->portOpenFailed(text);
+        m_host->portOpenFailed(reason);
 }
 
 void CommandTimer::portOpened() {
@@ -460,11 +457,8 @@ void CommandTimer::setPrinting(bool printing) {
 }
 
 void CommandTimer::refreshMonitorInputs() {
-    if (!m_inputsFixed && m_image) {
-        const bool serviceMode = m_inputs.serviceMode;
+    if (!m_inputsFixed && m_image)
         m_inputs = monitorInputsFromImage(m_image->data());
-        m_inputs.serviceMode = serviceMode;
-    }
     m_inputs.printing = m_printing;
     m_inputs.connected = m_connected;
 }

@@ -56,7 +56,9 @@ struct LinkDisplay {
     bool operator!=(const LinkDisplay &o) const { return !(*this == o); }
 };
 
-// What the window must show or do; all callbacks are optional.
+// What the window must show or do; all callbacks are optional. The PortEvents part:
+// portOpenFailed(reason) asks for a plain message box with the "Com opening error!" text
+// slot, a line break and the reason.
 class CommandHost : public PortEvents {
 public:
     // Step 1 of every tick: tick total counted; run a due deferred control action and pass

@@ -321,8 +321,6 @@ void applyMonitorLabelState(const MonitorInputs &in, const LiveValues &live, Mon
     v.LabelKillSwitch.enabled = in.input1 == InputKillSwitch || in.input2 == InputKillSwitch;
     v.LabelDwellCalibError.visible = live.calibrationError && in.connected;
     v.LabelEeDataErr.visible = live.programmedDataError;
-    for (LiveLabel &l : v.LabelTest)
-        l.visible = in.serviceMode;
 }
 
 QString monthText(std::uint8_t monthByte) {

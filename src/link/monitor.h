@@ -74,7 +74,6 @@ struct MonitorInputs {
     bool neutralInputs = false;
     bool printing = false;
     bool connected = false;
-    bool serviceMode = false; // the test value labels show only in service mode
 };
 MonitorInputs monitorInputsFromImage(const std::uint8_t *image);
 
@@ -129,7 +128,8 @@ QString versionText(int unitMajor, int unitMinor);
 bool decodeMonitorReply(const Frame &frame, const MonitorInputs &inputs, const MonitorTexts &texts,
                         LiveValues &live, MonitorView &view, QString *versionLabel);
 
-// Visibility and enabled state of the labels (with every page state update).
+// Visibility and enabled state of the labels (with every page state update). The test
+// value labels stay visible here: they show only in service mode, which the window knows.
 void applyMonitorLabelState(const MonitorInputs &inputs, const LiveValues &live, MonitorView &view);
 
 // The three identification texts of the Bike page from the unit's status block.

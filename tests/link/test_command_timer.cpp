@@ -381,7 +381,7 @@ TEST_F(CommandTimerTest, FailedUserOpenOfAFixedPortSaysWhy) {
     port->openFails = true;
     timer->selectPort(2);
     ASSERT_EQ(host.portErrors.size(), 1u);
-    EXPECT_EQ(host.portErrors[0], "Com opening error!\nNo such device");
+    EXPECT_EQ(host.portErrors[0], "No such device");
     ticks(60); // the automatic re-opens stay quiet
     EXPECT_EQ(host.portErrors.size(), 1u);
 }

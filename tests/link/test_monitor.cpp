@@ -176,12 +176,9 @@ TEST_F(MonitorTest, LabelStateFollowsThePage) {
     EXPECT_FALSE(view.LabelAdvance[2].visible);
     EXPECT_FALSE(view.LabelMonSnimac2.visible);
     EXPECT_FALSE(view.LabelPriveraMer.visible);
-    EXPECT_FALSE(view.LabelTest[0].visible);
     inputs.syncMethod = 12;
-    inputs.serviceMode = true;
     applyMonitorLabelState(inputs, live, view);
     EXPECT_TRUE(view.LabelMonSnimac2.visible);
-    EXPECT_TRUE(view.LabelTest[7].visible);
 }
 
 TEST(Identification, TextsFromTheStatusBlock) {
