@@ -67,9 +67,11 @@ qint64 QtSerialPort::bytesWaiting() {
     // Pull whatever the device holds into the buffer without blocking, so the port works
     // when ticked by hand without an event loop as well.
     m_port.waitForReadyRead(0);
-    if (m_port.error() == QSerialPort::ResourceError) {
-        // The device went away (adapter unplugged, pseudo-terminal closed): close, so the
-        // automatic re-open can find it again.
+    if (m_port.error() == QSerialPort::TimeoutError)
+        m_port.clearError(); // nothing arrived: not an error for a poll
+    if (m_port.error() == QSerialPort::ResourceError || m_port.error() == QSerialPort::ReadError) {
+        // The device went away (adapter unplugged, pseudo-terminal hung up): close it; the
+        // automatic re-open of a silent port opens the path again.
         close();
         return 0;
     }

@@ -74,6 +74,23 @@ TEST(QtSerialPort, ReadsOnlyWholeFramesAndWritesThrough) {
     EXPECT_EQ(frame, QByteArray(got, 102));
 }
 
+TEST(QtSerialPort, HangUpClosesThePortSoItCanBeReopened) {
+    auto pty = std::make_unique<Pty>();
+    ASSERT_FALSE(pty->path.isEmpty());
+    auto port = createSerialPort();
+    QString reason;
+    ASSERT_TRUE(port->open(pty->path, &reason)) << reason.toStdString();
+    ::close(pty->master);
+    pty->master = -1;
+    ::close(pty->slave);
+    pty->slave = -1;
+    for (int i = 0; i < 20 && port->isOpen(); ++i) {
+        EXPECT_EQ(port->bytesWaiting(), 0);
+        usleep(2000);
+    }
+    EXPECT_FALSE(port->isOpen());
+}
+
 TEST(QtSerialPort, FailedOpenExplainsItself) {
     QTemporaryDir dir;
     Events events;
