@@ -27,14 +27,15 @@ IniFile IniFile::parse(const QByteArray &text) {
     const QString all = QString::fromUtf8(text.left(kMaxFileSize));
     const QStringList lines = all.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
-        QString raw = lines[i];
+        const QString &original = lines[i];
+        // A final line feed ends the last line; it does not start another one.
+        if (i == lines.size() - 1 && original.isEmpty())
+            break;
+        QString raw = original;
         if (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
-        // A final line feed ends the last line; it does not start another one.
-        if (i == lines.size() - 1 && raw.isEmpty())
-            break;
         Line line;
-        line.raw = raw;
+        line.raw = original; // written back exactly, line end included
         const QString trimmed = raw.trimmed();
         const int eq = raw.indexOf(QLatin1Char('='));
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {

@@ -158,7 +158,8 @@ TEST(IniFile, ValuesKeepBackslashesQuotesAreDroppedAndLineBreaksCannotSplitAnEnt
     EXPECT_EQ(ini.readInteger("S", "A", 7), 7);
 
     ini.writeString("S", "B", "two\nlines");
-    EXPECT_EQ(ini.serialize(), QByteArray("[S]\nA = \"C:\\x\\y\" \nB=two lines\nnot an entry\n"));
+    EXPECT_EQ(ini.serialize(),
+              QByteArray("[S]\r\nA = \"C:\\x\\y\" \r\nB=two lines\nnot an entry\r\n"));
 }
 
 } // namespace
