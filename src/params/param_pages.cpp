@@ -243,6 +243,10 @@ ParamPages::ParamPages(const ParamPagesContext &context, ParamPagesHost &host, Q
     v.advanceSheet = addAdvanceSheet(*m_advanceModel, image[AdrbSensor], image[AdrbAdvMapa]);
     m_servoModel = std::make_unique<TabModel>(kServoEditorOptions);
     v.servoSheet = addServoSheet(*m_servoModel, image[AdrbServoPercent] != 0);
+    for (TabModel *model : {m_tpsModel.get(), m_advanceModel.get(), m_servoModel.get()}) {
+        model->tabEvent = [this](TabModel &editor) { TabEvent(editor); };
+        model->referenceValues = [this](TabModel &editor) { referenceValues(editor); };
+    }
     connectBinding();
     refreshTexts();
 }
@@ -485,6 +489,32 @@ void ParamPages::restore(const ParamImage &image, int page) {
     emit historyChanged();
     if (m_w->progHned->isChecked())
         m_host.startProgram();
+}
+
+void ParamPages::TabEvent(TabModel &editor) {
+    PageValues &v = *m_ctx.pageValues;
+    if (&editor == m_advanceModel.get()) {
+        v.baseAdvance = editor.baseValue;
+        WritePage(PageAdvance);
+    } else if (&editor == m_servoModel.get() && v.servoSheet) {
+        v.servoEnable = v.servoSheet->enabled ? 1 : 0;
+        WritePage(PageServo);
+    }
+    const QString title = editor.sheet ? editor.sheet->title : QString();
+    m_host.setChangeSource(editor.changeFlags, title, QStringLiteral("TabEvent"));
+    Commit();
+}
+
+void ParamPages::referenceValues(TabModel &editor) {
+    // The user dragged the base advance or the limiter marker in a graph.
+    PageValues &v = *m_ctx.pageValues;
+    const std::int32_t limiter = editor.markerB * 100;
+    if (v.baseAdvance != editor.baseValue || v.limiter != limiter)
+        m_markersChanged = true;
+    v.baseAdvance = editor.baseValue;
+    v.limiter = limiter;
+    WritePage(PageMisc);
+    WritePage(PageAdvance);
 }
 
 // ---- Reading and writing the pages -----------------------------------------------------

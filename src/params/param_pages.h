@@ -162,6 +162,13 @@ public:
     bool undo();
     bool redo();
 
+    // The models of the three map editors (TPS sensor on the Miscellaneous page, advance
+    // map, servo curve). Their sheets are the ones PageValues points at; their change
+    // reports (tabEvent, referenceValues) commit like a page control.
+    TabModel &tpsEditor() { return *m_tpsModel; }
+    TabModel &advanceEditor() { return *m_advanceModel; }
+    TabModel &servoEditor() { return *m_servoModel; }
+
     void setPrinting(bool printing);
     bool printing() const { return m_printing; }
 
@@ -192,6 +199,8 @@ private:
     int radioIndex(QGroupBox *group) const;
     void setUpDownVisible(const char *editName, bool visible);
     void historyStep();
+    void TabEvent(TabModel &editor);
+    void referenceValues(TabModel &editor);
     void restore(const ParamImage &image, int page);
     void updateCommonState();
     void copyMonitorView();

@@ -3,6 +3,7 @@
 
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
+#include "mapedit/tab_model.h"
 #include "params/defaults.h"
 #include "params/history.h"
 #include "params/image_rules.h"
@@ -352,6 +353,31 @@ TEST_F(PagesTest, CompensationReachesTheImageOnlyInServiceMode) {
     find<QSpinBox>("EditKompenz1")->setValue(40);
     QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_EQ(image[AdrbKompenz], 40);
+}
+
+TEST_F(PagesTest, MapEditorReportsCommitLikeAControl) {
+    image[AdrbServoEnable] = 1;
+    pages->Refresh();
+    show(ParamPages::PageServo);
+    ASSERT_TRUE(find<QCheckBox>("CheckBoxServoEnable")->isChecked());
+    TabModel &servo = pages->servoEditor();
+    ASSERT_NE(values.servoSheet, nullptr);
+    values.servoSheet->enabled = 0; // the user disabled the curve in the editor
+    servo.tabEvent(servo);
+    EXPECT_FALSE(find<QCheckBox>("CheckBoxServoEnable")->isChecked());
+    EXPECT_EQ(image[AdrbServoEnable], 0);
+
+    // Dragging the base advance and limiter markers in the advance graph.
+    show(ParamPages::PageAdvance);
+    TabModel &advance = pages->advanceEditor();
+    advance.baseValue = 17;
+    advance.markerB = 95;
+    advance.referenceValues(advance);
+    advance.tabEvent(advance);
+    EXPECT_EQ(image[AdrbBaseAdv], 17);
+    EXPECT_EQ(image[AdrbLimiter], 95);
+    EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 17);
+    EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 9500);
 }
 
 TEST_F(PagesTest, TestButtonsSetTheirOneShotBits) {
