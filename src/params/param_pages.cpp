@@ -580,7 +580,9 @@ void ParamPages::ReadPage(int page) {
         const int id = listIndexToBikeId(m_w->get<QComboBox>("ComboBoxBike")->currentIndex());
         if (id >= 0)
             v.bike = id;
-        v.syncMethod = m_w->get<QComboBox>("ComboBoxSynchro")->currentIndex();
+        // A value the lists do not offer stays as it is.
+        if (const int sync = m_w->get<QComboBox>("ComboBoxSynchro")->currentIndex(); sync >= 0)
+            v.syncMethod = sync;
         v.geberMode =
             (m_w->get<QComboBox>("ComboBoxNasobekPalcu")->currentIndex() + 1) % kGeberModes;
         if (v.syncMethod == kSyncMoreLobes)
@@ -891,8 +893,8 @@ void ParamPages::ComboBoxBikeChange() {
     if (id < 0)
         return;
     image[AdrbBike] = static_cast<std::uint8_t>(id);
-    image[AdrbSynchro] =
-        static_cast<std::uint8_t>(m_w->get<QComboBox>("ComboBoxSynchro")->currentIndex());
+    if (const int sync = m_w->get<QComboBox>("ComboBoxSynchro")->currentIndex(); sync >= 0)
+        image[AdrbSynchro] = static_cast<std::uint8_t>(sync);
     if (id != kBikeSpecial && !m_host.runNewCommand()) {
         // Declined: the choice is taken back and nothing changes.
         image[AdrbBike] = static_cast<std::uint8_t>(previousBike);

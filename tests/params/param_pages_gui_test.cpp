@@ -219,6 +219,22 @@ TEST_F(PagesTest, OrdinaryBikeClearsTheSpecialCheckBoxes) {
     EXPECT_FALSE(find<QCheckBox>("CheckBoxNehlidaPalec")->isChecked());
 }
 
+TEST_F(PagesTest, ValuesTheListsDoNotOfferSurviveACommit) {
+    image[AdrbBike] = 40;
+    image[AdrbSynchro] = 13;
+    image[AdrbDwellMode] = 7;
+    show(ParamPages::PageBike);
+    pages->Refresh();
+    QTest::mouseClick(find<QCheckBox>("CheckBoxZamenaPickup"), Qt::LeftButton, {}, QPoint(6, 6));
+    show(ParamPages::PageMisc);
+    QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(image[AdrbPickupsInterchange], 1);
+    EXPECT_EQ(image[AdrbInNeutralSs], 1);
+    EXPECT_EQ(image[AdrbBike], 40);
+    EXPECT_EQ(image[AdrbSynchro], 13);
+    EXPECT_EQ(image[AdrbDwellMode], 7);
+}
+
 TEST_F(PagesTest, EnterCommitsMovesTheFocusAndInsertsNothing) {
     show(ParamPages::PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
