@@ -52,12 +52,6 @@ QString SimServer::portPath() const {
     return m_pty.linkPath().isEmpty() ? m_pty.slavePath() : m_pty.linkPath();
 }
 
-void SimServer::resetCounters() {
-    m_requests.fill(0);
-    m_totalRequests = 0;
-    m_repliesSent = 0;
-}
-
 void SimServer::log(const QString &line) const {
     if (m_log)
         m_log(line);

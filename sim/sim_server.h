@@ -43,7 +43,6 @@ public:
     int requestsReceived(std::uint8_t header) const { return m_requests[header]; }
     int totalRequests() const { return m_totalRequests; }
     int repliesSent() const { return m_repliesSent; }
-    void resetCounters();
 
     // One line per frame on the given sink (headers and sizes only; data may hold a lock
     // code and is never logged).

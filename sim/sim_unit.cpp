@@ -122,7 +122,12 @@ Frame SimUnit::commandReply(const Frame &request, std::int64_t nowMs) {
         }
         if (!read && !m_memory.locked) {
             m_savingSince = nowMs;
-            if (block == kLastBlock) {
+            // One programming is a write of block 1 followed by block 2; a resent block
+            // does not count again.
+            if (block == kImageBlock1) {
+                m_programmingStarted = true;
+            } else if (block == kLastBlock && m_programmingStarted) {
+                m_programmingStarted = false;
                 ++m_memory.programmings;
                 m_memoryChanged = true;
             }

@@ -73,4 +73,5 @@ private:
     std::int64_t m_savingSince = -1;
     std::int64_t m_quietUntil = -1;
     bool m_memoryChanged = false;
+    bool m_programmingStarted = false;
 };

@@ -82,6 +82,10 @@ TEST_F(SimUnitTest, WritesAreStoredAndEchoedReadsReturnMemory) {
     EXPECT_TRUE(unit.takeMemoryChanged());
     EXPECT_FALSE(unit.takeMemoryChanged());
     EXPECT_TRUE(std::equal(block.begin(), block.end(), unit.memory().image.begin() + 100));
+    EXPECT_EQ(unit.memory().programmings, 0) << "block 2 alone is no programming";
+    unit.answer(request(kHeaderWriteBlock1, block.data()), 0);
+    unit.answer(request(kHeaderWriteBlock2, block.data()), 0);
+    unit.answer(request(kHeaderWriteBlock2, block.data()), 0); // resent
     EXPECT_EQ(unit.memory().programmings, 1);
 
     const auto read1 = unit.answer(request(kHeaderReadBlock1), 0);
