@@ -124,3 +124,13 @@ bool CellEditor::value(double *out) const {
     text.remove(QLatin1Char('\t'));
     return readLeadingNumber(text.toLatin1(), out);
 }
+
+int CellEditor::boundaryAt(const std::vector<int> &offsets, int x) {
+    const int n = static_cast<int>(offsets.size());
+    for (int i = 0; i + 1 < n; ++i) {
+        if ((offsets[i] + offsets[i + 1]) / 2 > x) {
+            return i;
+        }
+    }
+    return std::max(n - 1, 0);
+}

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 class CellEditor {
 public:
     static constexpr int kMaxLength = 16;
@@ -43,6 +45,11 @@ public:
     // ends the text, everything else is dropped; replaces the selection, is cut to the
     // room left and lands at the caret.
     void insertPasted(const QByteArray &clip);
+
+    // Caret index for a mouse x, given the pixel offset of every character boundary
+    // (offsets[0] the text start, the last the text end): the first boundary whose midpoint
+    // to the next lies right of x, else the end.
+    static int boundaryAt(const std::vector<int> &offsets, int x);
 
     // Commit reading: the first "," becomes ".", blanks and tabs are removed, the rest is
     // read as a number. False when it does not read as one.

@@ -198,3 +198,39 @@ void TSel::rebuild() {
         commitPending();
     }
 }
+
+bool TSel::markBand(int c1, int c2, int r1, int r2, int colCount, int rowCount) {
+    if (c1 > c2) {
+        std::swap(c1, c2);
+    }
+    if (r1 > r2) {
+        std::swap(r1, r2);
+    }
+    const int kinds = bandKind & 0xFF;
+    colCount = std::clamp(colCount, 0, kMaxColumns);
+    rowCount = std::clamp(rowCount, 0, kMaxRows);
+    auto inCols = [&](int c) { return c >= c1 && c <= c2; };
+    auto inRows = [&](int r) { return r >= r1 && r <= r2; };
+    bool changed = false;
+    auto set = [&](quint16 &f, bool pending) {
+        const quint16 before = f;
+        f = pending ? quint16(f | kSelPending) : quint16(f & ~kSelPending);
+        changed |= f != before;
+    };
+    for (int c = 0; c < kMaxColumns; ++c) {
+        set(colFlags[c], (kinds & kKindX) && inCols(c));
+    }
+    for (int r = 0; r < kMaxRows; ++r) {
+        set(rowFlags[r], (kinds & kKindY) && inRows(r));
+    }
+    for (int r = 0; r < kMaxRows; ++r) {
+        for (int c = 0; c < kMaxColumns; ++c) {
+            const bool cell = (kinds & kKindCells) && inCols(c) && inRows(r);
+            const bool column = (kinds & 8) && inCols(c) && r < rowCount;
+            const bool row = (kinds & 16) && inRows(r) && c < colCount;
+            set(cellFlags[cellIndex(c, r)], cell || column || row);
+        }
+    }
+    computeBounds();
+    return changed;
+}

@@ -88,6 +88,13 @@ public:
     bool colSelected(int col) const { return (colFlags[col] & kSelSelected) != 0; }
     bool rowSelected(int row) const { return (rowFlags[row] & kSelSelected) != 0; }
 
+    // Rubber band in element terms (the widget turns the band's pixel rectangle into the
+    // index ranges it overlaps): the elements of bandKind (1 cells, 2 X values, 4 Y values,
+    // 8 whole columns, 16 whole rows; 0x100 ignored) inside c1..c2 / r1..r2 become pending,
+    // all others lose the pending bit; whole columns and rows cover rowCount / colCount
+    // cells. Recomputes the bounds; returns whether any flag changed.
+    bool markBand(int c1, int c2, int r1, int r2, int colCount, int rowCount);
+
     // Marks an element pending; (c, -1) an X value, (-1, r) a Y value, else a cell.
     void markPending(int col, int row);
 };

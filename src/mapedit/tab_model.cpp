@@ -640,6 +640,76 @@ bool TabModel::graphKeyDown(int) {
     return false;
 }
 
+void TabModel::StartBand(int hitKinds, int x, int y, int col, int row, bool inTable) {
+    if (sheet == nullptr) {
+        return;
+    }
+    TSel &sel = sheet->sel;
+    // Shift extends from the previous anchor, Ctrl adds a band; both together count as
+    // neither.
+    const bool both = shiftDown && ctrlDown;
+    const bool shift = shiftDown && !both;
+    const bool ctrl = ctrlDown && !both;
+    if (!shift && !ctrl) {
+        sel.clear();
+    }
+    sel.bandX = x;
+    sel.bandY = y;
+    if (!(shift && sel.anchorX >= 0)) {
+        sel.anchorX = x;
+        sel.anchorY = y;
+    }
+    const int kind = (hitKinds & (1 | 8 | 16)) ? kKindCells
+                     : (hitKinds & 2)          ? kKindX
+                     : (hitKinds & 4)          ? kKindY
+                                               : kKindNone;
+    if (kind != sel.kind) {
+        sel.clear();
+        sel.anchorX = sel.bandX = x;
+        sel.anchorY = sel.bandY = y;
+    }
+    sel.bandKind = (hitKinds & 0xFF) | (inTable ? 0x100 : 0);
+    sel.startCol = sel.endCol = col;
+    sel.startRow = sel.endRow = row;
+    spinShown = 0;
+}
+
+bool TabModel::UpdateBand(int c1, int c2, int r1, int r2) {
+    if (sheet == nullptr || sheet->sel.bandKind == 0) {
+        return false;
+    }
+    const CAxe &X = sheet->axisX;
+    const CAxe &Y = sheet->axisY;
+    TSel &sel = sheet->sel;
+    bool changed = sel.markBand(c1, c2, r1, r2, X.count, Y.count);
+    if (X.collapsed || Y.collapsed) {
+        // Only the fixed column (row) of a collapsed axis holds cells.
+        for (int r = 0; r < kMaxRows; ++r) {
+            for (int c = 0; c < kMaxColumns; ++c) {
+                quint16 &f = sel.cellFlags[cellIndex(c, r)];
+                if ((f & kSelPending) &&
+                    ((X.collapsed && c != X.fixedIndex) || (Y.collapsed && r != Y.fixedIndex))) {
+                    f &= quint16(~kSelPending);
+                }
+            }
+        }
+        sel.computeBounds();
+    }
+    if (changed) {
+        requestRepaint();
+    }
+    return changed;
+}
+
+void TabModel::CommitBand() {
+    if (sheet == nullptr) {
+        return;
+    }
+    sheet->sel.computeBounds();
+    sheet->sel.commit();
+    requestRepaint();
+}
+
 bool TabModel::KeyDown(int code) {
     if (sheet == nullptr) {
         return false;
@@ -885,6 +955,21 @@ bool TabModel::pastePossible(int formats) const {
         return selectionEditable();
     }
     return false;
+}
+
+bool TabModel::stepPossible() const {
+    return selectionEditable() ||
+           (sheet != nullptr && (sheet->options & kSheetLiveTracking) && sheet->liveState == 1);
+}
+
+int TabModel::axisUse() const {
+    if (sheet != nullptr && sheet->axisX.collapsed) {
+        return 14;
+    }
+    if (sheet != nullptr && sheet->axisY.collapsed) {
+        return 13;
+    }
+    return 15;
 }
 
 bool TabModel::elementValid(int col, int row) const {

@@ -212,6 +212,13 @@ public:
     bool KeyDown(int code);
     // Tab / Shift+Tab / Ctrl+Tab sheet switching; false when nothing changed.
     bool SwitchSheet();
+    // Rubber band: the widget runs the band test at the press and passes the kinds hit
+    // (1 cell, 2 X value, 4 Y value, 8 column band, 16 row band), the pixel and the element
+    // found by the element test; then, on every move, the index ranges the band rectangle
+    // overlaps (UpdateBand returns whether a flag changed); the release commits.
+    void StartBand(int hitKinds, int x, int y, int col, int row, bool inTable);
+    bool UpdateBand(int c1, int c2, int r1, int r2);
+    void CommitBand();
 
     // ---- commands -------------------------------------------------------------------
     // Model commands: 3/4 steps, 13/14/15 axis use, 19 sheet on/off, 101 interpolate.
@@ -224,6 +231,10 @@ public:
     bool selectionEditable() const;
     // Whether a paste is possible with the clipboard formats (kClipText/kClipSheet).
     bool pastePossible(int formats) const;
+    // Whether "+"/"-" can act: an editable selection, or a valid tracked live point.
+    bool stepPossible() const;
+    // The axis use now shown: 13 only X, 14 only Y, 15 both.
+    int axisUse() const;
 
     // ---- rows and columns -----------------------------------------------------------
     // which: 0 row, 1 column.

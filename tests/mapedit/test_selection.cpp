@@ -150,3 +150,45 @@ TEST(Navigation, TabSwitchesSheetsSkippingHiddenOnes) {
     tab.KeyDown(kKeyTab); // back to the sheet shown before
     EXPECT_EQ(tab.currentIndex, 0);
 }
+
+TEST(Selection, RubberBandsReplaceAddOrExtend) {
+    RecordingTab tab;
+    addGrid(tab, 5, 4);
+    TSel &sel = tab.sheet->sel;
+    tab.StartBand(1, 10, 10, 0, 0, true);
+    tab.UpdateBand(0, 1, 0, 0);
+    tab.CommitBand();
+    EXPECT_EQ(sel.count, 2);
+
+    tab.ctrlDown = 1; // adds a band
+    tab.StartBand(1, 50, 50, 3, 3, true);
+    EXPECT_TRUE(tab.UpdateBand(3, 3, 3, 3));
+    tab.CommitBand();
+    EXPECT_EQ(sel.count, 3);
+    EXPECT_EQ(sel.rectValid, 0);
+
+    tab.ctrlDown = 0;
+    tab.shiftDown = 1; // extends from the previous anchor
+    tab.StartBand(1, 60, 60, 4, 3, true);
+    EXPECT_EQ(sel.anchorX, 50);
+
+    tab.ctrlDown = 1; // Shift and Ctrl together: a plain press
+    tab.StartBand(1, 70, 70, 4, 2, true);
+    tab.UpdateBand(4, 4, 2, 2);
+    tab.CommitBand();
+    EXPECT_EQ(sel.count, 1);
+
+    tab.shiftDown = tab.ctrlDown = 0;
+    tab.StartBand(8, 0, 0, 1, -1, true); // a column band selects whole columns of cells
+    tab.UpdateBand(1, 2, -1, -1);
+    tab.CommitBand();
+    EXPECT_EQ(sel.kind, kKindCells);
+    EXPECT_EQ(sel.count, 8);
+
+    tab.ctrlDown = 1; // another kind replaces the selection even with Ctrl
+    tab.StartBand(2, 0, 0, 0, -1, true);
+    tab.UpdateBand(0, 0, -1, -1);
+    tab.CommitBand();
+    EXPECT_EQ(sel.kind, kKindX);
+    EXPECT_EQ(sel.count, 1);
+}
