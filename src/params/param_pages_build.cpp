@@ -167,6 +167,7 @@ void PageWidgets::buildMisc(QWidget *page) {
     // Column 0: the plain values.
     auto *values = new QGridLayout;
     values->setVerticalSpacing(3);
+    values->setHorizontalSpacing(8);
     int r = 0;
     formRow(values, r++, label("LabelOmez2"), spin("EditOmez2", 999, 25000, 100));
     formRow(values, r++, label("LabelPocSynchro"), spin("EditPocSynchro", 0, 40, 1));
