@@ -1,6 +1,7 @@
 #include "files/app_settings.h"
 
 #include "files/ini_file.h"
+#include "i18n/language.h"
 
 const char kSettingsSection[] = "FORM_HLAV";
 const char kComPortsSection[] = "COM_PORTS";
@@ -23,8 +24,6 @@ constexpr int kDefaultComPort = 1;
 constexpr int kDefaultComPortAuto = 0;
 constexpr int kDefaultLanguage = 0;
 constexpr int kDefaultLockHidden = 1;
-constexpr int kFrenchLanguage = 2;
-constexpr int kLanguageCount = 4;
 // A history entry holds a full file name; longer texts are not file names we wrote.
 constexpr int kMaxHistoryLength = 4096;
 
@@ -61,7 +60,7 @@ AppSettings loadAppSettings(const QString &path, const SettingsDefaults &d) {
     s.scanIndex = quint8(integer(kKeyComPortAuto, kDefaultComPortAuto) - 1);
     s.language = quint8(integer(kKeyLanguage, kDefaultLanguage));
     // French is not offered at start; a stored French starts in English.
-    if (s.language == kFrenchLanguage)
+    if (s.language == LangFrench)
         s.language = 0;
     s.File = ini.readString(sec, QLatin1String(kKeyFile));
     s.IniDir = ini.readString(sec, QLatin1String(kKeyIniDir));

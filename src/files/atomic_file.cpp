@@ -50,7 +50,9 @@ void setAtomicWriteFaultHook(AtomicWriteFaultHook hook) {
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error) {
-    const QFileInfo target(path);
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    const QFileInfo link(path);
+    const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
     if (target.isDir())
         return fail(error, QStringLiteral("%1 is a folder").arg(path));
 
@@ -73,7 +75,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
 
     // Keep the permissions of the file being replaced.
     if (target.exists())
-        temp.setPermissions(QFile::permissions(path));
+        temp.setPermissions(QFile::permissions(target.absoluteFilePath()));
     temp.close();
 
     if (injectedFault("rename") || !replaceFile(temp.fileName(), target.absoluteFilePath()))

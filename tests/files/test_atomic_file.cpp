@@ -7,6 +7,7 @@
 #include "sample_image.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,13 @@ TEST_F(AtomicWriteTest, ReplacingKeepsThePermissionsAndAFolderIsNoTarget) {
     ASSERT_TRUE(writeFileAtomically(path, "new"));
     EXPECT_EQ(readAll(path), QByteArray("new"));
     EXPECT_EQ(QFile::permissions(path) & (perms | QFile::ReadOther | QFile::WriteOther), perms);
+
+    // Writing through a symbolic link replaces the file it points to and keeps the link.
+    const QString link = dir.filePath(QStringLiteral("link.qtr"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(writeFileAtomically(link, "through the link"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(path), QByteArray("through the link"));
 
     QString error;
     EXPECT_FALSE(writeFileAtomically(dir.path(), "x", &error));
