@@ -99,6 +99,40 @@ TEST_F(ParamFileTest, OpenForTheServoPageChangesOnlyServoFields) {
     }
 }
 
+TEST(ParamFileReader, EachGroupTakesOnlyItsOwnFields) {
+    auto range = [](int first, int last) {
+        std::set<int> r;
+        for (int i = first; i <= last; ++i)
+            r.insert(i);
+        return r;
+    };
+    auto join = [](std::initializer_list<std::set<int>> parts) {
+        std::set<int> all;
+        for (const auto &p : parts)
+            all.insert(p.begin(), p.end());
+        return all;
+    };
+    const std::set<int> expected[kGroupCount] = {
+        join({range(0, 3), {13, 22, 26}, range(27, 32), range(37, 47), range(56, 58), {65}}),
+        join({{12}, range(14, 19), range(23, 25), range(48, 55), range(59, 62)}),
+        join({range(20, 21), range(90, 199)}),
+        {},
+        join({range(33, 36), range(70, 89)}),
+        {},
+    };
+    const QByteArray file = readAll(testData("sample_v80.qtr"));
+    const ParamImage sample = sampleImage();
+    for (int group = 0; group < kGroupCount; ++group) {
+        SCOPED_TRACE(group);
+        ParamImage image = filled(0xEE);
+        ASSERT_EQ(readParameterFile(file, image, group, {}), 80);
+        for (int i = 0; i < kImageSize; ++i) {
+            const bool inGroup = expected[group].count(i) > 0;
+            EXPECT_EQ(image[size_t(i)], inGroup ? sample[size_t(i)] : 0xEE) << "offset " << i;
+        }
+    }
+}
+
 TEST_F(ParamFileTest, UnmatchedVersionIsReportedOnceThenTheNextSignatureLoads) {
     const QByteArray text = "QUENTARO_KEY 99 LIMITER 111\nQUENTARO_KEY 80 x\nLIMITER 120 RETARD 7";
     ASSERT_TRUE(writeAll(path("two.qtr"), text));
