@@ -252,3 +252,116 @@ QString TabModel::deleteLinesCaption(int which, int count) {
                         which ? QStringLiteral("Delete columns") : QStringLiteral("Delete rows")))
         .arg(count);
 }
+
+void TabModel::SelectAll(int kind) {
+    if (sheet == nullptr) {
+        return;
+    }
+    const CAxe &X = sheet->axisX;
+    const CAxe &Y = sheet->axisY;
+    TSel &sel = sheet->sel;
+    sel.clear();
+    if (kind == kKindX) {
+        for (int c = 0; c < X.count; ++c) {
+            sel.markPending(c, -1);
+        }
+    } else if (kind == kKindY) {
+        for (int r = 0; r < Y.count; ++r) {
+            sel.markPending(-1, r);
+        }
+    } else {
+        for (int r = 0; r < Y.count; ++r) {
+            for (int c = 0; c < X.count; ++c) {
+                if ((!X.collapsed || c == X.fixedIndex) && (!Y.collapsed || r == Y.fixedIndex)) {
+                    sel.markPending(c, r);
+                }
+            }
+        }
+    }
+    sel.commitPending();
+    sel.startCol = sel.endCol = sel.col1;
+    sel.startRow = sel.endRow = sel.row1;
+    requestRepaint();
+}
+
+bool TabModel::allSelected(int kind) const {
+    if (sheet == nullptr || sheet->sel.kind != kind) {
+        return false;
+    }
+    const CAxe &X = sheet->axisX;
+    const CAxe &Y = sheet->axisY;
+    const TSel &sel = sheet->sel;
+    if (kind == kKindX) {
+        for (int c = 0; c < X.count; ++c) {
+            if (!sel.colSelected(c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (kind == kKindY) {
+        for (int r = 0; r < Y.count; ++r) {
+            if (!sel.rowSelected(r)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    for (int r = 0; r < Y.count; ++r) {
+        for (int c = 0; c < X.count; ++c) {
+            if ((!X.collapsed || c == X.fixedIndex) && (!Y.collapsed || r == Y.fixedIndex) &&
+                !sel.cellSelected(c, r)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TabModel::ContextSelect(int hitKinds, int col, int row) {
+    if (sheet == nullptr) {
+        return;
+    }
+    TSel &sel = sheet->sel;
+    if (sel.bandKind != 0) {
+        CommitBand();
+    }
+    if (hitKinds == 0 || !elementValid(col < 0 ? -1 : col, row < 0 ? -1 : row) ||
+        (col < 0 && row < 0)) {
+        if (sel.count != 0) {
+            sel.clear();
+            requestRepaint();
+        }
+        return;
+    }
+    const CAxe &X = sheet->axisX;
+    const CAxe &Y = sheet->axisY;
+    const bool columnBand = (hitKinds & 8) && col >= 0;
+    const bool rowBand = !columnBand && (hitKinds & 16) && row >= 0;
+    if (columnBand || rowBand) {
+        const int which = columnBand ? 1 : 0;
+        const int index = columnBand ? col : row;
+        if (lineFullySelected(which, index)) {
+            return;
+        }
+        sel.clear();
+        const CAxe &o = columnBand ? Y : X;
+        for (int q = 0; q < o.count; ++q) {
+            if (!o.collapsed || q == o.fixedIndex) {
+                columnBand ? sel.markPending(index, q) : sel.markPending(q, index);
+            }
+        }
+        sel.commitPending();
+        sel.startCol = sel.endCol = sel.col1;
+        sel.startRow = sel.endRow = sel.row1;
+    } else {
+        const bool selected = row < 0   ? sel.colSelected(col)
+                              : col < 0 ? sel.rowSelected(row)
+                                        : sel.cellSelected(col, row);
+        if (selected) {
+            return;
+        }
+        sel.selectSingle(col, row);
+    }
+    requestRepaint();
+}

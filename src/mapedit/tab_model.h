@@ -219,6 +219,15 @@ public:
     void StartBand(int hitKinds, int x, int y, int col, int row, bool inTable);
     bool UpdateBand(int c1, int c2, int r1, int r2);
     void CommitBand();
+    // Selects every cell (kKindCells, only the fixed column / row of a collapsed axis),
+    // every X value or every Y value.
+    void SelectAll(int kind);
+    bool allSelected(int kind) const;
+    // Right-button selection before the popup menu, with the band test's kinds and
+    // element: nothing hit clears; a column (row) band selects its whole column (row) of
+    // cells unless already complete; an element is selected alone unless already selected.
+    // (The header corner is the widget's: it calls SelectAll.)
+    void ContextSelect(int hitKinds, int col, int row);
 
     // ---- commands -------------------------------------------------------------------
     // Model commands: 3/4 steps, 13/14/15 axis use, 19 sheet on/off, 101 interpolate.

@@ -192,3 +192,28 @@ TEST(Selection, RubberBandsReplaceAddOrExtend) {
     EXPECT_EQ(sel.kind, kKindX);
     EXPECT_EQ(sel.count, 1);
 }
+
+TEST(Selection, RightClickSelectsUnlessAlreadySelected) {
+    RecordingTab tab;
+    addGrid(tab, 5, 4);
+    TSel &sel = tab.sheet->sel;
+    tab.SelectAll(kKindCells);
+    EXPECT_TRUE(tab.allSelected(kKindCells));
+    tab.ContextSelect(1, 2, 2); // inside the selection: kept for the menu
+    EXPECT_EQ(sel.count, 20);
+    tab.ContextSelect(2, 2, -1); // an X value
+    EXPECT_EQ(sel.kind, kKindX);
+    EXPECT_EQ(sel.count, 1);
+    tab.ContextSelect(8, 3, -1); // a column band: the whole column of cells
+    EXPECT_EQ(sel.kind, kKindCells);
+    EXPECT_EQ(sel.count, 4);
+    EXPECT_EQ(tab.DeleteColumnCount(8), 1);
+    tab.ContextSelect(0, -2, -2); // nothing under the mouse
+    EXPECT_EQ(sel.count, 0);
+
+    tab.sheet->axisY.collapsed = 1;
+    tab.RecomputeLayout();
+    tab.SelectAll(kKindCells); // only the fixed row
+    EXPECT_EQ(sel.count, 5);
+    EXPECT_EQ(sel.row1, 3);
+}
