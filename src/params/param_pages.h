@@ -19,14 +19,15 @@
 //   3. Every Timer1 tick, in the order of the tick:
 //        tick()                 - counts the tick total, commits a due deferred change,
 //                                 feeds the map editors;
-//        showMonitor(view)      - for every intact monitor reply (from the link);
+//        showMonitor(view, live) - for every new monitor view-model (from the link);
 //        setConnected(bool)     - connection state ("No Connection" shows when false);
 //        UpdatePageState()      - enabled/visible/colour rules of the active page;
 //        updateBaseAdvLabel()   - when the Advance Map page is active.
 //   4. Commands: New/Open set the log change source (-1/-2) on their side, reset the image
 //      and call Refresh() then Commit(). Save/Verify/Program/close call
 //      readActivePageIntoImage() (read page, convert, event log step), validate, Refresh().
-//      Read/Program/Verify replies that changed the image call Refresh().
+//      Read/Program/Verify replies that changed the image call Refresh();
+//      setIdentification() shows the unit's identification texts on the Bike page.
 //   5. Undo/Redo: the window's handlers call undo()/redo(); they restore the image, bring
 //      the right page to the front and ask for Program when "Programming after change" is
 //      checked. historyChanged() tells the window to update its Undo/Redo buttons.
