@@ -70,16 +70,16 @@ TEST(Lines, InsertingAtCapacityShowsTheMessageAndChangesNothing) {
 TEST(Lines, DeletingSelectedColumnsNotifiesOnceAndLeavesNoSelection) {
     RecordingTab tab;
     CSheet &s = tab.sheets[addFourColumns(tab)];
-    s.sel.startCol = 1, s.sel.startRow = 0;
-    s.sel.selectRange(2, 1); // columns 1 and 2 completely
+    s.sel.startCol = 2, s.sel.startRow = 0;
+    s.sel.selectRange(3, 1); // columns 2 and 3 completely
     EXPECT_EQ(tab.DeleteColumnCount(1), 2);
     EXPECT_EQ(tab.DeleteRowCount(1), 0);
-    tab.DeleteSelectedLines(1);
+    tab.DeleteSelectedLines(1); // column 3 is found again at index 2
     EXPECT_EQ(s.axisX.count, 2);
     EXPECT_EQ(s.axisX.values[0], 10);
-    EXPECT_EQ(s.axisX.values[1], 40);
-    EXPECT_EQ(s.cell(1, 0), 7);
-    EXPECT_EQ(s.cell(1, 1), 8);
+    EXPECT_EQ(s.axisX.values[1], 20);
+    EXPECT_EQ(s.cell(1, 0), -3);
+    EXPECT_EQ(s.cell(1, 1), 3);
     EXPECT_EQ(tab.events, std::vector<int>{kChangeX | kChangeCells});
     EXPECT_EQ(s.sel.count, 0);
 }
