@@ -130,6 +130,9 @@ struct VersionCase {
     int major, minor;
     const char *text;
 };
+void PrintTo(const VersionCase &c, std::ostream *os) {
+    *os << c.major << '.' << c.minor;
+}
 
 class E2eVersionTest : public E2eTest, public ::testing::WithParamInterface<VersionCase> {
 protected:
@@ -160,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VersionCase{80, 1,
                     "Unmatched subversion of PC and Ignition programs!  PC-80.02, QTR-80.01"},
-        VersionCase{81, 2, "Unmatched version of PC and Ignition programs!  PC-80.02, QTR-81.02"}));
+        VersionCase{81, 2, "Unmatched version of PC and Ignition programs!  PC-80.02, QTR-81.02"}),
+    [](const ::testing::TestParamInfo<VersionCase> &info) {
+        return "unit" + std::to_string(info.param.major) + "_" + std::to_string(info.param.minor);
+    });
 
 TEST_F(E2eTest, UnpluggedUnitShowsNoConnectionAndReconnectsByItself) {
     ASSERT_TRUE(connect());

@@ -5,7 +5,7 @@
 namespace {
 
 #ifdef KV_SOAK_LONG
-constexpr int kCycles = 400;
+constexpr int kCycles = 3000;
 #else
 constexpr int kCycles = 40;
 #endif
@@ -66,8 +66,7 @@ TEST_F(SoakTest, NeverReportsSuccessWithAWrongMemory) {
             EXPECT_EQ(image, memory.image);
             ++read;
         }
-        // Let the link settle so a late reply of this cycle is gone before the next.
-        ticks(8);
+        // No settling: late replies of one cycle may reach the next, which must cope.
     }
     // The faults are light enough that most cycles get through.
     EXPECT_GT(programmed + read, kCycles);
