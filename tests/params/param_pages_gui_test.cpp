@@ -162,6 +162,21 @@ TEST_F(PagesTest, QuickUpDownClicksCommitOnceTenTicksAfterTheLast) {
     EXPECT_EQ(entries(), 1);
 }
 
+TEST_F(PagesTest, LeavingAPageCommitsItsPendingChangeFromThatPage) {
+    show(ParamPages::PageMisc);
+    const int before = image[AdrbLimiter];
+    const ParamImage start = image;
+    clickUp(find<QSpinBox>("EditOmez2"));
+    show(ParamPages::PageBike);
+    EXPECT_EQ(image[AdrbLimiter], before + 1);
+    EXPECT_EQ(entries(), 1);
+    ParamImage expected = start;
+    expected[AdrbLimiter] = static_cast<std::uint8_t>(before + 1);
+    EXPECT_EQ(image, expected) << "only the limiter changed";
+    ticks(20);
+    EXPECT_EQ(entries(), 1);
+}
+
 TEST_F(PagesTest, CheckBoxAfterUpDownCommitsBothAtOnce) {
     show(ParamPages::PageMisc);
     const int before = image[AdrbLimiter];
