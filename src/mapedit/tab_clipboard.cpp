@@ -56,6 +56,24 @@ bool readSize(const QByteArray &value, int *out) {
     return true;
 }
 
+// The whole grid: a tab and the X values, then per row the Y value and the cells.
+QByteArray gridText(const CSheet &s) {
+    QByteArray out;
+    for (int c = 0; c < s.axisX.count; ++c) {
+        out += '\t';
+        out += number(s.axisX.values[c], s.axisX.scale);
+    }
+    for (int r = 0; r < s.axisY.count; ++r) {
+        out += '\n';
+        out += number(s.axisY.values[r], s.axisY.scale);
+        for (int c = 0; c < s.axisX.count; ++c) {
+            out += '\t';
+            out += number(s.cell(c, r), s.data.scale);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QByteArray TabModel::CopyText() const {
@@ -149,10 +167,7 @@ QByteArray TabModel::CopyTablePlainText() const {
         }
         return out;
     }
-    const QByteArray labelled = CopyTableLabelledText();
-    // The grid starts at the first line that begins with a tab.
-    const int grid = labelled.indexOf("\n\t");
-    return grid >= 0 ? labelled.mid(grid + 1) : QByteArray();
+    return gridText(s);
 }
 
 QByteArray TabModel::CopyTableLabelledText() const {
@@ -176,19 +191,7 @@ QByteArray TabModel::CopyTableLabelledText() const {
     line(kKeySizeX, QByteArray::number(X.count));
     line(kKeySizeY, QByteArray::number(Y.count));
     line(kKeyOnlyXY, X.collapsed ? "X" : (Y.collapsed ? "Y" : ""));
-    for (int c = 0; c < X.count; ++c) {
-        out += '\t';
-        out += number(X.values[c], X.scale);
-    }
-    for (int r = 0; r < Y.count; ++r) {
-        out += '\n';
-        out += number(Y.values[r], Y.scale);
-        for (int c = 0; c < X.count; ++c) {
-            out += '\t';
-            out += number(s.cell(c, r), s.data.scale);
-        }
-    }
-    return out;
+    return out + gridText(s);
 }
 
 void TabModel::Paste(const QByteArray &plain, const QByteArray &labelled) {
