@@ -89,6 +89,7 @@ bool QtSerialPort::writeAndWait(const QByteArray &bytes) {
         return false;
     if (m_port.write(bytes) != bytes.size())
         return false;
+    // Waiting until the bytes have left stands in for the transmit-queue-empty event.
     const int timeout = static_cast<int>(kSerialWriteTimeout.count());
     while (m_port.bytesToWrite() > 0) {
         if (!m_port.waitForBytesWritten(timeout))
