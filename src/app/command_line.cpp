@@ -9,9 +9,15 @@ bool parseComOverride(const QString &value, QMap<int, QString> &out) {
     const int eq = value.indexOf(QLatin1Char('='));
     if (eq <= 0)
         return false;
+    const QString path = value.mid(eq + 1);
+    // "all=PATH" sends every COM number to one device (the demo's simulated unit).
+    if (value.left(eq) == QLatin1String("all") && !path.isEmpty()) {
+        for (int n = kMinComNumber; n <= kMaxComNumber; ++n)
+            out.insert(n, path);
+        return true;
+    }
     bool ok = false;
     const int n = value.left(eq).toInt(&ok);
-    const QString path = value.mid(eq + 1);
     if (!ok || n < kMinComNumber || n > kMaxComNumber || path.isEmpty())
         return false;
     out.insert(n, path);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's options besides the language word (files/language_word.h): `--com n=PATH`
-// (repeatable) maps a COM number to a device path for this run.
+// (repeatable) maps a COM number to a device path for this run; `--com all=PATH` maps
+// every COM number to one path.
 
 #include <QMap>
 #include <QString>

@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,8 +107,14 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
 }
 
 TFormHlav::~TFormHlav() {
+    Timer1->stop();
     if (!m_closed)
         m_link->closePort();
+    // The controls go first: losing the focus while they die reports a change, which
+    // must still find the pages and the window whole.
+    delete takeCentralWidget();
+    delete m_pages;
+    m_pages = nullptr;
 }
 
 // ---- start-up ------------------------------------------------------------------------------
@@ -119,7 +126,9 @@ void TFormHlav::FormCreate() {
     m_image[AdrbBike] = kBikeStartup;
     m_groups = GroupSelection::all();
     loadDefaults(m_image, m_groups);
-    // 4: centred on the screen.
+    // 4: centred on the screen, at least as large as the pages need.
+    centralWidget()->layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);

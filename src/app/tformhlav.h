@@ -144,6 +144,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Building (tformhlav_ui.cpp).
@@ -227,6 +228,8 @@ private:
     bool m_portLent = false;
     bool m_printing = false;
     bool m_closed = false;
+    // Modifiers held when SpeedButtonOpen or SpeedButtonSave was last released.
+    Qt::KeyboardModifiers m_clickModifiers;
     QString m_printToPdf;
     LinkDisplay m_display;
     std::unique_ptr<CommandTimer> m_link;

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -233,12 +234,18 @@ void TFormHlav::buildToolBar() {
     row->addWidget(LabelCom);
 
     connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormHlav::MenuNewClick);
+    // Ctrl+click proposes data.qtr in the program's folder.
+    SpeedButtonOpen->installEventFilter(this);
+    SpeedButtonSave->installEventFilter(this);
     connect(SpeedButtonOpen, &QToolButton::clicked, this, [this] {
-        // Ctrl+click proposes data.qtr in the program's folder.
-        openCommand(QApplication::keyboardModifiers() & Qt::ControlModifier, -1);
+        openCommand((m_clickModifiers | QApplication::keyboardModifiers()) & Qt::ControlModifier,
+                    -1);
+        m_clickModifiers = {};
     });
-    connect(SpeedButtonSave, &QToolButton::clicked, this,
-            [this] { saveCommand(QApplication::keyboardModifiers() & Qt::ControlModifier); });
+    connect(SpeedButtonSave, &QToolButton::clicked, this, [this] {
+        saveCommand((m_clickModifiers | QApplication::keyboardModifiers()) & Qt::ControlModifier);
+        m_clickModifiers = {};
+    });
     connect(SpeedButtonPrint, &QToolButton::clicked, this, &TFormHlav::SpeedButtonPrintClick);
     connect(SpeedButtonZpet, &QToolButton::clicked, this, &TFormHlav::SpeedButtonZpetClick);
     connect(SpeedButtonZnovu, &QToolButton::clicked, this, &TFormHlav::SpeedButtonZnovuClick);
@@ -388,4 +395,13 @@ void TFormHlav::installQtTranslations() {
     } else {
         delete translator;
     }
+}
+
+bool TFormHlav::eventFilter(QObject *watched, QEvent *event) {
+    if ((watched == SpeedButtonOpen || watched == SpeedButtonSave) &&
+        (event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonPress)) {
+        m_clickModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

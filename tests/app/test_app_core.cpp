@@ -1,0 +1,52 @@
+// Command-line options and the firmware loader's socket messages.
+#include "app/command_line.h"
+#include "app/lend_message.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, ComOverridesAreTakenAndBadOnesReported) {
+    const CommandLine c =
+        parseCommandLine({"CESKY", "--com", "1=/tmp/unit", "--com=31=/dev/ttyUSB0", "--com",
+                          "32=/dev/x", "--com", "2=", "--bogus"});
+    EXPECT_EQ(c.comOverrides.size(), 2);
+    EXPECT_EQ(c.comOverrides.value(1), "/tmp/unit");
+    EXPECT_EQ(c.comOverrides.value(31), "/dev/ttyUSB0");
+    // COM numbers outside 1..31, empty paths and unknown options are reported, not used.
+    EXPECT_EQ(c.ignored.size(), 3);
+}
+
+TEST(CommandLine, AllComNumbersToOnePath) {
+    const CommandLine c = parseCommandLine({"--com", "all=/tmp/sim"});
+    ASSERT_EQ(c.comOverrides.size(), 31);
+    EXPECT_EQ(c.comOverrides.value(1), "/tmp/sim");
+    EXPECT_EQ(c.comOverrides.value(31), "/tmp/sim");
+}
+
+TEST(LendMessage, ParsesDecimalAndHexAndRefusesTheRest) {
+    struct Case {
+        const char *line;
+        bool ok;
+        std::int64_t port;
+        std::uint32_t action;
+    };
+    const Case cases[] = {
+        {"0 0x7FFFFFA1", true, 0, 0x7FFFFFA1},
+        {"  2   2147483554 ", true, 2, 2147483554u},
+        {"0X1e 0x7fffffa4", true, 30, 0x7FFFFFA4},
+        {"0", false, 0, 0},
+        {"0 1 2", false, 0, 0},
+        {"x 0x7FFFFFA1", false, 0, 0},
+        {"-1 0x7FFFFFA1", false, 0, 0},
+        {"0 0x1FFFFFFFF", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const auto m = parseLendMessage(QByteArray(c.line));
+        EXPECT_EQ(m.has_value(), c.ok) << c.line;
+        if (m && c.ok) {
+            EXPECT_EQ(m->portParam, c.port) << c.line;
+            EXPECT_EQ(m->action, c.action) << c.line;
+        }
+    }
+    EXPECT_FALSE(parseLendMessage(QByteArray(kLendLineMax + 1, '1')));
+}

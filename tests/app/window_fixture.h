@@ -1,0 +1,100 @@
+#pragma once
+// The real main window on the offscreen platform, with its own configuration folder, its
+// timer stopped so that tests count ticks, and every modal dialog answered by the test.
+
+#include "app/tformhlav.h"
+#include "i18n/language.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        setCurrentLanguage(LangEnglish);
+        // COM1 leads nowhere unless a test says otherwise.
+        comOverrides = {{1, dir.filePath(QStringLiteral("no-unit"))}};
+    }
+
+    void TearDown() override { window.reset(); }
+
+    QString configFile(const QString &name) const {
+        return dir.filePath(QStringLiteral("Korvalent/") + name);
+    }
+
+    void writeConfigFile(const QString &name, const QByteArray &text) {
+        QDir().mkpath(dir.filePath(QStringLiteral("Korvalent")));
+        QFile f(configFile(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // Builds the window, answers its dialogs and runs the start-up sequence.
+    void create(const QStringList &arguments = {}) {
+        StartOptions options;
+        options.arguments = arguments;
+        options.comOverrides = comOverrides;
+        options.listenForLoader = false;
+        options.exeDir = dir.path() + QLatin1Char('/');
+        window = std::make_unique<TFormHlav>(options);
+        window->dialogs.inform = [this](QWidget *, const QString &text) { informed << text; };
+        window->dialogs.confirm = [this](QWidget *, const QString &text) {
+            questions << text;
+            return confirmAnswer;
+        };
+        window->dialogs.openFile = [this](QWidget *, const QString &proposed, const QString &) {
+            proposedFiles << proposed;
+            return fileToOpen;
+        };
+        window->dialogs.saveFile = [this](QWidget *, const QString &proposed, const QString &) {
+            proposedFiles << proposed;
+            return fileToSave;
+        };
+        window->dialogs.print = [](QWidget *, QPrinter &) { return false; };
+        window->dialogs.exec = [this](QDialog *dialog) {
+            return runDialog ? runDialog(dialog) : int(QDialog::Rejected);
+        };
+        window->dialogs.openManual = [this](const QString &path) {
+            manualsTried << path;
+            return manualOpens;
+        };
+        window->FormCreate();
+        window->timer()->stop();
+        window->show();
+        QApplication::processEvents();
+    }
+
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            window->Timer1Timer();
+    }
+
+    template <typename T> T *find(const char *name) const {
+        T *w = window->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTemporaryDir dir;
+    QMap<int, QString> comOverrides;
+    std::unique_ptr<TFormHlav> window;
+    QStringList informed;
+    QStringList questions;
+    QStringList proposedFiles;
+    QStringList manualsTried;
+    QString fileToOpen;
+    QString fileToSave;
+    bool manualOpens = false;
+    QMessageBox::StandardButton confirmAnswer = QMessageBox::Yes;
+    std::function<int(QDialog *)> runDialog;
+};

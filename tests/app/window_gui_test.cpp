@@ -1,0 +1,435 @@
+// The main window driven through its real widgets: start-up and shutdown, the binding as
+// the window's timer runs it, undo, languages, files, printing, the lock controls, the
+// loader messages.
+#include "window_fixture.h"
+
+#include "app/event_log_viewer.h"
+#include "app/lend_message.h"
+#include "files/image_backup.h"
+#include "files/window_fit.h"
+#include "link/port_control.h"
+#include "params/defaults.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Clicks the up (or down) arrow of a spin box as a user does.
+void clickArrow(QSpinBox *spin, bool up = true) {
+    QStyleOptionSpinBox opt;
+    opt.initFrom(spin);
+    opt.rect = spin->rect();
+    opt.subControls = QStyle::SC_All;
+    opt.buttonSymbols = spin->buttonSymbols();
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    opt.frame = true;
+    const QRect r = spin->style()->subControlRect(
+        QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, spin);
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// Clicks a check box or radio button on its indicator (the widget may be wider than its text).
+void clickBox(QAbstractButton *box) {
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+}
+
+QRadioButton *radioItem(QGroupBox *group, int index) {
+    const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
+    return index < items.size() ? items[index] : nullptr;
+}
+
+// Every text a language refresh writes, by object.
+QStringList allTexts(QWidget *root) {
+    QStringList texts;
+    for (QAction *a : root->findChildren<QAction *>())
+        texts << a->objectName() + '=' + a->text() + '|' + a->toolTip() + '|' + a->statusTip();
+    for (QMenu *m : root->findChildren<QMenu *>())
+        texts << m->objectName() + '=' + m->title();
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+        texts << b->objectName() + '=' + b->text() + '|' + b->toolTip();
+    for (QLabel *l : root->findChildren<QLabel *>())
+        texts << l->objectName() + '=' + l->text();
+    for (QGroupBox *g : root->findChildren<QGroupBox *>())
+        texts << g->objectName() + '=' + g->title();
+    for (QComboBox *c : root->findChildren<QComboBox *>())
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->objectName() + QString::number(i) + '=' + c->itemText(i);
+    for (QTabWidget *t : root->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->objectName() + QString::number(i) + '=' + t->tabText(i);
+    texts << root->windowTitle();
+    return texts;
+}
+
+} // namespace
+
+// ---- start-up and shutdown -----------------------------------------------------------------
+
+TEST_F(WindowTest, WithoutSettingsFileStartsCentredInEnglishOnCom1WithHiddenOn) {
+    create();
+    EXPECT_EQ(currentLanguage(), LangEnglish);
+    EXPECT_EQ(window->link().port().portIndex(), 0);
+    EXPECT_EQ(find<QLabel>("LabelCom")->text(), "COM= COM1");
+    EXPECT_TRUE(window->link().lockState().hidden);
+    EXPECT_EQ(window->recentFiles().count(), 0);
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       ");
+    EXPECT_TRUE(find<QAction>("MenuCom1")->isChecked());
+    EXPECT_TRUE(find<QAction>("MenuEnglish")->isChecked());
+    EXPECT_FALSE(find<QAction>("MenuFrench")->isVisible());
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize size = window->size();
+    const WindowRect centred{(screen.width() - size.width()) / 2,
+                             (screen.height() - size.height()) / 2, size.width(), size.height()};
+    const WindowRect expected = fitWindowRect(centred, {screen});
+    EXPECT_EQ(window->x(), expected.Left);
+    EXPECT_EQ(window->y(), expected.Top);
+    // "No Connection" shows until the unit first answers; COM1 could not be opened.
+    EXPECT_FALSE(find<QLabel>("LabelSpojeni")->isHidden());
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_TRUE(informed[0].startsWith("Com opening error!"));
+}
+
+TEST_F(WindowTest, SettingsAndImageBackupAreWrittenAtCloseAndReadAtNextStart) {
+    create();
+    find<QAction>("MenuCzech")->trigger();
+    find<QAction>("MenuCom5")->trigger();
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    limiter->setFocus();
+    limiter->selectAll();
+    QTest::keyClicks(limiter, "12300");
+    QTest::keyClick(limiter, Qt::Key_Return);
+    ASSERT_EQ(window->image()[AdrbLimiter], 123);
+    window->close();
+
+    QFile settings(configFile("Korvalent_v80ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray text = settings.readAll();
+    EXPECT_TRUE(text.startsWith("[FORM_HLAV]"));
+    for (const char *line :
+         {"ComPort=5", "Language=3", "LockHiddenPswd=1", "PageControl1->ActivePageIndex=0"})
+        EXPECT_TRUE(text.contains(line)) << line;
+    ParamImage backup{};
+    EXPECT_EQ(readImageBackupFile(configFile("_Korvalent_v80ini"), backup), kImageSize);
+    EXPECT_EQ(backup[AdrbLimiter], 123);
+
+    setCurrentLanguage(LangEnglish);
+    create();
+    EXPECT_EQ(currentLanguage(), LangCzech);
+    EXPECT_EQ(window->link().port().portIndex(), 4);
+    EXPECT_EQ(window->image(), backup);
+    EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 12300);
+    EXPECT_EQ(find<QMenu>("MenuFile")->title(), "&Soubor");
+}
+
+TEST_F(WindowTest, PortAndLanguageFromSettingsAndCommandLine) {
+    struct Case {
+        const char *settings;
+        QStringList arguments;
+        int portIndex;
+        int language;
+    };
+    const Case cases[] = {
+        {"ComPort=31\nLanguage=1\n", {}, kComAutoIndex, LangGerman},
+        {"ComPort=0\n", {}, 0, LangEnglish},
+        {"Language=2\n", {}, 0, LangEnglish},
+        {"Language=2\n", {"FRANCE"}, 0, LangFrench},
+        {"Language=3\n", {"english"}, 0, LangCzech},
+        {"Language=3\n", {"DEUTSCH"}, 0, LangGerman},
+    };
+    for (const Case &c : cases) {
+        writeConfigFile("Korvalent_v80ini", QByteArray("[FORM_HLAV]\n") + c.settings);
+        setCurrentLanguage(LangEnglish);
+        create(c.arguments);
+        EXPECT_EQ(window->link().port().portIndex(), c.portIndex) << c.settings;
+        EXPECT_EQ(currentLanguage(), c.language)
+            << c.settings << c.arguments.join(' ').toStdString();
+        window.reset();
+    }
+}
+
+// ---- binding as the window's timer drives it -----------------------------------------------
+
+TEST_F(WindowTest, FiveQuickUpDownClicksCommitOnceTenTicksAfterTheLast) {
+    create();
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    const int before = window->image()[AdrbLimiter];
+    const int entry = window->history().current();
+    for (int i = 0; i < 5; ++i) {
+        clickArrow(limiter);
+        ticks(3);
+    }
+    ticks(6);
+    EXPECT_EQ(window->history().current(), entry) << "committed before the deadline";
+    EXPECT_EQ(window->image()[AdrbLimiter], before);
+    ticks(2);
+    EXPECT_EQ(window->history().current(), (entry + 1) % History::kEntryCount);
+    EXPECT_EQ(window->image()[AdrbLimiter], before + 5);
+    ticks(20);
+    EXPECT_EQ(window->history().current(), (entry + 1) % History::kEntryCount);
+    EXPECT_TRUE(find<QToolButton>("SpeedButtonZpet")->isEnabled());
+}
+
+TEST_F(WindowTest, UpDownThenCheckBoxCommitTogetherAtOnce) {
+    create();
+    const int before = window->image()[AdrbLimiter];
+    const int entry = window->history().current();
+    clickArrow(find<QSpinBox>("EditOmez2"));
+    ticks(1);
+    clickBox(find<QCheckBox>("CheckBoxZakazCteni"));
+    EXPECT_EQ(window->history().current(), (entry + 1) % History::kEntryCount);
+    EXPECT_EQ(window->image()[AdrbLimiter], before + 1);
+    EXPECT_EQ(window->image()[AdrbNoReading], 1);
+    ticks(15);
+    EXPECT_EQ(window->history().current(), (entry + 1) % History::kEntryCount);
+}
+
+TEST_F(WindowTest, EnterMovesTheFocusOnAndCommits) {
+    create();
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    limiter->setFocus();
+    limiter->selectAll();
+    QTest::keyClicks(limiter, "9900");
+    QTest::keyClick(limiter, Qt::Key_Return);
+    EXPECT_FALSE(limiter->hasFocus());
+    EXPECT_EQ(limiter->text(), QLocale().toString(9900));
+    EXPECT_EQ(window->image()[AdrbLimiter], 99);
+}
+
+TEST_F(WindowTest, PageRulesApplyOnCommit) {
+    create();
+    ParamImage &image = window->image();
+    QTabWidget *tabs = find<QTabWidget>("PageControl1");
+
+    // Dwell Long rewrites the dwell time to 3000 us whatever the edit showed.
+    image[AdrbDwellMode] = 2;
+    image[AdrbDwellTime] = 50;
+    window->pages().Refresh();
+    clickBox(radioItem(find<QGroupBox>("RadioGroupDwell"), 1));
+    EXPECT_EQ(image[AdrbDwellMode], 1);
+    EXPECT_EQ(image[AdrbDwellTime], 30);
+
+    // A bike other than 22 clears "No lobe lenght check" and "Spark posible before lobe".
+    image[60] = 1;
+    image[61] = 1;
+    tabs->setCurrentIndex(ParamPages::PageBike);
+    window->pages().Refresh();
+    clickBox(find<QCheckBox>("CheckBoxZamenaPickup"));
+    EXPECT_EQ(image[60], 0);
+    EXPECT_EQ(image[61], 0);
+
+    // Synchronization method 8 sets every "2nd Edge" bit.
+    image[AdrbBike] = kBikeSpecial;
+    window->pages().Refresh();
+    auto *synchro = find<QComboBox>("ComboBoxSynchro");
+    synchro->setCurrentIndex(8);
+    emit synchro->activated(8);
+    EXPECT_EQ(image[AdrbSynchro], 8);
+    for (int i = 0; i < 2 * kChannelCount; ++i)
+        EXPECT_TRUE(image[AdrbLobeMaxAdv + i] & kLobeSecondEdge) << i;
+    EXPECT_TRUE(questions.isEmpty()) << "bike 22 asks nothing";
+}
+
+TEST_F(WindowTest, UndoOfAServoChangeBringsTheServoPageToTheFront) {
+    create();
+    QTabWidget *tabs = find<QTabWidget>("PageControl1");
+    tabs->setCurrentIndex(ParamPages::PageServo);
+    const ParamImage before = window->image();
+    clickArrow(find<QSpinBox>("EditServoHyster"));
+    ticks(12);
+    ASSERT_NE(window->image(), before);
+    tabs->setCurrentIndex(ParamPages::PageMisc);
+    QTest::mouseClick(find<QToolButton>("SpeedButtonZpet"), Qt::LeftButton);
+    EXPECT_EQ(tabs->currentIndex(), ParamPages::PageServo);
+    EXPECT_EQ(window->image(), before);
+    EXPECT_FALSE(find<QAction>("MenuZpet")->isEnabled());
+    EXPECT_TRUE(find<QAction>("MenuZnovu")->isEnabled());
+    find<QAction>("MenuZnovu")->trigger();
+    EXPECT_NE(window->image(), before);
+}
+
+TEST_F(WindowTest, NewDeclinedChangesNothingAndNewAcceptedLoadsDefaults) {
+    create();
+    ParamImage &image = window->image();
+    image[AdrbLimiter] = 77;
+    window->pages().Refresh();
+    window->pages().Commit();
+    const ParamImage edited = image;
+    const int entry = window->history().current();
+
+    confirmAnswer = QMessageBox::No;
+    QTest::mouseClick(find<QToolButton>("SpeedButtonNew"), Qt::LeftButton);
+    ASSERT_EQ(questions, QStringList{"Do you want default setting?"});
+    EXPECT_EQ(image, edited);
+    EXPECT_EQ(window->history().current(), entry);
+
+    confirmAnswer = QMessageBox::Yes;
+    find<QAction>("MenuNew")->trigger();
+    EXPECT_NE(image[AdrbLimiter], 77);
+    EXPECT_EQ(window->history().current(), (entry + 1) % History::kEntryCount);
+    EXPECT_EQ(window->currentFileName(), "");
+}
+
+// ---- languages -----------------------------------------------------------------------------
+
+TEST_F(WindowTest, CzechAndBackRestoresEveryCaptionAndMovesTheCheckMark) {
+    create();
+    const QStringList english = allTexts(window.get());
+    find<QAction>("MenuCzech")->trigger();
+    EXPECT_EQ(find<QMenu>("MenuFile")->title(), "&Soubor");
+    EXPECT_EQ(find<QMenu>("MenuDevice")->title(), "&Zapalování");
+    EXPECT_EQ(find<QComboBox>("ComboBoxNasobekPalcu")->itemText(3),
+              "1 zápal za 2 otáčky (vačkový hřídel)");
+    EXPECT_TRUE(find<QAction>("MenuCzech")->isChecked());
+    EXPECT_FALSE(find<QAction>("MenuEnglish")->isChecked());
+    EXPECT_NE(allTexts(window.get()), english);
+
+    find<QAction>("MenuEnglish")->trigger();
+    EXPECT_EQ(allTexts(window.get()), english);
+    EXPECT_TRUE(find<QAction>("MenuEnglish")->isChecked());
+    EXPECT_FALSE(find<QAction>("MenuCzech")->isChecked());
+}
+
+// ---- files ---------------------------------------------------------------------------------
+
+TEST_F(WindowTest, SaveThenOpenUpdateCaptionHistoryAndDialogProposals) {
+    create();
+    const QString saved = dir.filePath("race.qtr");
+    window->image()[AdrbLimiter] = 111;
+    window->pages().Refresh();
+    fileToSave = saved;
+    find<QAction>("MenuSave")->trigger();
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       " + saved);
+    EXPECT_EQ(window->recentFiles().entry(0), saved);
+
+    window->image()[AdrbLimiter] = 100;
+    window->pages().Refresh();
+    fileToOpen = saved;
+    proposedFiles.clear();
+    QTest::mouseClick(find<QToolButton>("SpeedButtonOpen"), Qt::LeftButton);
+    EXPECT_EQ(proposedFiles.value(0), saved) << "a plain click proposes the last file";
+    EXPECT_EQ(window->image()[AdrbLimiter], 111);
+
+    proposedFiles.clear();
+    fileToOpen.clear(); // Cancel
+    QTest::mouseClick(find<QToolButton>("SpeedButtonOpen"), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(proposedFiles.value(0), dir.filePath("data.qtr"));
+    EXPECT_EQ(window->image()[AdrbLimiter], 111) << "Cancel changes nothing";
+
+    informed.clear();
+    fileToOpen = dir.filePath("missing.qtr");
+    find<QAction>("MenuOpen")->trigger();
+    EXPECT_EQ(informed, QStringList{"Open file error!"});
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       " + saved);
+
+    // Read: the parameters no longer come from a file.
+    find<QAction>("MenuRead")->setEnabled(true);
+    window->MenuReadClick();
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       ");
+}
+
+TEST_F(WindowTest, HistoryItemsShowEntriesOneToNineAndLoadThem) {
+    create();
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        names << dir.filePath(QStringLiteral("set%1.qtr").arg(i));
+        window->image()[AdrbLimiter] = 100 + i;
+        window->pages().Refresh();
+        fileToSave = names.last();
+        window->MenuSaveClick();
+    }
+    auto *item1 = find<QAction>("MenuHistory1");
+    EXPECT_EQ(item1->text(), "1 set1");
+    EXPECT_TRUE(item1->isVisible());
+    EXPECT_TRUE(find<QAction>("MenuHistory2")->isVisible());
+    EXPECT_FALSE(find<QAction>("MenuHistory3")->isVisible());
+    EXPECT_TRUE(find<QAction>("MenuHistoryEnd")->isVisible());
+    item1->trigger();
+    EXPECT_EQ(window->image()[AdrbLimiter], 101);
+    EXPECT_EQ(window->recentFiles().entry(0), names[1]);
+    EXPECT_EQ(window->recentFiles().count(), 3);
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+TEST_F(WindowTest, PrintWritesThePageAndRestoresTheToolAreas) {
+    create();
+    const QString pdf = dir.filePath("bike.pdf");
+    window->setPrintToPdf(pdf);
+    find<QTabWidget>("PageControl1")->setCurrentIndex(ParamPages::PageBike);
+    find<QAction>("MenuPrint")->trigger();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1);
+    EXPECT_FALSE(find<QStatusBar>("StatusBar1")->isHidden());
+    EXPECT_FALSE(find<QWidget>("PanelTools")->isHidden());
+    EXPECT_TRUE(find<QLabel>("LabelHlaseni")->text().startsWith("Date and time of printing:"));
+    EXPECT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), ParamPages::PageBike);
+
+    f.close();
+    window->MenuPrintAllClick();
+    QFile again(pdf);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray allBytes = again.readAll();
+    EXPECT_EQ(allBytes.count("/Type /Page\n") + allBytes.count("/Type /Page\r"), 4);
+    QTabWidget *tabs = find<QTabWidget>("PageControl1");
+    EXPECT_EQ(tabs->currentIndex(), ParamPages::PageBike);
+    EXPECT_FALSE(tabs->isTabVisible(ParamPages::PagePwrOut));
+    EXPECT_TRUE(tabs->isTabVisible(ParamPages::PageTest));
+}
+
+// ---- lock controls, help, loader -----------------------------------------------------------
+
+TEST_F(WindowTest, LockControlsWhileTheLockStateIsUnknown) {
+    create();
+    ticks(1);
+    EXPECT_TRUE(find<QToolButton>("SpeedButtonLockOpen")->isHidden());
+    EXPECT_FALSE(find<QToolButton>("SpeedButtonLockClose")->isHidden());
+    EXPECT_FALSE(find<QToolButton>("SpeedButtonLockClose")->isEnabled());
+    EXPECT_FALSE(find<QAction>("MenuLock")->isEnabled());
+    EXPECT_FALSE(find<QAction>("MenuUnlock")->isEnabled());
+}
+
+TEST_F(WindowTest, ManualThatCannotBeOpenedIsReportedWithItsName) {
+    create();
+    informed.clear();
+    find<QAction>("MenuContens")->trigger();
+    ASSERT_FALSE(manualsTried.isEmpty());
+    EXPECT_TRUE(manualsTried[0].endsWith("/manual_Korvalent_en.pdf"));
+    EXPECT_EQ(informed, QStringList{"Error by opening file manual_Korvalent_en.pdf !"});
+}
+
+TEST_F(WindowTest, LoaderLendsAndTakesBackOnlyOurPort) {
+    create();
+    const QString normal = window->windowTitle();
+    window->loaderMessage(LendMessage{3, kLoaderLend});
+    EXPECT_EQ(window->windowTitle(), normal) << "another port's message is ignored";
+    EXPECT_TRUE(window->link().port().enabled());
+
+    window->loaderMessage(LendMessage{0, kLoaderLend});
+    EXPECT_EQ(window->windowTitle(), normal + "   " + "  (Disconnected by bootloader)");
+    EXPECT_FALSE(window->link().port().enabled());
+
+    window->loaderMessage(LendMessage{0, kLoaderTakeBack});
+    EXPECT_EQ(window->windowTitle(), normal);
+    EXPECT_TRUE(window->link().port().enabled());
+}
