@@ -554,6 +554,8 @@ void CommandTimer::tick() {
     if (m_silence >= kSilenceTicks) {
         m_display.versionVisible = false;
         setLockState(kLockStateUndetermined);
+        // A unit that went away mid-save reports no more progress; do not show it forever.
+        m_live.savingCountdown = 0;
     }
 
     refreshMonitorInputs();

@@ -348,6 +348,11 @@ TEST_F(CommandTimerTest, SavingCountdownDrivesTheGauge) {
     EXPECT_EQ(host.display.gaugeMaximum, 100);
     EXPECT_EQ(host.display.gaugeValue, 75);
     EXPECT_TRUE(host.display.gaugeVisible);
+
+    unit->silent = true; // unplugged while saving: the progress stops with the connection
+    ticks(kSilenceTicks + kMessageTicks + 1);
+    EXPECT_FALSE(host.display.messageVisible);
+    EXPECT_EQ(timer->liveValues().savingCountdown, 0);
 }
 
 TEST_F(CommandTimerTest, SilentPortIsReopenedEvery30Ticks) {
