@@ -3,6 +3,7 @@
 #include "maprender/value_format.h"
 
 #include <algorithm>
+#include <cmath>
 
 void CAxe::loadGrid(const GridEntry *table) {
     gridCount = 0;
@@ -48,6 +49,13 @@ int CAxe::fixedIndexFor() const {
 
 QString CAxe::displayText(qint32 stored) const {
     return valueText(stored, scale, unit, showUnit != 0);
+}
+
+QString CAxe::cellText(qint32 stored, bool withUnit) const {
+    const double q = quantum > 0.0 ? quantum : 1.0;
+    const double steps = std::trunc(stored / q);
+    const qint32 shown = static_cast<qint32>(std::clamp(steps, -2147483648.0, 2147483647.0));
+    return valueText(shown, q * scale, unit, withUnit && showUnit != 0);
 }
 
 CAxe &CSheet::axisOf(int col, int row) {

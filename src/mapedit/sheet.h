@@ -84,6 +84,9 @@ public:
     int fixedIndexFor() const;
     // Stored value to display text (value x scale), with the unit when showUnit is set.
     QString displayText(qint32 stored) const;
+    // A cell's text: trunc(stored / quantum) x quantum x scale, with the unit when
+    // showUnit is set.
+    QString cellText(qint32 stored, bool withUnit) const;
 };
 
 // Sheet option bits.

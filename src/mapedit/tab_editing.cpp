@@ -44,13 +44,7 @@ bool TabModel::OpenEditor(int col, int row, bool withValue) {
     if (withValue) {
         const CAxe &axis = sheet->axisOf(col, row);
         const qint32 stored = sheet->valueAt(col, row);
-        if (&axis == &sheet->data) {
-            const double q = axis.quantum > 0.0 ? axis.quantum : 1.0;
-            const double shown = std::trunc(stored / q);
-            text = valueText(roundHalfAway(shown), q * axis.scale);
-        } else {
-            text = valueText(stored, axis.scale);
-        }
+        text = &axis == &sheet->data ? axis.cellText(stored, false) : valueText(stored, axis.scale);
     }
     editor.open(col, row, text);
     requestRepaint();
