@@ -24,15 +24,20 @@ int hexDigit(QChar c) {
 }
 } // namespace
 
+// One 8-bit code per character: Latin-1 characters are their own code; any other character
+// folds its high byte into its low one, so distinct letters (say "č" and "š") stay distinct.
+static std::uint8_t characterCode(QChar c) {
+    const ushort u = c.unicode();
+    return static_cast<std::uint8_t>(u < 0x100 ? u : (u ^ (u >> 8)) & 0xFF);
+}
+
 LockBytes passwordCode(const QString &password) {
-    // One 8-bit code per character: the Latin-1 code, '?' where a character has none.
-    const QByteArray chars = password.left(kPasswordMaxChars).toLatin1();
-    const int n = chars.size();
+    const QString chars = password.left(kPasswordMaxChars);
+    const int n = static_cast<int>(chars.size());
     std::uint8_t t[kPasswordMaxChars + kCodeBytes] = {};
     for (int i = 0; i < n; ++i)
         t[i] = static_cast<std::uint8_t>(
-            (static_cast<std::uint8_t>(chars[i]) + kCodeMultiplier * static_cast<unsigned>(i)) ^
-            kCodeMask1);
+            (characterCode(chars[i]) + kCodeMultiplier * static_cast<unsigned>(i)) ^ kCodeMask1);
     if (n < kCodeBytes) {
         for (int i = n; i < kCodeBytes; ++i)
             t[i] = 0;

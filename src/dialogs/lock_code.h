@@ -21,6 +21,7 @@ constexpr int kPasswordMaxChars = 31;
 constexpr int kPasswordMinChars = 4;
 
 // Code of a password (its first 31 characters; each character as one 8-bit code).
+// The code is this program's own: only codes made here unlock a unit locked here.
 LockBytes passwordCode(const QString &password);
 // The unlock rule: exactly 16 hexadecimal digits are the code itself (first pair is byte 0);
 // any other password gives passwordCode().

@@ -36,6 +36,7 @@ TEST(PasswordCode, FoldingAndStretching) {
     const QString longPw = QString(31, 'x');
     EXPECT_EQ(passwordCode(longPw + "tail"), passwordCode(longPw));
     EXPECT_NE(passwordCode("secret"), passwordCode("secreT"));
+    EXPECT_NE(passwordCode(QString::fromUtf8("čaj12")), passwordCode(QString::fromUtf8("šaj12")));
 }
 
 TEST(LockId, TimeFirstThenRandomBytes) {
