@@ -910,18 +910,24 @@ void ParamPages::ComboBoxBikeChange() {
     Commit();
 }
 
-void ParamPages::BitBtnTps0Click() {
-    setU16(*m_ctx.image, AdrwTpsLow, static_cast<std::uint16_t>(m_live.tpsVoltage));
-    imageToSheets(*m_ctx.image, *m_ctx.pageValues);
-    m_host.setChangeSource(SourceTps0, QStringLiteral("BitBtnTps0"), kActionFinalise);
+void ParamPages::setTpsCalibration(int row, int code, const char *source) {
+    // The calibration lives in the TPS sensor sheet: cell (0, 0) at 0 %, (0, 1) at 100 %.
+    PageValues &v = *m_ctx.pageValues;
+    const auto millivolts = static_cast<std::uint16_t>(m_live.tpsVoltage);
+    if (v.tpsSheet)
+        v.tpsSheet->cell(0, row) = millivolts;
+    else
+        setU16(*m_ctx.image, row == 0 ? AdrwTpsLow : AdrwTpsHigh, millivolts);
+    m_host.setChangeSource(code, QString::fromLatin1(source), kActionFinalise);
     Commit();
 }
 
+void ParamPages::BitBtnTps0Click() {
+    setTpsCalibration(0, SourceTps0, "BitBtnTps0");
+}
+
 void ParamPages::BitBtnTps100Click() {
-    setU16(*m_ctx.image, AdrwTpsHigh, static_cast<std::uint16_t>(m_live.tpsVoltage));
-    imageToSheets(*m_ctx.image, *m_ctx.pageValues);
-    m_host.setChangeSource(SourceTps100, QStringLiteral("BitBtnTps100"), kActionFinalise);
-    Commit();
+    setTpsCalibration(1, SourceTps100, "BitBtnTps100");
 }
 
 void ParamPages::ButtonTestClick(QObject *sender) {

@@ -200,6 +200,7 @@ private:
     int radioIndex(QGroupBox *group) const;
     void setUpDownVisible(const char *editName, bool visible);
     void historyStep();
+    void setTpsCalibration(int row, int code, const char *source);
     void TabEvent(TabModel &editor);
     void referenceValues(TabModel &editor);
     void restore(const ParamImage &image, int page);
