@@ -10,6 +10,25 @@
 // - the host window sets the callbacks (tabEvent, referenceValues, textWidth,
 //   errorMessage) and feeds the live values before each Tick().
 //
+// Input as the widget forwards it (table view):
+// - keys: KeyDown(code) with the translated codes below; DoCommand is virtual so the
+//   widget adds the clipboard (0, 1, 2: CopyText / CopyTablePlainText +
+//   CopyTableLabelledText / Paste), view and graph commands;
+// - left press in the table: StartBand(band test kinds, pixel, element), then on every
+//   move UpdateBand(index ranges the band overlaps), CommitBand() on release; a press on
+//   the selection frame's corner or edge: StartDrag(1 or 2), UpdateDragTarget(whole cells
+//   moved), ApplyDrag() on release; a press on an interpolation corner: Interpolate();
+//   ComputePreview() fills `preview` while the mouse rests on such a corner;
+// - right press: ContextSelect(...), then the menu from InsertRowAllowed /
+//   InsertColumnAllowed / DeleteRowCount / DeleteColumnCount / selectionCopyable /
+//   pastePossible / axisUseAllowed;
+// - spin pair: set spinShown/spinCol/spinRow/spinHot from the mouse, SpinPress /
+//   SpinRelease, the wheel calls StepSpinElement(+1 / -1);
+// - editor: OpenEditor / CommitEditor / CancelEditor, CellEditor::boundaryAt for the
+//   caret under the mouse;
+// - every host tick: Tick() first, then the widget's own steps (auto-scroll, scroll bar
+//   repeat, language change, repaint when `dirty` bit 0 is set).
+//
 // Every edit goes through Change(flags, key): it normalises the current sheet and, when a
 // change group closes, hands baseValue/markerB back (referenceValues) and then calls
 // tabEvent. Keys: groupOpen/groupClose bracket a compound edit; key 0 closes at once;
