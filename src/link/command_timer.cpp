@@ -5,6 +5,24 @@
 
 #include <algorithm>
 
+namespace {
+// A command that sends frames and waits for replies (7 only opens the dialog).
+bool commandRunning(RunningCommand c) {
+    switch (c) {
+    case RunningCommand::Program:
+    case RunningCommand::Verify:
+    case RunningCommand::Read:
+    case RunningCommand::Lock:
+    case RunningCommand::Unlock:
+    case RunningCommand::UnlockQuery:
+    case RunningCommand::Reset:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool LinkDisplay::operator==(const LinkDisplay &o) const {
     return messageText == o.messageText && messageError == o.messageError &&
            messageVisible == o.messageVisible && gaugeVisible == o.gaugeVisible &&
@@ -183,21 +201,6 @@ void CommandTimer::sendMonitorRequest() {
 }
 
 // ---- receiving ---------------------------------------------------------------------------
-
-static bool commandRunning(RunningCommand c) {
-    switch (c) {
-    case RunningCommand::Program:
-    case RunningCommand::Verify:
-    case RunningCommand::Read:
-    case RunningCommand::Lock:
-    case RunningCommand::Unlock:
-    case RunningCommand::UnlockQuery:
-    case RunningCommand::Reset:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void CommandTimer::route(const QByteArray &bytes) {
     if (bytes.size() < static_cast<int>(kFrameSize))
