@@ -821,8 +821,9 @@ void ParamPages::copyMonitorView() {
         bool visible = l->visible;
         if (label->objectName().startsWith(QLatin1String("LabelTest")))
             visible = visible && serviceMode();
-        else if (label->objectName() == QLatin1String("LabelPocetProgramovani"))
-            visible = visible && !m_printing;
+        else if (label->objectName() == QLatin1String("LabelPocetProgramovani") ||
+                 label->objectName() == QLatin1String("LabelMonSnimac2"))
+            visible = visible && !m_printing; // printed pages show neither
         setShown(label, visible);
     }
     for (const LiveGauge *g : m_view.gauges()) {

@@ -497,15 +497,21 @@ TEST_F(PagesTest, MonitorViewReachesTheLabelsAndPlaceholdersReturnOnLoss) {
 
 TEST_F(PagesTest, PrintingHidesUpDownsAndToolAreasAndRestoresThem) {
     show(ParamPages::PageBike);
+    image[AdrbSynchro] = 4; // a method with a second pick-up
+    pages->Refresh();
+    ASSERT_TRUE(find<QWidget>("LabelMonSnimac2")->isVisible());
     pages->setPrinting(true);
     EXPECT_EQ(find<QSpinBox>("EditRpmPulsu")->buttonSymbols(), QAbstractSpinBox::NoButtons);
     EXPECT_FALSE(pages->progHned()->isVisible());
     EXPECT_FALSE(find<QWidget>("LabelPocetProgramovani")->isVisible());
     EXPECT_FALSE(find<QWidget>("CGaugeRpm")->isVisible());
+    EXPECT_FALSE(find<QWidget>("LabelMonSnimac1")->isVisible());
+    EXPECT_FALSE(find<QWidget>("LabelMonSnimac2")->isVisible());
     pages->setPrinting(false);
     EXPECT_EQ(find<QSpinBox>("EditRpmPulsu")->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
     EXPECT_TRUE(pages->progHned()->isVisible());
     EXPECT_TRUE(find<QWidget>("LabelPocetProgramovani")->isVisible());
+    EXPECT_TRUE(find<QWidget>("LabelMonSnimac2")->isVisible());
 }
 
 TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
