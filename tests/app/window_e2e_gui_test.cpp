@@ -1,0 +1,163 @@
+// The whole window against the simulated unit: the real QSerialPort on a pseudo-terminal,
+// ticked by hand so every tick's frame is answered before the next tick polls the port.
+#include "window_fixture.h"
+
+#include "dialogs/lock_close_dialog.h"
+#include "dialogs/lock_code.h"
+#include "dialogs/lock_open_dialog.h"
+#include "memory_file.h"
+#include "params/image_rules.h"
+#include "sim_server.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+UnitSettings fastUnit() {
+    UnitSettings s;
+    s.saveMs = 0;
+    s.rebootMs = 0;
+    return s;
+}
+
+} // namespace
+
+class WindowE2eTest : public WindowTest {
+protected:
+    WindowE2eTest() : sim(fastUnit()) {}
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        // A name of its own: the serial port's lock file is named after it.
+        linkPath = dir.filePath(QStringLiteral("ztq71-") + QDir(dir.path()).dirName());
+        UnitMemory memory = factoryUnitMemory();
+        memory.image[AdrbLimiter] = 123;
+        // The unit holds what this program would have programmed: a valid image.
+        validateImage(memory.image);
+        sim.unit().setMemory(memory);
+        QString error;
+        ASSERT_TRUE(sim.start(linkPath, &error)) << error.toStdString();
+        comOverrides = {{1, linkPath}};
+    }
+
+    // One tick, then time for the simulator to answer and for the port to take the answer.
+    void step() {
+        window->Timer1Timer();
+        QDeadlineTimer deadline(500);
+        int settled = 0;
+        while (!deadline.hasExpired() && settled < 4) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QThread::usleep(500);
+            settled = sim.repliesSent() >= sim.totalRequests() ? settled + 1 : 0;
+        }
+    }
+
+    bool stepUntil(const std::function<bool()> &done, int maxTicks) {
+        for (int i = 0; i < maxTicks; ++i) {
+            if (done())
+                return true;
+            step();
+        }
+        return done();
+    }
+
+    bool connected() { return find<QLabel>("LabelSpojeni")->isHidden(); }
+    QString message() { return find<QLabel>("LabelHlaseni")->text(); }
+
+    SimServer sim;
+    QString linkPath;
+};
+
+TEST_F(WindowE2eTest, ReadShowsVerifyOkAndTheUnitsValues) {
+    create();
+    EXPECT_TRUE(informed.isEmpty()) << informed.join('\n').toStdString();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    EXPECT_NE(find<QSpinBox>("EditOmez2")->value(), 12300);
+
+    QTest::mouseClick(find<QPushButton>("ButtonRead"), Qt::LeftButton);
+    ASSERT_TRUE(stepUntil([&] { return message() == "Verify:: OK"; }, 200))
+        << message().toStdString();
+    EXPECT_FALSE(find<QLabel>("LabelHlaseni")->isHidden());
+    EXPECT_EQ(window->image(), sim.unit().memory().image);
+    EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 12300);
+}
+
+TEST_F(WindowE2eTest, ProgramAfterAnEditLeavesTheNewImageInTheUnit) {
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    limiter->setFocus();
+    limiter->selectAll();
+    QTest::keyClicks(limiter, "14000");
+    QTest::keyClick(limiter, Qt::Key_Return);
+    ASSERT_EQ(window->image()[AdrbLimiter], 140);
+
+    QTest::mouseClick(find<QPushButton>("BitBtnProgram"), Qt::LeftButton);
+    ASSERT_TRUE(stepUntil([&] { return message() == "Program device:: OK"; }, 200))
+        << message().toStdString();
+    EXPECT_EQ(sim.unit().memory().image[AdrbLimiter], 140);
+    ParamImage unit = sim.unit().memory().image;
+    ParamImage ours = window->image();
+    unit[kReadProhibitOffset] = ours[kReadProhibitOffset] = 0;
+    EXPECT_EQ(unit, ours);
+}
+
+TEST_F(WindowE2eTest, NoConnectionWhenTheUnitGoesAndBackWhenItReturns) {
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    sim.stop();
+    ASSERT_TRUE(stepUntil([&] { return !connected(); }, 30));
+    EXPECT_EQ(window->link().lockState().state, kLockStateUndetermined);
+    EXPECT_TRUE(find<QLabel>("LabelVersion")->isHidden());
+
+    QString error;
+    ASSERT_TRUE(sim.start(linkPath, &error)) << error.toStdString();
+    // The port is re-opened every 30 silent ticks.
+    EXPECT_TRUE(stepUntil([&] { return connected(); }, 80));
+    EXPECT_TRUE(informed.isEmpty()) << "re-opening is quiet";
+}
+
+TEST_F(WindowE2eTest, LockAndUnlockThroughTheDialogs) {
+    create();
+    ASSERT_TRUE(
+        stepUntil([&] { return window->link().lockState().state == kLockStateUnlocked; }, 60));
+    ASSERT_TRUE(find<QAction>("MenuLock")->isEnabled());
+
+    QStringList captions;
+    runDialog = [&](QDialog *dialog) {
+        captions << dialog->windowTitle();
+        if (auto *lock = qobject_cast<TFormLockClose *>(dialog)) {
+            lock->EditPassword->setText("secret1");
+            lock->EditRetype->setText("secret1");
+            lock->ButtonOKClick();
+        } else if (auto *unlock = qobject_cast<TFormLockOpen *>(dialog)) {
+            EXPECT_EQ(unlock->EditID->text(), formatLockIdHex(sim.unit().memory().lockId));
+            unlock->EditPassword->setText("secret1");
+            unlock->ButtonOKClick();
+        }
+        return dialog->result();
+    };
+    find<QAction>("MenuLock")->trigger();
+    ASSERT_EQ(captions, QStringList{"Lock ignition"});
+    ASSERT_TRUE(stepUntil([&] { return sim.unit().memory().locked; }, 60));
+    ASSERT_TRUE(
+        stepUntil([&] { return window->link().lockState().state == kLockStateLocked; }, 60));
+    // A locked unit hides the parameter pages and refuses Read, Verify and Program.
+    EXPECT_FALSE(find<QPushButton>("ButtonRead")->isEnabled());
+    EXPECT_FALSE(find<QAction>("MenuProgram")->isEnabled());
+    EXPECT_TRUE(find<QAction>("MenuUnlock")->isEnabled());
+
+    find<QAction>("MenuUnlock")->trigger();
+    ASSERT_TRUE(stepUntil([&] { return captions.size() == 2; }, 60));
+    EXPECT_TRUE(captions[1].startsWith("Unlock ignition (")) << captions[1].toStdString();
+    ASSERT_TRUE(stepUntil([&] { return !sim.unit().memory().locked; }, 60));
+    EXPECT_TRUE(stepUntil([&] { return find<QPushButton>("ButtonRead")->isEnabled(); }, 30));
+}
