@@ -147,10 +147,8 @@ void EngineModel::applyTests(const UnitTestCommands &tests, const ParamImage &me
     for (int c = 0; c < kChannelCount; ++c)
         if (bit(tests.ignition, c))
             ++m_test[c];
-    if (bit(tests.ignition, 4)) {
-        // The comparator calibration settles on a value that follows the supply voltage.
-        m_calibrationCoef = std::clamp(sample(memory, nowMs).supplyMv / 100, 0, 255);
-    }
+    if (bit(tests.ignition, 4))
+        m_calibrationPending = true; // taken at the next sample, from the supply it sees
     if (bit(tests.outputs, 0))
         ++m_test[4];
     if (bit(tests.outputs, 1))
@@ -336,6 +334,11 @@ EngineReadings EngineModel::sample(const ParamImage &memory, std::int64_t nowMs)
         v.stateBits |= 1u << MonStateBlocking;
     if (!memoryConsistent(memory))
         v.stateBits |= 1u << MonStateDataError;
+    if (m_calibrationPending) {
+        // The comparator calibration settles on a value that follows the supply voltage.
+        m_calibrationPending = false;
+        m_calibrationCoef = std::clamp(v.supplyMv / 100, 0, 255);
+    }
     v.calibrationCoef = m_calibrationCoef;
     if (m_calibrationCoef < kCalibrationLow || m_calibrationCoef > kCalibrationHigh)
         v.stateBits |= 1u << MonStateDwellFault;

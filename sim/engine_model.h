@@ -55,6 +55,8 @@ public:
     explicit EngineModel(const EngineSettings &settings = EngineSettings());
 
     const EngineSettings &settings() const { return m_settings; }
+    // New operating conditions take effect at the next sample; the stored calibration stays.
+    void setSettings(const EngineSettings &settings) { m_settings = settings; }
     // Power-up: clears test counters, test runs and the servo position.
     void restart(std::int64_t nowMs);
     // Applies the test bits of one monitor request at `nowMs`.
@@ -82,5 +84,6 @@ private:
     double m_servoMv = 0;
     int m_previousRpm = 0;
     int m_calibrationCoef = 150;
+    bool m_calibrationPending = false;
     std::array<int, kMonitorTestCount> m_test{};
 };

@@ -143,6 +143,7 @@ Frame SimUnit::monitorReply(const Frame &request, std::int64_t nowMs) {
     tests.ignition = frameData(request, kMonitorTestByte1);
     tests.outputs = frameData(request, kMonitorTestByte2);
     tests.servo = frameData(request, kMonitorTestByte3);
+    m_engine.setSettings(m_settings.engine);
     m_engine.applyTests(tests, m_memory.image, nowMs);
     const EngineReadings v = m_engine.sample(m_memory.image, nowMs);
 

@@ -185,9 +185,9 @@ TEST(SimUnitTests, TestBitsShowInTheLiveValues) {
 
     Frame req{};
     req[0] = kMonitorRequestHeader;
-    req[kFrameDataPos + kMonitorTestByte1] = 0x02 | 0x08; // coils 2 and 4
-    req[kFrameDataPos + kMonitorTestByte2] = 0x04;        // rpm test
-    req[kFrameDataPos + kMonitorTestByte3] = 0x01;        // servo plus
+    req[kFrameDataPos + kMonitorTestByte1] = 0x02 | 0x08 | 0x10; // coils 2, 4, calibration
+    req[kFrameDataPos + kMonitorTestByte2] = 0x04;               // rpm test
+    req[kFrameDataPos + kMonitorTestByte3] = 0x01;               // servo plus
     sealFrame(req);
     const auto mon = unit.answer(req, 100);
     ASSERT_TRUE(mon);
@@ -197,6 +197,7 @@ TEST(SimUnitTests, TestBitsShowInTheLiveValues) {
     EXPECT_EQ(getU16(mon->data(), MonwTest + 2 * 3), 1);
     EXPECT_EQ(getU16(mon->data(), MonwTest + 2 * 6), 1);
     EXPECT_EQ(getU16(mon->data(), MonwServoDesired), 5000);
+    EXPECT_EQ((*mon)[MonbCalibCoef], getU16(mon->data(), MonwSupply) / 100);
     // The rpm test ends; the stopped engine shows again.
     EXPECT_EQ(getU16(unit.answer(request(kMonitorRequestHeader), 10000)->data(), MonwRpm), 0);
 }
