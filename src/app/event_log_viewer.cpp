@@ -19,8 +19,10 @@ EventLogViewer::EventLogViewer(QWidget *parent) : QWidget(parent) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(LogOpen);
-    row->addWidget(Log_Edit, 1);
+    Log_Edit->setMinimumWidth(260);
+    row->addWidget(Log_Edit);
     row->addWidget(LogFind);
+    row->addStretch(1);
 
     chooseFile = [this] { return QFileDialog::getOpenFileName(this); };
     connect(LogOpen, &QPushButton::clicked, this, &EventLogViewer::LogOpenClick);

@@ -349,6 +349,8 @@ void TFormHlav::applyWindowPrintingState(bool printing) {
 void TFormHlav::printPages(const QList<int> &pages) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(normalCaption().trimmed());
+    // The window is wider than high: it fills a landscape page best.
+    printer.setPageOrientation(width() > height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!m_printToPdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printToPdf);

@@ -225,13 +225,9 @@ void TFormHlav::buildToolBar() {
     }
     row->addSpacing(12);
     row->addWidget(m_pages->progHned());
-    row->addStretch(1);
     LabelFile1 = namedLabel(PanelTools, "LabelFile1");
-    LabelFile1->setVisible(false); // shown only on paper, with the file name
+    LabelFile1->setVisible(false);
     row->addWidget(LabelFile1);
-    LabelCom = namedLabel(PanelTools, "LabelCom");
-    LabelCom->setMinimumWidth(90);
-    row->addWidget(LabelCom);
 
     connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormHlav::MenuNewClick);
     // Ctrl+click proposes data.qtr in the program's folder.
@@ -266,7 +262,10 @@ void TFormHlav::buildUi() {
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(4, 0, 4, 2);
     column->setSpacing(2);
-    column->addWidget(PanelTools);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(PanelTools);
+    column->addLayout(top);
 
     // Message area: progress and results, the connection warning and the version label.
     auto *messages = new QWidget(central);
@@ -278,7 +277,7 @@ void TFormHlav::buildUi() {
     bold.setBold(true);
     LabelHlaseni->setFont(bold);
     LabelHlaseni->setAutoFillBackground(true);
-    LabelHlaseni->setMinimumWidth(280);
+    LabelHlaseni->setMinimumWidth(220);
     LabelHlaseni->setContentsMargins(6, 2, 6, 2);
     CGaugeProgram = new QProgressBar(messages);
     CGaugeProgram->setObjectName(QStringLiteral("CGaugeProgram"));
@@ -303,9 +302,12 @@ void TFormHlav::buildUi() {
     messageRow->addWidget(LabelHlaseni);
     messageRow->addWidget(CGaugeProgram);
     messageRow->addWidget(LabelVersion);
-    messageRow->addStretch(1);
     messages->setMinimumHeight(LabelSpojeni->sizeHint().height());
-    column->addWidget(messages);
+    top->addWidget(messages);
+    top->addStretch(1);
+    LabelCom = namedLabel(central, "LabelCom");
+    LabelCom->setMinimumWidth(90);
+    top->addWidget(LabelCom);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(4);

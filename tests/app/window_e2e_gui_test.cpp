@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 
@@ -160,4 +161,35 @@ TEST_F(WindowE2eTest, LockAndUnlockThroughTheDialogs) {
     EXPECT_TRUE(captions[1].startsWith("Unlock ignition (")) << captions[1].toStdString();
     ASSERT_TRUE(stepUntil([&] { return !sim.unit().memory().locked; }, 60));
     EXPECT_TRUE(stepUntil([&] { return find<QPushButton>("ButtonRead")->isEnabled(); }, 30));
+}
+
+// Pictures of every page in English and Czech with live values, and the Bike page printed,
+// for a person to look at: runs only when KV_SHOTS_DIR names a folder (under Xvfb with
+// QT_QPA_PLATFORM=xcb the pictures are what a user sees).
+TEST_F(WindowE2eTest, ShotsOfEveryPage) {
+    const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set KV_SHOTS_DIR to take the pictures";
+    QDir().mkpath(shots);
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    QTabWidget *tabs = find<QTabWidget>("PageControl1");
+    for (QAction *language : {find<QAction>("MenuEnglish"), find<QAction>("MenuCzech")}) {
+        language->trigger();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (!tabs->isTabVisible(page))
+                continue;
+            tabs->setCurrentIndex(page);
+            for (int i = 0; i < 8; ++i)
+                step();
+            const QString name =
+                QStringLiteral("%1/%2-page%3.png").arg(shots, language->objectName()).arg(page);
+            EXPECT_TRUE(window->grab().save(name)) << name.toStdString();
+        }
+    }
+    find<QAction>("MenuEnglish")->trigger();
+    tabs->setCurrentIndex(ParamPages::PageBike);
+    window->setPrintToPdf(shots + QStringLiteral("/bike.pdf"));
+    window->SpeedButtonPrintClick();
+    EXPECT_TRUE(QFile::exists(shots + QStringLiteral("/bike.pdf")));
 }
