@@ -19,13 +19,13 @@ PortLendingServer::PortLendingServer(QObject *parent)
 PortLendingServer::~PortLendingServer() = default;
 
 bool PortLendingServer::listen(const QString &name) {
-    if (m_server->listen(name))
-        return true;
+    // Asked first: with restricted access the server replaces an existing socket file
+    // without complaint, which would take the socket from a running instance.
     QLocalSocket probe;
     probe.connectToServer(name);
     if (probe.waitForConnected(kProbeTimeoutMs))
-        return false; // another instance owns it
-    QLocalServer::removeServer(name);
+        return false;
+    QLocalServer::removeServer(name); // left behind by a run that crashed
     return m_server->listen(name);
 }
 
