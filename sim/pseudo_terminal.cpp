@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -105,6 +106,11 @@ void PseudoTerminal::close() {
     m_slaveKeepAlive = -1;
     m_master = -1;
     m_slavePath.clear();
+}
+
+void PseudoTerminal::releaseExclusive() {
+    if (m_slaveKeepAlive >= 0)
+        ::ioctl(m_slaveKeepAlive, TIOCNXCL);
 }
 
 QByteArray PseudoTerminal::readAvailable(int maxBytes) {

@@ -26,6 +26,11 @@ public:
     QString linkPath() const { return m_linkPath; }
     QString errorString() const { return m_error; }
 
+    // Lifts the exclusive-open mode a program set on the slave. A program that dies without
+    // closing its port leaves that mode behind on a terminal whose master lives on, and
+    // nobody but root could open the port again.
+    void releaseExclusive();
+
     // Reads what is waiting (at most `maxBytes`); never blocks.
     QByteArray readAvailable(int maxBytes = 4096);
     // Writes as much as the terminal takes without blocking; returns the bytes written

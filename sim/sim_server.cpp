@@ -7,6 +7,8 @@
 SimServer::SimServer(const UnitSettings &settings, quint32 seed, QObject *parent)
     : QObject(parent), m_unit(settings), m_injector(seed) {
     m_clock.start();
+    m_idleTimer.setInterval(250);
+    connect(&m_idleTimer, &QTimer::timeout, this, &SimServer::checkIdle);
     m_unit.setMemory(factoryUnitMemory());
     m_unit.powerUp(nowMs());
 }
@@ -38,11 +40,13 @@ bool SimServer::start(const QString &linkPath, QString *error) {
     m_notifier = std::make_unique<QSocketNotifier>(m_pty.masterFd(), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &SimServer::onReadable);
     m_unit.powerUp(nowMs());
+    m_idleTimer.start();
     log(QStringLiteral("listening on %1").arg(portPath()));
     return true;
 }
 
 void SimServer::stop() {
+    m_idleTimer.stop();
     m_notifier.reset();
     m_pty.close();
     m_input.clear();
@@ -55,6 +59,17 @@ QString SimServer::portPath() const {
 void SimServer::log(const QString &line) const {
     if (m_log)
         m_log(line);
+}
+
+void SimServer::checkIdle() {
+    if (nowMs() - m_lastInputMs <= m_idleReleaseMs) {
+        m_idleLogged = false;
+        return;
+    }
+    m_pty.releaseExclusive();
+    if (!m_idleLogged)
+        log(QStringLiteral("line idle: any exclusive hold on the port released"));
+    m_idleLogged = true;
 }
 
 void SimServer::onReadable() {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,10 @@ public:
     int totalRequests() const { return m_totalRequests; }
     int repliesSent() const { return m_repliesSent; }
 
+    // After this long without a request the program that had the port is taken to be gone
+    // and its exclusive hold on the terminal is lifted (it polls every 330 ms while alive).
+    void setIdleReleaseMs(int ms) { m_idleReleaseMs = ms; }
+
     // One line per frame on the given sink (headers and sizes only; data may hold a lock
     // code and is never logged).
     void setLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
@@ -52,6 +57,7 @@ public:
     static constexpr int kMaxPendingInput = 4096;
     // A pause longer than this inside a frame ends it: the partial frame is discarded.
     static constexpr int kFrameGapMs = 50;
+    static constexpr int kDefaultIdleReleaseMs = 3000;
 
 signals:
     void requestReceived(quint8 header);
@@ -62,9 +68,13 @@ private:
     void handleFrame(const Frame &request);
     void send(const QByteArray &bytes, quint8 header);
     void log(const QString &line) const;
+    void checkIdle();
 
     PseudoTerminal m_pty;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_idleTimer;
+    int m_idleReleaseMs = kDefaultIdleReleaseMs;
+    bool m_idleLogged = false;
     SimUnit m_unit;
     FaultSettings m_faults;
     FaultInjector m_injector;

@@ -109,12 +109,15 @@ protected:
         for (int i = 0; i < n; ++i)
             tick();
     }
-    // Ticks until `done` holds; false after `limit` ticks.
-    bool tickUntil(const std::function<bool()> &done, int limit = 400) {
+    // Ticks until `done` holds; false after `limit` ticks. With `paceMs`, at least that long
+    // passes per tick, for waits on the unit's own clock (a reboot).
+    bool tickUntil(const std::function<bool()> &done, int limit = 400, int paceMs = 0) {
         for (int i = 0; i < limit; ++i) {
             if (done())
                 return true;
             tick();
+            if (paceMs > 0)
+                QThread::msleep(static_cast<unsigned long>(paceMs));
         }
         return done();
     }

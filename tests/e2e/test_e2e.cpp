@@ -111,7 +111,10 @@ TEST_F(E2eTest, ResetIsAcknowledgedAndTheUnitComesBack) {
     ASSERT_TRUE(runToIdle());
     EXPECT_FALSE(host.display.messageError) << host.display.messageText.toStdString();
     EXPECT_GE(sim.requestsReceived(kHeaderWriteStatus), 1);
-    ASSERT_TRUE(tickUntil([this] { return sim.repliesSent() > 0 && timer->connected(); }, 2000));
+    // The unit is quiet while it restarts; ticks at a steady pace until it answers again.
+    const int replies = sim.repliesSent();
+    ASSERT_TRUE(
+        tickUntil([&] { return sim.repliesSent() > replies && timer->connected(); }, 2000, 5));
 }
 
 TEST_F(E2eTest, ASilentUnitGetsFiveFramesPerBlockThenTheFailureText) {
@@ -186,7 +189,7 @@ TEST_F(E2eTest, UnpluggedUnitShowsNoConnectionAndReconnectsByItself) {
 }
 
 TEST_F(E2eTest, LiveValuesFollowTheEngineAndTheSavingShows) {
-    sim.unit().settings().saveMs = 1500;
+    sim.unit().settings().saveMs = 600000;
     ASSERT_TRUE(connect());
     ASSERT_TRUE(tickUntil([this] { return timer->liveValues().rpm > 0; }, 100));
     EXPECT_EQ(timer->liveValues().lockStateValue, 0);
@@ -194,10 +197,11 @@ TEST_F(E2eTest, LiveValuesFollowTheEngineAndTheSavingShows) {
     image = validImage(13);
     timer->startProgram();
     ASSERT_TRUE(runToIdle());
-    // The unit saves for a while after the write; then the programmed-OK text returns.
+    // The unit saves after the write; when it is done the programmed-OK text returns.
     ASSERT_TRUE(tickUntil([this] { return host.display.messageText == "Saving:"; }, 60));
     EXPECT_EQ(host.display.gaugeMaximum, 100);
-    ASSERT_TRUE(tickUntil([this] { return host.display.messageText == kProgramOk; }, 100000));
+    sim.unit().settings().saveMs = 0;
+    ASSERT_TRUE(tickUntil([this] { return host.display.messageText == kProgramOk; }, 60));
 }
 
 // The program itself, as a technician starts it: memory kept in a file between runs.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +39,7 @@ public:
             ::close(m_fd);
     }
     bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
     void send(const QByteArray &bytes) {
         ASSERT_EQ(::write(m_fd, bytes.constData(), bytes.size()), bytes.size());
     }
@@ -85,6 +87,29 @@ TEST(SimServerLine, AnswersFramesAndFindsThemAgainAfterGarbage) {
 
     server.stop();
     EXPECT_FALSE(QFileInfo::exists(link)) << "the link goes with the terminal";
+}
+
+TEST(SimServerLine, AnExclusiveHoldLeftByADeadProgramIsLiftedWhenTheLineIdles) {
+    SimServer server;
+    server.setIdleReleaseMs(100);
+    QString error;
+    ASSERT_TRUE(server.start(QString(), &error)) << error.toStdString();
+    {
+        LineEnd crashed(server.portPath());
+        ASSERT_EQ(::ioctl(crashed.fd(), TIOCEXCL), 0);
+        crashed.send(bytesOf(request(kMonitorRequestHeader)));
+        ASSERT_EQ(crashed.receive(int(kFrameSize)).size(), int(kFrameSize));
+    } // closed without lifting the hold, as a killed program leaves it
+    LineEnd probe(server.portPath()); // root may open it anyway; others could not
+    int exclusive = -1;
+    ASSERT_EQ(::ioctl(probe.fd(), TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    QDeadlineTimer deadline(10000);
+    while (exclusive != 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ::ioctl(probe.fd(), TIOCGEXCL, &exclusive);
+    }
+    EXPECT_EQ(exclusive, 0);
 }
 
 TEST(SimServerLine, LinkReplacesAStaleLinkButNeverAFile) {
