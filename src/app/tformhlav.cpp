@@ -241,6 +241,11 @@ QString TFormHlav::normalCaption() const {
 
 void TFormHlav::setCaption() {
     setWindowTitle(normalCaption());
+    const QString name = QFileInfo(m_slots.fileName).fileName();
+    LabelFileName->setText(name);
+    LabelFileName->setToolTip(m_slots.fileName);
+    LabelFile1->setVisible(!name.isEmpty());
+    LabelFileName->setVisible(!name.isEmpty());
 }
 
 // ---- shutdown ------------------------------------------------------------------------------

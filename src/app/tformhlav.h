@@ -256,6 +256,7 @@ public:
     QPushButton *BitBtnProgram = nullptr;
     QLabel *LabelCom = nullptr;
     QLabel *LabelFile1 = nullptr;
+    QLabel *LabelFileName = nullptr;
     QLabel *LabelHlaseni = nullptr;
     QProgressBar *CGaugeProgram = nullptr;
     QLabel *LabelSpojeni = nullptr;

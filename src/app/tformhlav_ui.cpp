@@ -225,9 +225,6 @@ void TFormHlav::buildToolBar() {
     }
     row->addSpacing(12);
     row->addWidget(m_pages->progHned());
-    LabelFile1 = namedLabel(PanelTools, "LabelFile1");
-    LabelFile1->setVisible(false);
-    row->addWidget(LabelFile1);
 
     connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormHlav::MenuNewClick);
     // Ctrl+click proposes data.qtr in the program's folder.
@@ -305,6 +302,12 @@ void TFormHlav::buildUi() {
     messages->setMinimumHeight(LabelSpojeni->sizeHint().height());
     top->addWidget(messages);
     top->addStretch(1);
+    // The file in use, also on paper where the window caption is not printed.
+    LabelFile1 = namedLabel(central, "LabelFile1");
+    LabelFileName = namedLabel(central, "LabelFileName");
+    top->addWidget(LabelFile1);
+    top->addWidget(LabelFileName);
+    top->addSpacing(12);
     LabelCom = namedLabel(central, "LabelCom");
     LabelCom->setMinimumWidth(90);
     top->addWidget(LabelCom);
