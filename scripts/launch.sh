@@ -22,7 +22,10 @@ xvfb_pid=""
 app_pid=""
 rundir=""
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    # A polite kill: the program closes its window and saves its settings.
+    if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then
+        wait "$app_pid" 2>/dev/null || true
+    fi
     [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     [ -n "$rundir" ] && rm -rf "$rundir"
