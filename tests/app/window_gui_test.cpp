@@ -291,6 +291,11 @@ TEST_F(WindowTest, NewDeclinedChangesNothingAndNewAcceptedLoadsDefaults) {
 TEST_F(WindowTest, CzechAndBackRestoresEveryCaptionAndMovesTheCheckMark) {
     create();
     const QStringList english = allTexts(window.get());
+    // Hints reach the tool tips and, through the status tips, the status bar.
+    EXPECT_FALSE(find<QToolButton>("SpeedButtonOpen")->toolTip().isEmpty());
+    EXPECT_FALSE(find<QToolButton>("SpeedButtonOpen")->statusTip().isEmpty());
+    EXPECT_EQ(find<QToolButton>("SpeedButtonLockOpen")->toolTip(), "Lock");
+    EXPECT_EQ(find<QToolButton>("SpeedButtonLockOpen")->statusTip(), "Lock ignition");
     find<QAction>("MenuCzech")->trigger();
     EXPECT_EQ(find<QMenu>("MenuFile")->title(), "&Soubor");
     EXPECT_EQ(find<QMenu>("MenuDevice")->title(), "&Zapalování");
