@@ -54,10 +54,6 @@ QString slotText(const MonitorTexts &t, QString TextSlots::*member, const char *
     return QString::fromLatin1(english);
 }
 
-QString lookup(const MonitorTexts &t, const char *english) {
-    return t.lookup ? t.lookup(english) : QString::fromLatin1(english);
-}
-
 QString yesNo(const MonitorTexts &t, bool yes) {
     return yes ? slotText(t, &TextSlots::yes, "YES") : slotText(t, &TextSlots::no, "NO");
 }
@@ -152,7 +148,8 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     const std::uint8_t states = f[MonbStates];
     const std::uint8_t signalBits = f[MonbSignals];
     const bool blocking = states & kStateBlocking;
-    v.LabelBlocking1.text = lookup(t, "Blocking") + " - " + yesNo(t, blocking);
+    v.LabelBlocking1.text =
+        slotText(t, &TextSlots::engineOff, "Motor off") + " - " + yesNo(t, blocking);
     v.LabelBlocking1.colour = blocking ? LabelColour::Red : LabelColour::ButtonFace;
 
     const int n = in.revsWithoutIgnition;
@@ -271,15 +268,17 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     live.calibrationError =
         live.calibrationCoefficient < kCalibCoefMin || live.calibrationCoefficient > kCalibCoefMax;
     v.LabelCalibratedValue.text =
-        lookup(t, "Stored Dwell Comparator Coeff. = %d")
-            .replace(QLatin1String("%d"), QString::number(live.calibrationCoefficient));
+        slotText(t, &TextSlots::calibratedValue, "Stored Dwell Comparator Coeff. = ") +
+        QString::number(live.calibrationCoefficient);
     v.LabelCalibratedValue.colour =
         live.calibrationError ? LabelColour::Red : LabelColour::ButtonFace;
-    v.LabelDwellCalibError.text = lookup(t, "Stored dwell calibration value out of limits");
+    // The warning keeps the label's own (translated) caption: an empty text means "unchanged".
+    v.LabelDwellCalibError.text.clear();
 
     const auto inputText = [&](int number, bool grounded) {
         return slotText(t, &TextSlots::input, "Input") + QStringLiteral(" %1: ").arg(number) +
-               (grounded ? lookup(t, "Grounded") : lookup(t, "Open"));
+               (grounded ? slotText(t, &TextSlots::grounded, "Grounded")
+                         : slotText(t, &TextSlots::open, "Open"));
     };
     const bool in1 = signalBits & kSigInput1Grounded;
     const bool in2 = signalBits & kSigInput2Grounded;
