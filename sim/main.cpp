@@ -46,6 +46,9 @@ int main(int argc, char **argv) {
     server.faults() = options.faults;
     if (options.verbose)
         server.setLog([](const QString &line) { printLine(stderr, line); });
+    else
+        server.setWarningSink(
+            [](const QString &line) { printLine(stderr, QStringLiteral("ztq71-sim: ") + line); });
     if (!options.memoryPath.isEmpty() && !server.useMemoryFile(options.memoryPath, &error)) {
         printLine(stderr, QStringLiteral("ztq71-sim: cannot use the memory file: %1").arg(error));
         return 1;

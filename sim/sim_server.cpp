@@ -112,8 +112,12 @@ void SimServer::handleFrame(const Frame &request) {
     if (m_unit.takeMemoryChanged()) {
         if (!m_memoryPath.isEmpty()) {
             QString error;
-            if (!saveUnitMemory(m_memoryPath, m_unit.memory(), &error))
-                log(QStringLiteral("memory not saved: %1").arg(error));
+            if (!saveUnitMemory(m_memoryPath, m_unit.memory(), &error)) {
+                const QString text = QStringLiteral("memory not saved: %1").arg(error);
+                log(text);
+                if (m_warn)
+                    m_warn(text);
+            }
         }
         emit memoryChanged();
     }

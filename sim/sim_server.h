@@ -52,6 +52,9 @@ public:
     // One line per frame on the given sink (headers and sizes only; data may hold a lock
     // code and is never logged).
     void setLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
+    // Problems the user must hear of whether or not frames are logged (a memory file that
+    // cannot be written).
+    void setWarningSink(std::function<void(const QString &)> warn) { m_warn = std::move(warn); }
 
     // Largest number of unread bytes kept while looking for a frame.
     static constexpr int kMaxPendingInput = 4096;
@@ -87,4 +90,5 @@ private:
     int m_repliesSent = 0;
     int m_session = 0; // counts start()s: a late reply never reaches a newer terminal
     std::function<void(const QString &)> m_log;
+    std::function<void(const QString &)> m_warn;
 };

@@ -158,6 +158,24 @@ TEST(SimServerLine, MemoryFileFollowsEveryChange) {
     EXPECT_EQ(again.unit().memory().image[99], 100);
 }
 
+TEST(SimServerLine, AMemoryFileThatCannotBeWrittenIsReported) {
+    QTemporaryDir dir;
+    SimServer server;
+    QString error;
+    ASSERT_TRUE(server.useMemoryFile(dir.filePath(QStringLiteral("gone/unit.mem")), &error));
+    QStringList warnings;
+    server.setWarningSink([&](const QString &w) { warnings << w; });
+    ASSERT_TRUE(server.start(QString(), &error));
+    LineEnd pc(server.portPath());
+    Frame write = request(kHeaderWriteBlock1);
+    write[kFrameDataPos] = 0x5A;
+    sealFrame(write);
+    pc.send(bytesOf(write));
+    ASSERT_EQ(pc.receive(int(kFrameSize)).size(), int(kFrameSize)) << "the unit keeps working";
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("memory not saved")));
+}
+
 TEST(SimMemoryFile, RoundTripAndRefusals) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("m.txt"));
