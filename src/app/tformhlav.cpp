@@ -124,8 +124,9 @@ void TFormHlav::FormCreate() {
     // 3: port index 1, the start-up bike, defaults of every page.
     m_portIndexSetting = 1;
     m_image[AdrbBike] = kBikeStartup;
-    m_groups = GroupSelection::all();
-    loadDefaults(m_image, m_groups);
+    // General defaults and the start-up bike's preset, so a first start without a backup
+    // file shows a consistent trigger geometry.
+    resetToDefaults(m_image, m_groups, kAllGroups);
     // 4: centred on the screen, at least as large as the pages need.
     centralWidget()->layout()->activate();
     resize(size().expandedTo(minimumSizeHint()));
