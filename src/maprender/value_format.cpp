@@ -1,7 +1,7 @@
 #include "maprender/value_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 int valueDecimals(double scale) {
     if (!(scale < 1.0) || scale <= 0.0) {
@@ -13,6 +13,19 @@ int valueDecimals(double scale) {
 }
 
 namespace {
+
+// x with a fixed number of decimals as printf("%.*f") prints it in the "C" locale. printf
+// itself would follow LC_NUMERIC, which Qt takes from the user's environment, and write
+// "2,5" under a German or Czech locale.
+QString fixedText(double x, int decimals) {
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        return QStringLiteral("0");
+    }
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
 
 // Inserts a blank between groups of three integer digits; a sign stays attached.
 QString groupDigits(const QString &text) {
@@ -37,10 +50,7 @@ QString groupDigits(const QString &text) {
 
 QString valueText(qint32 value, double scale, const QString &unit, bool showUnit) {
     const double x = static_cast<double>(value) * scale;
-    const int decimals = valueDecimals(scale);
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
-    QString text = groupDigits(QString::fromLatin1(buffer));
+    QString text = groupDigits(fixedText(x, valueDecimals(scale)));
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0'))) {
             text.chop(1);
@@ -58,23 +68,18 @@ QString valueText(qint32 value, double scale, const QString &unit, bool showUnit
 QString engineeringText(double step, double value) {
     struct Band {
         double below;
-        const char *format;
+        int decimals;
         double factor;
+        const char *suffix;
     };
     static const Band bands[] = {
-        {0.001, "%.2fm", 1000.0}, {0.01, "%.0fm", 1000.0}, {0.1, "%.2f", 1.0},
-        {1.0, "%.1f", 1.0},       {1000.0, "%.0f", 1.0},   {1000000.0, "%.0fk", 0.001},
+        {0.001, 2, 1000.0, "m"}, {0.01, 0, 1000.0, "m"}, {0.1, 2, 1.0, ""},
+        {1.0, 1, 1.0, ""},       {1000.0, 0, 1.0, ""},   {1000000.0, 0, 0.001, "k"},
     };
-    const char *format = "%.0fM";
-    double printed = value / 1000000.0;
     for (const Band &band : bands) {
         if (step < band.below) {
-            format = band.format;
-            printed = value * band.factor;
-            break;
+            return fixedText(value * band.factor, band.decimals) + QLatin1String(band.suffix);
         }
     }
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, format, printed);
-    return QString::fromLatin1(buffer);
+    return fixedText(value / 1000000.0, 0) + QLatin1Char('M');
 }

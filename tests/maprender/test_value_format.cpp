@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 TEST(ValueText, GroupsDigitsAndDropsTrailingZeros) {
     struct Case {
         qint32 value;
@@ -53,4 +56,27 @@ TEST(EngineeringText, PicksTheFormatByStep) {
     for (const Case &c : cases) {
         EXPECT_EQ(engineeringText(c.step, c.value), QString::fromUtf8(c.text)) << c.step;
     }
+}
+
+// Qt sets the C locale from the user's environment; the texts must keep their "." and
+// their grouping under a locale whose decimal mark is a comma.
+TEST(ValueText, IgnoresACommaLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char *comma = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "cs_CZ.UTF-8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    const QString grouped = valueText(123456, 0.01);
+    const QString trimmed = valueText(50, 0.1);
+    const QString label = engineeringText(0.5, 2.5);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(grouped, "1 234.56") << comma;
+    EXPECT_EQ(trimmed, "5") << comma;
+    EXPECT_EQ(label, "2.5") << comma;
 }
