@@ -502,6 +502,8 @@ bool TabModel::MoveCursor(int dx, int dy, bool extend) {
             nc = X.collapsed ? X.fixedIndex : std::clamp(c + dx, 0, X.count - 1);
         }
     } else if (X.collapsed) {
+        // A collapsed axis toggles between its fixed index and the header only for a key
+        // that moves along it; otherwise Left/Right on a one-row map would hop rows.
         if (dx != 0) {
             nc = c == X.fixedIndex ? -1 : X.fixedIndex;
         }

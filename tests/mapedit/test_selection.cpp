@@ -115,6 +115,9 @@ TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
     EXPECT_EQ(sel.row1, -1);
     tab.KeyDown(kKeyDown);
     EXPECT_EQ(sel.row1, 3);
+    tab.KeyDown(kKeyRight); // moving along the fixed row stays in it
+    EXPECT_EQ(sel.col1, 3);
+    EXPECT_EQ(sel.row1, 3);
 }
 
 TEST(Navigation, ScrollingKeepsTheCursorVisible) {
