@@ -1,0 +1,225 @@
+// The map editor control driven by real mouse and key events on the offscreen platform.
+#include "mapedit/ttab.h"
+#include "maprender/paint_primitives.h"
+#include "model_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TTabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        addGrid(model, 5, 4, {10, 20, 30, 40, 50}, {0, 25, 50, 75});
+        for (int r = 0; r < 4; ++r)
+            setRow(model.sheets[0], r,
+                   {r * 10 + 1, r * 10 + 2, r * 10 + 3, r * 10 + 4, r * 10 + 5});
+        model.maxVisibleCols = 5;
+        model.maxVisibleRows = 4;
+        tab = std::make_unique<TTab>(model);
+        tab->resize(600, 400);
+        tab->show();
+        tab->activateWindow();
+        tab->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+        model.events.clear(); // selecting the first sheet notified the host
+    }
+
+    QPoint centreOf(int col, int row) const { return tab->elementRect(col, row).center(); }
+    void click(int col, int row) {
+        QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(col, row));
+    }
+    const TSel &sel() const { return model.sheets[0].sel; }
+    QImage render() {
+        QImage image(tab->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        tab->paint(&p, image.rect());
+        return image;
+    }
+
+    RecordingTab model{0x010};
+    std::unique_ptr<TTab> tab;
+};
+
+TEST_F(TTabTest, ClickSelectsTheElementUnderTheMouse) {
+    struct Case {
+        int col, row;
+        int kind;
+    } cases[] = {{2, 1, kKindCells}, {0, 3, kKindCells}, {3, -1, kKindX}, {-1, 2, kKindY}};
+    for (const Case &c : cases) {
+        click(c.col, c.row);
+        EXPECT_EQ(sel().count, 1) << c.col << "," << c.row;
+        EXPECT_EQ(sel().kind, c.kind);
+        EXPECT_EQ(sel().col1, c.col);
+        EXPECT_EQ(sel().row1, c.row);
+    }
+    // A press outside the table clears the selection.
+    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, QPoint(595, 395));
+    EXPECT_EQ(sel().count, 0);
+}
+
+TEST_F(TTabTest, DraggingABandSelectsARectangleWithInterpolationCorners) {
+    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(1, 0));
+    QTest::mouseMove(tab.get(), centreOf(2, 1));
+    QTest::mouseMove(tab.get(), centreOf(3, 2));
+    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(3, 2));
+    EXPECT_EQ(sel().count, 9);
+    EXPECT_TRUE(sel().rectValid);
+    EXPECT_EQ(sel().col1, 1);
+    EXPECT_EQ(sel().col2, 3);
+    EXPECT_EQ(sel().row2, 2);
+}
+
+TEST_F(TTabTest, CornerSquareSelectsAllCellsAndASecondPressClears) {
+    const TabLayout &L = tab->layoutBox();
+    const QPoint square(L.dataLeft - 6, L.dataTop - 6);
+    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, square);
+    EXPECT_EQ(sel().count, 20);
+    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, square);
+    EXPECT_EQ(sel().count, 0);
+}
+
+TEST_F(TTabTest, TypingAndEnterCommitsTheValueAndNotifiesTheHostOnce) {
+    click(1, 2);
+    QTest::keyClicks(tab.get(), "4,5-");
+    EXPECT_TRUE(model.editor.editing);
+    EXPECT_EQ(model.editor.editText, QStringLiteral("4,5-"));
+    QTest::keyClick(tab.get(), Qt::Key_Backspace);
+    QTest::keyClick(tab.get(), Qt::Key_Return);
+    EXPECT_FALSE(model.editor.editing);
+    EXPECT_EQ(model.sheets[0].cell(1, 2), 5); // 4.5 rounds half away from zero
+    ASSERT_EQ(model.events.size(), 1u);
+    EXPECT_EQ(model.events[0], kChangeCells);
+    // With the editor closed, Enter moves the cursor on down.
+    EXPECT_EQ(sel().row1, 2);
+    QTest::keyClick(tab.get(), Qt::Key_Return);
+    EXPECT_EQ(sel().row1, 3);
+}
+
+TEST_F(TTabTest, PlusAndMinusStepTheSelectionWhileTheEditorIsClosed) {
+    click(0, 0);
+    QTest::keyClicks(tab.get(), "++-+");
+    EXPECT_FALSE(model.editor.editing);
+    EXPECT_EQ(model.sheets[0].cell(0, 0), 3);
+}
+
+TEST_F(TTabTest, EscapeLeavesTheValueAndNotifiesNothing) {
+    click(1, 2);
+    QTest::keyClicks(tab.get(), "99");
+    QTest::keyClick(tab.get(), Qt::Key_Escape);
+    EXPECT_FALSE(model.editor.editing);
+    EXPECT_EQ(model.sheets[0].cell(1, 2), 22);
+    EXPECT_TRUE(model.events.empty());
+}
+
+TEST_F(TTabTest, DoubleClickOpensTheEditorWithTheWholeValueSelected) {
+    QTest::mouseDClick(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(4, 3));
+    ASSERT_TRUE(model.editor.editing);
+    EXPECT_EQ(model.editor.editText, QStringLiteral("35"));
+    EXPECT_TRUE(model.editor.hasSelection());
+    // Typing replaces the selected text.
+    QTest::keyClicks(tab.get(), "8");
+    QTest::keyClick(tab.get(), Qt::Key_Return);
+    EXPECT_EQ(model.sheets[0].cell(4, 3), 8);
+}
+
+TEST_F(TTabTest, ArrowKeysMoveAndWrapIntoTheHeaders) {
+    struct Case {
+        int col, row;
+        Qt::Key key;
+        int wantCol, wantRow;
+    } cases[] = {
+        {1, 1, Qt::Key_Right, 2, 1}, {1, 1, Qt::Key_Left, 0, 1},   {1, 1, Qt::Key_Down, 1, 2},
+        {1, 1, Qt::Key_Up, 1, 0},    {4, 2, Qt::Key_Right, -1, 2}, {2, 3, Qt::Key_Down, 2, -1},
+        {3, 1, Qt::Key_End, 4, 1},
+    };
+    for (const Case &c : cases) {
+        click(c.col, c.row);
+        QTest::keyClick(tab.get(), c.key);
+        EXPECT_EQ(sel().col1, c.wantCol) << c.col << "," << c.row << " key " << c.key;
+        EXPECT_EQ(sel().row1, c.wantRow) << c.col << "," << c.row << " key " << c.key;
+    }
+    // Shift extends a range from the anchor.
+    click(1, 1);
+    QTest::keyClick(tab.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(tab.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(sel().count, 4);
+}
+
+TEST_F(TTabTest, CopyAndPasteGoThroughTheClipboard) {
+    click(0, 0);
+    QTest::keyClick(tab.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("1"));
+    click(3, 3);
+    QTest::keyClick(tab.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(model.sheets[0].cell(3, 3), 1);
+    EXPECT_FALSE(model.events.empty());
+}
+
+TEST_F(TTabTest, OversizedClipboardTextIsCutNotTrusted) {
+    click(0, 0);
+    QApplication::clipboard()->setText(QString(200000, QLatin1Char('9')));
+    QTest::keyClick(tab.get(), Qt::Key_V, Qt::ControlModifier);
+    // Whatever the model makes of it, the cell stays inside its limits.
+    EXPECT_LE(model.sheets[0].cell(0, 0), 1000);
+}
+
+TEST_F(TTabTest, WheelOverAnEditableCellStepsIt) {
+    QTest::mouseMove(tab.get(), centreOf(2, 2));
+    ASSERT_TRUE(model.spinShown);
+    QWheelEvent up(QPointF(centreOf(2, 2)), QPointF(tab->mapToGlobal(centreOf(2, 2))), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tab.get(), &up);
+    EXPECT_EQ(model.sheets[0].cell(2, 2), 24);
+}
+
+TEST_F(TTabTest, PaintedTableShowsBandsValuesAndTheSelectionFrame) {
+    click(1, 1);
+    const QImage image = render();
+    const QRect cell = tab->elementRect(1, 1);
+    const QRect empty = tab->elementRect(3, 2);
+    // The value axis colour fills the cell background; the value's text leaves dark pixels.
+    EXPECT_EQ(image.pixelColor(empty.left() + 3, empty.top() + 3), toColor(0xFFFFFF));
+    int dark = 0;
+    for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+        for (int x = cell.left() + 4; x < cell.right() - 4; ++x)
+            dark += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+    EXPECT_GT(dark, 5);
+    // The selection frame is black along the cell's left edge.
+    EXPECT_EQ(image.pixelColor(cell.left(), cell.center().y()), QColor(Qt::black));
+    // A sheet switched off shows no table.
+    model.sheets[0].enabled = 0;
+    model.dirty |= kDirtyRepaint;
+    const QImage off = render();
+    EXPECT_EQ(off.pixelColor(empty.center()), toColor(tab->Color));
+}
+
+TEST_F(TTabTest, ContextMenuOnARowSelectorOffersTheRowItems) {
+    const QPoint selector(tab->layoutBox().dataLeft - 6, centreOf(2, 1).y());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, selector, tab->mapToGlobal(selector));
+    QApplication::sendEvent(tab.get(), &event);
+    EXPECT_EQ(sel().count, 5); // the whole row of cells
+    QStringList items;
+    for (QAction *a : tab->popupMenu()->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    tab->popupMenu()->hide();
+    EXPECT_TRUE(items.contains(QStringLiteral("Copy")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Insert row here")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Delete row")));
+    EXPECT_FALSE(items.contains(QStringLiteral("Insert column here")));
+}
+
+TEST(TColorTest, ConvertsBgrToRgb) {
+    EXPECT_EQ(toColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(toColor(0xFF8844), QColor(0x44, 0x88, 0xFF));
+}
+
+} // namespace
