@@ -20,7 +20,6 @@ public:
     std::optional<quint32> nextNumber();
 
     bool atEnd();
-    void rewind() { m_pos = 0; }
 
     static std::optional<quint32> parseNumber(const QByteArray &word);
 
