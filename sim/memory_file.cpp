@@ -1,6 +1,7 @@
 #include "memory_file.h"
 
 #include "params/defaults.h"
+#include "params/image_rules.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -32,6 +33,9 @@ UnitMemory factoryUnitMemory() {
     m.image[AdrbBike] = kBikeStartup;
     GroupSelection groups;
     resetToDefaults(m.image, groups, kAllGroups);
+    // The program validates every image it reads; a unit fresh from the factory must hold
+    // one that passes unchanged, or a Read of it would end in a failed Verify.
+    validateImage(m.image);
     return m;
 }
 

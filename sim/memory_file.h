@@ -21,5 +21,5 @@ bool loadUnitMemory(const QString &path, UnitMemory &memory, bool *exists, QStri
 bool saveUnitMemory(const QString &path, const UnitMemory &memory, QString *error);
 
 // The memory of a unit fresh from the factory: the program's general defaults for the
-// start-up motorcycle.
+// start-up motorcycle, validated as the program validates an image it reads.
 UnitMemory factoryUnitMemory();

@@ -44,6 +44,8 @@ private:
 };
 
 struct E2eHost : CommandHost {
+    // The image the window validates whenever the link asks, as the window does.
+    CommandTimer::Image *image = nullptr;
     std::vector<QString> boxes;
     std::vector<int> loggedBlocks;
     int unlockDialogs = 0;
@@ -51,6 +53,10 @@ struct E2eHost : CommandHost {
     std::vector<QString> messages; // every distinct message text in order
 
     void messageBox(const QString &text) override { boxes.push_back(text); }
+    void validateAndRefresh(bool) override {
+        if (image)
+            validateImage(*image);
+    }
     void logReadBlock(int block) override { loggedBlocks.push_back(block); }
     void openUnlockDialog() override { ++unlockDialogs; }
     void displayChanged(const LinkDisplay &d) override {
@@ -80,6 +86,7 @@ protected:
         linkPath = dir.filePath(QStringLiteral("ztq71-") + QDir(dir.path()).dirName());
         QString error;
         ASSERT_TRUE(sim.start(linkPath, &error)) << error.toStdString();
+        host.image = &image;
         timer = std::make_unique<CommandTimer>(
             &host, &image, nullptr, nullptr, [this]() -> std::unique_ptr<SerialPort> {
                 return std::make_unique<CountingPort>(createSerialPort(), &framesSent);

@@ -39,6 +39,17 @@ TEST_F(E2eTest, ReadFillsTheImageAndVerifies) {
     EXPECT_EQ(host.loggedBlocks, (std::vector<int>{1, 2}));
 }
 
+TEST_F(E2eTest, ReadOfAUnitFreshFromTheFactoryVerifies) {
+    // No memory file: the unit starts with its factory memory, which the program's image
+    // validation must leave as it is.
+    ASSERT_TRUE(connect());
+    timer->startRead();
+    ASSERT_TRUE(runToIdle());
+    EXPECT_EQ(host.display.messageText, kVerifyOk);
+    EXPECT_FALSE(host.display.messageError);
+    EXPECT_EQ(image, sim.unit().memory().image);
+}
+
 TEST_F(E2eTest, ReadFromAUnitThatForbidsItLeavesTheImage) {
     sim.unit().settings().readForbidden = true;
     ASSERT_TRUE(connect());
