@@ -289,6 +289,10 @@ void TFormHlav::refreshAllTexts() {
     applyTranslatedCaptions();
     setLanguageItemsChecked();
     MenuFrench->setVisible(false);
+    // The live labels of the last monitor reply follow at once; the placeholders then
+    // replace them while "No Connection" shows.
+    if (m_link)
+        m_link->retranslateMonitor();
     m_pages->refreshTexts();
     installQtTranslations();
 }

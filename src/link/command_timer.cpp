@@ -225,6 +225,8 @@ void CommandTimer::handleMonitorReply(const Frame &frame) {
     if (!decodeMonitorReply(frame, m_inputs, MonitorTexts{m_slots, m_lookup}, m_live, m_monitorView,
                             &version))
         return;
+    m_lastMonitorReply = frame;
+    m_haveMonitorReply = true;
     m_silence = 0;
     m_display.versionVisible = !m_live.versionMatches;
     if (!version.isEmpty())
@@ -453,6 +455,18 @@ void CommandTimer::failCommand() {
 void CommandTimer::setMonitorInputs(const MonitorInputs &inputs) {
     m_inputs = inputs;
     m_inputsFixed = true;
+}
+
+void CommandTimer::retranslateMonitor() {
+    if (!m_haveMonitorReply)
+        return;
+    LiveValues live = m_live;
+    QString version;
+    decodeMonitorReply(m_lastMonitorReply, m_inputs, MonitorTexts{m_slots, m_lookup}, live,
+                       m_monitorView, &version);
+    if (!version.isEmpty())
+        m_display.versionText = version;
+    flushDisplay();
 }
 
 void CommandTimer::setPrinting(bool printing) {

@@ -151,6 +151,9 @@ public:
     // image every tick unless set here.
     void setMonitorInputs(const MonitorInputs &inputs);
     void setPrinting(bool printing);
+    // After a language switch: rebuilds the live labels and the version label of the last
+    // monitor reply with the current texts and tells the host at once. Live values stay.
+    void retranslateMonitor();
 
 private:
     // PortEvents, forwarded to the host.
@@ -214,6 +217,8 @@ private:
     bool m_inputsFixed = false;
     LiveValues m_live;
     MonitorView m_monitorView;
+    Frame m_lastMonitorReply{};
+    bool m_haveMonitorReply = false;
     MonitorView m_shownMonitorView;
     bool m_monitorShown = false;
 

@@ -451,6 +451,9 @@ void ParamPages::Refresh() {
         return;
     m_busy = true;
     imageToPageValues(*m_ctx.image, *m_ctx.pageValues);
+    // The editors' base advance and limiter markers follow the new page values at the next
+    // tick (New, Open, Read, Undo), or the next map edit would write the old ones back.
+    m_markersChanged = true;
     // Every page is written, so no hidden page ever holds stale values.
     WriteAllPages();
     m_busy = false;

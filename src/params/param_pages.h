@@ -15,12 +15,17 @@
 //   2. Start-up: after the image is loaded and validated, call Refresh(); after the
 //      history is reset, nothing else is needed. Call refreshTexts() from the language
 //      refresh (it applies the caption table to every page control and, while
-//      "No Connection" shows, the live-label placeholders).
+//      "No Connection" shows, the live-label placeholders). While connected, the window
+//      first has the last monitor reply rebuilt in the new language
+//      (CommandTimer::retranslateMonitor), so the live labels follow at once.
 //   3. Every Timer1 tick, in the order of the tick:
 //        tick()                 - counts the tick total, commits a due deferred change,
-//                                 feeds the map editors;
+//                                 feeds the map editors and runs each editor's Tick()
+//                                 (the editors' widgets must not run it themselves);
 //        showMonitor(view, live) - for every new monitor view-model (from the link);
-//        setConnected(bool)     - connection state ("No Connection" shows when false);
+//        setConnected(bool)     - connection state ("No Connection" shows when false; the
+//                                 live labels keep their last texts until a language
+//                                 refresh puts the placeholders in);
 //        UpdatePageState()      - enabled/visible/colour rules of the active page;
 //        updateBaseAdvLabel()   - when the Advance Map page is active.
 //   4. Commands: New/Open set the log change source (-1/-2) on their side, reset the image
@@ -228,6 +233,7 @@ private:
     std::unique_ptr<TabModel> m_advanceModel;
     std::unique_ptr<TabModel> m_servoModel;
     bool m_markersChanged = true;
+    int m_autoscroll = 0; // one autoscroll choice shared by the three editors
     MonitorView m_view;
     bool m_viewTexts = false; // the view's texts are newer than the placeholders
     LiveValues m_live;

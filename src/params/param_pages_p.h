@@ -26,6 +26,8 @@ public:
     UpDownSpin();
     std::function<void()> onStep;
     void stepBy(int steps) override;
+    // The text the edit shows for its position (with the thousands separator).
+    QString positionText() const { return textFromValue(value()); }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,4 +1,6 @@
 #include "fake_unit.h"
+#include "i18n/language.h"
+#include "i18n/text_slots.h"
 #include "link/command_timer.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@ struct RecordingHost : CommandHost {
     int lent = 0;
     int takenBack = 0;
     LinkDisplay display;
+    MonitorView monitor;
     IdentificationTexts identification;
 
     void messageBox(const QString &text) override { boxes.push_back(text); }
@@ -27,6 +30,7 @@ struct RecordingHost : CommandHost {
     void validateAndRefresh(bool maps) override { refreshes.push_back(maps); }
     void openUnlockDialog() override { ++unlockDialogs; }
     void displayChanged(const LinkDisplay &d) override { display = d; }
+    void monitorChanged(const MonitorView &view, const LiveValues &) override { monitor = view; }
     void identificationChanged(const IdentificationTexts &t) override { identification = t; }
     void portLent() override { ++lent; }
     void portTakenBack() override { ++takenBack; }
@@ -339,6 +343,38 @@ TEST_F(CommandTimerTest, MonitorVersionMismatchShowsTheVersionLabel) {
     EXPECT_EQ(host.display.versionText,
               "Unmatched subversion of PC and Ignition programs!  PC-80.02, QTR-80.01");
     EXPECT_EQ(timer->lockState().state, kLockStateUndetermined);
+}
+
+TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
+    TextSlots texts;
+    texts.refill(LangEnglish);
+    auto unit = std::make_shared<FakeUnit>();
+    unit->monitorReply[26] = 32; // dwell 3.2 ms
+    unit->monitorReply[99] = 1;  // a subversion the program does not match
+    RecordingHost host;
+    CommandTimer::Image image{};
+    CommandTimer timer(&host, &image, &texts, nullptr,
+                       [unit]() -> std::unique_ptr<SerialPort> {
+                           return std::make_unique<FakePort>(unit);
+                       });
+    timer.comMap().setSystemDevices({});
+    timer.openPort();
+    timer.retranslateMonitor(); // nothing received yet: nothing to rebuild
+    EXPECT_TRUE(host.monitor.LabelDwell.text.isEmpty());
+    for (int i = 0; i < 7; ++i)
+        timer.tick();
+    ASSERT_EQ(host.monitor.LabelDwell.text, "Dwell = 3.2 [ms]");
+    const LiveValues live = timer.liveValues();
+    const int silence = timer.silenceCounter();
+
+    unit->silent = true; // the switch must not wait for the next reply
+    texts.refill(LangCzech);
+    timer.retranslateMonitor();
+    EXPECT_EQ(host.monitor.LabelDwell.text, texts.dwell + " = 3.2 [ms]");
+    EXPECT_NE(texts.dwell, "Dwell");
+    EXPECT_TRUE(host.display.versionText.startsWith(texts.subversionMismatch));
+    EXPECT_EQ(timer.liveValues().rpm, live.rpm);
+    EXPECT_EQ(timer.silenceCounter(), silence) << "a rebuild is no reply";
 }
 
 TEST_F(CommandTimerTest, SavingCountdownDrivesTheGauge) {

@@ -551,3 +551,27 @@ TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
 }
 
 } // namespace
+
+// New renews the base advance and the limiter; the map editors must follow even when the
+// page that holds the limiter is not the one read, or the next map edit would write the old
+// base advance back.
+TEST_F(PagesTest, NewMovesTheMapMarkersSoAMapEditKeepsTheDefaults) {
+    image[AdrbBaseAdv] = 5;
+    image[AdrbLimiter] = 80;
+    pages->Refresh();
+    ticks(1);
+    TabModel &advance = pages->advanceEditor();
+    ASSERT_EQ(advance.baseValue, 5);
+    ASSERT_EQ(advance.markerB, 80);
+
+    show(ParamPages::PageBike);
+    ASSERT_TRUE(host.runNewCommand());
+    ticks(1);
+    EXPECT_EQ(advance.baseValue, 10);
+    EXPECT_EQ(advance.markerB, 110);
+    EXPECT_EQ(pages->tpsEditor().markerB, 110);
+
+    advance.tabEvent(advance); // any edit of the advance map
+    EXPECT_EQ(image[AdrbBaseAdv], 10);
+    EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 10);
+}
