@@ -3,6 +3,7 @@
 #include "i18n/text_slots.h"
 #include "params/param_image.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -86,7 +87,35 @@ void CommandTimer::portMenuChecked(int portIndex) {
 
 void CommandTimer::portOpenFailed(const QString &reason) {
     if (m_host)
-        m_host->portOpenFailed(reason);
+        m_host->portOpenFailed(portFailureText(reason));
+}
+
+QString CommandTimer::portFailureText(const QString &reason) const {
+    QString TextSlots::*member = nullptr;
+    switch (m_port.lastOpenError()) {
+    case SerialOpenError::Permission:
+        member = &TextSlots::portPermission;
+        break;
+    case SerialOpenError::Missing:
+        member = &TextSlots::portMissing;
+        break;
+    case SerialOpenError::Busy:
+        member = &TextSlots::portBusy;
+        break;
+    default:
+        break;
+    }
+    // Without a known kind or a text for it, the port's own (English) explanation stands.
+    if (!member || !m_slots || (m_slots->*member).isEmpty())
+        return reason;
+    const QString path = m_port.devicePath();
+    QString detail = path;
+    if (member == &TextSlots::portPermission) {
+        const QString group = QFileInfo(path).group();
+        if (!group.isEmpty())
+            detail += QStringLiteral(", ") + group;
+    }
+    return m_slots->*member + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
 void CommandTimer::portOpened() {

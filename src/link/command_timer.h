@@ -161,6 +161,8 @@ private:
     void portMenuChecked(int portIndex) override;
     void portOpenFailed(const QString &reason) override;
     void portOpened() override;
+    // The reason line of a failed open in the current language, naming the device.
+    QString portFailureText(const QString &reason) const;
 
     void start(RunningCommand command, std::uint8_t header);
     void sendCommandFrame();

@@ -36,7 +36,8 @@ public:
     virtual void portLabelChanged(const QString &caption) { (void)caption; }
     // After every open: the COM menu entry `portIndex` (0..30) carries the check mark.
     virtual void portMenuChecked(int portIndex) { (void)portIndex; }
-    // A user's open of a fixed port failed; `reason` is one line of English.
+    // A user's open of a fixed port failed; `reason` is one line of English (the command
+    // timer hands its host the line in the current language where the kind is known).
     virtual void portOpenFailed(const QString &reason) { (void)reason; }
     // The port was (re)opened or an open was tried: the unit is not known to answer.
     virtual void portOpened() {}
@@ -60,6 +61,10 @@ public:
     // COM number in use (1..31) and its device path.
     int comNumber() const;
     QString devicePath() const;
+    // Kind of the last failed open of the port in use.
+    SerialOpenError lastOpenError() const {
+        return m_port ? m_port->lastOpenError() : SerialOpenError::Other;
+    }
     static QString comLabel(int comNumber); // "COM= COM3"
 
     // The user picked COM menu entry `index` (0..30): close, loud open.

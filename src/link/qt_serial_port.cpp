@@ -1,6 +1,9 @@
 #include "link/qt_serial_port.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 std::unique_ptr<SerialPort> createSerialPort() {
     return std::make_unique<QtSerialPort>();
@@ -27,8 +30,25 @@ QString serialOpenFailureReason(QSerialPort::SerialPortError error, const QStrin
     }
 }
 
+SerialOpenError classifySerialOpenError(QSerialPort::SerialPortError error, bool deviceExists,
+                                        bool deviceAccessible) {
+    switch (error) {
+    case QSerialPort::NoError:
+        return SerialOpenError::None;
+    case QSerialPort::DeviceNotFoundError:
+        return SerialOpenError::Missing;
+    case QSerialPort::PermissionError:
+        if (!deviceExists)
+            return SerialOpenError::Missing;
+        return deviceAccessible ? SerialOpenError::Busy : SerialOpenError::Permission;
+    default:
+        return SerialOpenError::Other;
+    }
+}
+
 bool QtSerialPort::open(const QString &path, QString *reason) {
     close();
+    m_lastOpenError = SerialOpenError::None;
     m_port.setPortName(path);
     // The input queue of the original driver setting; QSerialPort stops taking bytes from
     // the device when it is full, so a flooding peer cannot grow our memory. The output
@@ -37,6 +57,9 @@ bool QtSerialPort::open(const QString &path, QString *reason) {
     if (!m_port.open(QIODevice::ReadWrite)) {
         if (reason)
             *reason = serialOpenFailureReason(m_port.error(), path, m_port.errorString());
+        const QByteArray native = QFile::encodeName(path);
+        m_lastOpenError = classifySerialOpenError(m_port.error(), QFileInfo::exists(path),
+                                                  ::access(native.constData(), R_OK | W_OK) == 0);
         m_port.clearError();
         return false;
     }

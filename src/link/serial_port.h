@@ -18,6 +18,15 @@ constexpr qint64 kSerialInputQueueSize = 10000;
 // Longest wait for a 102-byte frame to leave the port (it takes about 18 ms on the line).
 constexpr std::chrono::milliseconds kSerialWriteTimeout{100};
 
+// Why an open failed, as far as the user can act on it.
+enum class SerialOpenError {
+    None,
+    Permission, // the user may not use the device (not in its group)
+    Missing,    // no such device
+    Busy,       // another program holds the device
+    Other,      // anything else: the system's own text explains it
+};
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -26,6 +35,9 @@ public:
     // On failure returns false and sets `reason` to a short English explanation (a
     // permission problem names the group that owns the device).
     virtual bool open(const QString &path, QString *reason) = 0;
+    // The kind of the last failed open (None after a successful one). Ports that cannot
+    // tell report Other, so the reason text of open() is shown as it is.
+    virtual SerialOpenError lastOpenError() const { return SerialOpenError::Other; }
     // Closes the port if open; safe to call on a closed port.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

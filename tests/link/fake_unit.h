@@ -90,6 +90,7 @@ public:
 
     bool openFails = false;
     QString failReason = QStringLiteral("No such device");
+    SerialOpenError failKind = SerialOpenError::Other;
     std::vector<QString> openedPaths;
     QByteArray incoming;
 
@@ -99,11 +100,14 @@ public:
             if (reason)
                 *reason = failReason;
             m_open = false;
+            m_lastError = failKind;
             return false;
         }
         m_open = true;
+        m_lastError = SerialOpenError::None;
         return true;
     }
+    SerialOpenError lastOpenError() const override { return m_lastError; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     qint64 bytesWaiting() override { return m_open ? incoming.size() : 0; }
@@ -130,4 +134,5 @@ public:
 private:
     std::shared_ptr<FakeUnit> m_unit;
     bool m_open = false;
+    SerialOpenError m_lastError = SerialOpenError::None;
 };

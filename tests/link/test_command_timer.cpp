@@ -40,15 +40,28 @@ class CommandTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::iota(image.begin(), image.end(), 7);
-        timer = std::make_unique<CommandTimer>(&host, &image, nullptr, nullptr,
+        build(nullptr, nullptr);
+    }
+
+    void build(const TextSlots *textSlots, CommandTimer::Lookup lookup) {
+        timer.reset();
+        timer = std::make_unique<CommandTimer>(&host, &image, textSlots, std::move(lookup),
                                                [this]() -> std::unique_ptr<SerialPort> {
                                                    auto p = std::make_unique<FakePort>(unit);
                                                    p->openFails = openFails;
+                                                   p->failKind = openFailKind;
                                                    port = p.get();
                                                    return p;
                                                });
         timer->comMap().setSystemDevices({});
         timer->openPort();
+    }
+    // A timer speaking `language` through the window's text slots and the table lookup.
+    void speak(int language) {
+        languageSlots.refill(language);
+        build(&languageSlots, [language](const char *english) {
+            return lookupText(kTableDialogs, QString::fromLatin1(english), language);
+        });
     }
 
     void ticks(int n) {
@@ -85,7 +98,9 @@ protected:
 
     std::shared_ptr<FakeUnit> unit = std::make_shared<FakeUnit>();
     bool openFails = false;
+    SerialOpenError openFailKind = SerialOpenError::Other;
     FakePort *port = nullptr;
+    TextSlots languageSlots;
     RecordingHost host;
     CommandTimer::Image image{};
     std::unique_ptr<CommandTimer> timer;
@@ -425,6 +440,70 @@ TEST_F(CommandTimerTest, FailedUserOpenOfAFixedPortSaysWhy) {
     EXPECT_EQ(host.portErrors[0], "No such device");
     ticks(60); // the automatic re-opens stay quiet
     EXPECT_EQ(host.portErrors.size(), 1u);
+}
+
+TEST_F(CommandTimerTest, FailedOpenReasonSpeaksTheLanguageAndNamesTheDevice) {
+    openFails = true;
+    const struct {
+        SerialOpenError kind;
+        QString TextSlots::*slot; // nullptr: the port's own text stands
+    } cases[] = {
+        {SerialOpenError::Permission, &TextSlots::portPermission},
+        {SerialOpenError::Missing, &TextSlots::portMissing},
+        {SerialOpenError::Busy, &TextSlots::portBusy},
+        {SerialOpenError::Other, nullptr},
+    };
+    for (const auto &c : cases) {
+        openFailKind = c.kind;
+        speak(LangGerman);
+        host.portErrors.clear();
+        timer->comMap().setOverrides({{3, "/nonexistent/ttyZ9"}});
+        timer->selectPort(2);
+        ASSERT_EQ(host.portErrors.size(), 1u);
+        const QString expected =
+            c.slot ? languageSlots.*c.slot + " (/nonexistent/ttyZ9)" : QString("No such device");
+        EXPECT_EQ(host.portErrors[0], expected) << int(c.kind);
+    }
+}
+
+TEST_F(CommandTimerTest, LockTextsComeFromTheDialogTableInEveryLanguage) {
+    // Failures after the retry limit, a refused lock and a wrong unlock password.
+    for (int language = 0; language < kLanguageCount; ++language) {
+        speak(language);
+        const auto expect = [&](const char *english) {
+            const QString want = lookupText(kTableDialogs, QString::fromLatin1(english), language);
+            EXPECT_FALSE(want.contains("?STR")) << english;
+            EXPECT_EQ(host.display.messageText, want) << english << " " << language;
+            EXPECT_TRUE(host.display.messageError);
+        };
+        unit->silent = true;
+        const std::vector<std::pair<void (CommandTimer::*)(), const char *>> silent = {
+            {&CommandTimer::startLock, "Lock error"},
+            {&CommandTimer::startUnlock, "Unlock error"},
+            {&CommandTimer::startUnlockQuery, "Unlock error"},
+            {&CommandTimer::startReset, "Reset error"},
+        };
+        for (const auto &[start, english] : silent) {
+            ((*timer).*start)();
+            ASSERT_TRUE(runToIdle());
+            expect(english);
+        }
+        unit->silent = false;
+        unit->refuseLock = true;
+        timer->lockState().acceptLockPassword("secret");
+        timer->startLock();
+        ASSERT_TRUE(runToIdle());
+        expect("Lock error");
+
+        unit->status[kStatusLockFlagPos] = 1;
+        unit->storedCode = passwordCode("secret");
+        timer->lockState().acceptUnlockPassword("wrong one");
+        timer->startUnlock();
+        ASSERT_TRUE(runToIdle());
+        expect("Unlock error - wrong password");
+        unit->status[kStatusLockFlagPos] = 0;
+        unit->refuseLock = false;
+    }
 }
 
 TEST_F(CommandTimerTest, LoaderLendsAndTakesBackOnlyOurPort) {

@@ -102,6 +102,38 @@ TEST(QtSerialPort, FailedOpenExplainsItself) {
     EXPECT_TRUE(events.errors[0].contains("no-such-tty")) << events.errors[0].toStdString();
 }
 
+TEST(QtSerialPort, FailedOpensAreToldApart) {
+    const struct {
+        QSerialPort::SerialPortError error;
+        bool exists, accessible;
+        SerialOpenError kind;
+    } cases[] = {
+        {QSerialPort::DeviceNotFoundError, false, false, SerialOpenError::Missing},
+        {QSerialPort::PermissionError, false, false, SerialOpenError::Missing},
+        {QSerialPort::PermissionError, true, false, SerialOpenError::Permission},
+        // Qt reports a device held by another program as a permission error as well.
+        {QSerialPort::PermissionError, true, true, SerialOpenError::Busy},
+        {QSerialPort::UnknownError, true, true, SerialOpenError::Other},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(classifySerialOpenError(c.error, c.exists, c.accessible), c.kind)
+            << c.error << c.exists << c.accessible;
+
+    QTemporaryDir dir;
+    auto port = createSerialPort();
+    QString reason;
+    EXPECT_FALSE(port->open(dir.filePath("no-such-tty"), &reason));
+    EXPECT_EQ(port->lastOpenError(), SerialOpenError::Missing);
+
+    Pty pty;
+    ASSERT_FALSE(pty.path.isEmpty());
+    ASSERT_TRUE(port->open(pty.path, &reason)) << reason.toStdString();
+    EXPECT_EQ(port->lastOpenError(), SerialOpenError::None);
+    auto second = createSerialPort();
+    EXPECT_FALSE(second->open(pty.path, &reason));
+    EXPECT_EQ(second->lastOpenError(), SerialOpenError::Busy) << reason.toStdString();
+}
+
 TEST(SerialOpenFailureReason, PermissionNamesTheOwningGroup) {
     QTemporaryDir dir;
     const QString path = dir.filePath("tty");
