@@ -265,6 +265,30 @@ TEST_F(PagesTest, EnterCommitsMovesTheFocusAndInsertsNothing) {
     EXPECT_EQ(entries(), 1);
 }
 
+TEST_F(PagesTest, TypedTextOutsideTheRangeIsRefusedAndTheEditShowsItsValueAgain) {
+    show(ParamPages::PageMisc);
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    const int before = limiter->value();
+    const std::uint8_t stored = image[AdrbLimiter];
+    struct Case {
+        const char *typed;
+        Qt::Key leaveBy;
+    };
+    for (const Case &c : {Case{"5", Qt::Key_Return}, Case{"", Qt::Key_Return}, Case{"5", Qt::Key_Tab}}) {
+        limiter->setFocus();
+        QApplication::processEvents();
+        limiter->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.leaveBy);
+        QApplication::processEvents();
+        EXPECT_EQ(limiter->value(), before) << c.typed;
+        EXPECT_EQ(limiter->text(), QLocale().toString(before)) << c.typed;
+        EXPECT_EQ(image[AdrbLimiter], stored) << c.typed;
+    }
+    EXPECT_EQ(entries(), 0);
+}
+
 TEST_F(PagesTest, UndoOfAServoChangeBringsTheServoPageBack) {
     show(ParamPages::PageServo);
     const int before = image[AdrbServoNo];
