@@ -187,6 +187,8 @@ void TFormHlav::FormCreate() {
         m_lending->onMessage = [this](const LendMessage &m) { loaderMessage(m); };
         m_lending->listen();
     }
+    // A table that outgrew its room would shift every field behind it: say so at once.
+    checkAddressTables([this](const QString &message) { dialogs.inform(this, message); });
     Timer1->start();
 }
 
