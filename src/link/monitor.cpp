@@ -341,9 +341,12 @@ IdentificationTexts identificationFromStatus(const std::uint8_t *s) {
         for (int i = 0; i < kIdTextMax && s[kIdLongName + i] != 0; ++i)
             id.name += QChar::fromLatin1(static_cast<char>(s[kIdLongName + i]));
     } else {
-        for (int i = 0; i < 3; ++i)
+        // The name is a text: a zero byte ends it (a blank unit reports no name at all).
+        int i = 0;
+        for (; i < 3 && s[kIdName + i] != 0; ++i)
             id.name += QChar::fromLatin1(static_cast<char>(s[kIdName + i]));
-        id.name += QString::asprintf("%02d", s[kIdNumber]);
+        if (i == 3)
+            id.name += QString::asprintf("%02d", s[kIdNumber]);
     }
     const int day = s[kIdDay];
     id.date = (day < 10 ? QString::asprintf(" %d", day) : QString::asprintf("%02d", day)) +

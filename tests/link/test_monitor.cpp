@@ -188,6 +188,9 @@ TEST(Identification, TextsFromTheStatusBlock) {
     EXPECT_EQ(id.date, " 4. 5.2010");
     EXPECT_EQ(id.time, "09:07");
 
+    std::uint8_t blank[100] = {'A', 0, 'B', 13};
+    EXPECT_EQ(identificationFromStatus(blank).name, "A"); // a zero byte ends the name
+
     status[4] = 24;
     status[5] = 99;                                               // not a month
     const char longName[] = "ZTQ71 Race Team Special Edition #1"; // longer than 30
