@@ -244,6 +244,7 @@ ParamPages::ParamPages(const ParamPagesContext &context, ParamPagesHost &host, Q
     m_servoModel = std::make_unique<TabModel>(kServoEditorOptions);
     v.servoSheet = addServoSheet(*m_servoModel, image[AdrbServoPercent] != 0);
     for (TabModel *model : {m_tpsModel.get(), m_advanceModel.get(), m_servoModel.get()}) {
+        model->autoscroll = &m_autoscroll;
         model->tabEvent = [this](TabModel &editor) { TabEvent(editor); };
         model->referenceValues = [this](TabModel &editor) { referenceValues(editor); };
     }
@@ -423,10 +424,14 @@ void ParamPages::tick() {
         if (m_markersChanged) {
             model->baseValue = v.baseAdvance;
             model->markerB = v.limiter / 100;
+            model->dirty |= kDirtyGeometry | kDirtyRepaint;
         }
         model->liveRpm = m_live.rpm;
         model->liveTps = m_live.throttle < 0 ? kNoThrottle : m_live.throttle / 10;
         model->liveIap = m_live.intakePressure;
+        model->UpdateLivePoint();
+        // The editor's own timing (spin repeat, closing a run of steps) hangs on our tick.
+        model->Tick();
     }
     m_markersChanged = false;
 }
@@ -540,10 +545,13 @@ void ParamPages::writeRadio(QGroupBox *group, int index) {
 }
 
 void ParamPages::writeSpin(QSpinBox *spin, int value) {
-    // Out-of-range values show clamped to the control's range, as its up-down would.
-    if (spin->value() == value)
+    // Out-of-range values show clamped to the control's range, as its up-down would. Text
+    // left in the edit that was never taken (empty, or a number outside the range) is
+    // replaced by the position's own text.
+    if (spin->value() == value &&
+        spin->text() == static_cast<const UpDownSpin *>(spin)->positionText())
         return;
-    spin->setValue(value);
+    spin->setValue(value); // also rewrites the text when the position stays
 }
 
 void ParamPages::ReadPage(int page) {
@@ -600,6 +608,7 @@ void ParamPages::ReadPage(int page) {
     }
     case PageAdvance:
         m_advanceModel->baseValue = v.baseAdvance;
+        m_advanceModel->dirty |= kDirtyGeometry | kDirtyRepaint;
         break;
     case PageServo:
         if (v.servoSheet) {
@@ -842,11 +851,9 @@ void ParamPages::copyMonitorView() {
 }
 
 void ParamPages::setConnected(bool connected) {
-    if (m_connected == connected)
-        return;
+    // After a loss the labels keep their last texts; the placeholders come with the next
+    // language refresh while "No Connection" shows.
     m_connected = connected;
-    if (!connected)
-        applyPlaceholders();
 }
 
 void ParamPages::applyPlaceholders() {

@@ -2,6 +2,7 @@
 #include "params/param_pages.h"
 
 #include "i18n/language.h"
+#include "link/frame.h"
 #include "i18n/text_slots.h"
 #include "mapedit/tab_model.h"
 #include "params/defaults.h"
@@ -14,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -498,7 +500,7 @@ TEST_F(PagesTest, LanguageSwitchToCzechAndBackRestoresEveryText) {
     EXPECT_EQ(snapshot(), english);
 }
 
-TEST_F(PagesTest, MonitorViewReachesTheLabelsAndPlaceholdersReturnOnLoss) {
+TEST_F(PagesTest, MonitorViewReachesTheLabelsWhichKeepTheirTextsAfterALoss) {
     auto *rpm = find<QLabel>("LabelRpm");
     auto *dwell = find<QLabel>("LabelDwell");
     EXPECT_EQ(dwell->text(), textSlots.dwell + QStringLiteral(" = ---"));
@@ -515,8 +517,34 @@ TEST_F(PagesTest, MonitorViewReachesTheLabelsAndPlaceholdersReturnOnLoss) {
     EXPECT_EQ(dwell->text(), QStringLiteral("Dwell = 3.2 [ms]"));
     pages->setConnected(false);
     pages->UpdatePageState();
+    EXPECT_EQ(dwell->text(), QStringLiteral("Dwell = 3.2 [ms]")) << "keeps its last value";
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4321 "));
+
+    // A language refresh while "No Connection" shows brings the placeholders back, in the
+    // new language, and the next page state update keeps them.
+    setCurrentLanguage(LangCzech);
+    textSlots.refill(LangCzech);
+    pages->refreshTexts();
+    pages->UpdatePageState();
     EXPECT_EQ(dwell->text(), textSlots.dwell + QStringLiteral(" = ---"));
-    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4321 ")) << "keeps its last value";
+    EXPECT_NE(textSlots.dwell, QStringLiteral("Dwell"));
+}
+
+TEST_F(PagesTest, MapEditorStepsCloseOnThePagesTicks) {
+    // A run of repeated steps on one cell reports once, five ticks after the last step;
+    // the editors get their ticks from the pages.
+    show(ParamPages::PageAdvance);
+    TabModel &advance = pages->advanceEditor();
+    ASSERT_NE(values.advanceSheet, nullptr);
+    const int row = values.advanceSheet->axisY.count - 1;
+    const std::uint8_t before = image[AdrbAdvance + 10 * row + 3];
+    values.advanceSheet->cell(3, row) = static_cast<std::int8_t>(before) + 2;
+    advance.Change(kChangeCells, 1);
+    ticks(TabModel::kChangeDelay - 1);
+    EXPECT_EQ(image[AdrbAdvance + 10 * row + 3], before);
+    ticks(2);
+    EXPECT_EQ(image[AdrbAdvance + 10 * row + 3], static_cast<std::uint8_t>(before + 2));
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(PagesTest, PrintingHidesUpDownsAndToolAreasAndRestoresThem) {
@@ -536,6 +564,72 @@ TEST_F(PagesTest, PrintingHidesUpDownsAndToolAreasAndRestoresThem) {
     EXPECT_TRUE(pages->progHned()->isVisible());
     EXPECT_TRUE(find<QWidget>("LabelPocetProgramovani")->isVisible());
     EXPECT_TRUE(find<QWidget>("LabelMonSnimac2")->isVisible());
+}
+
+// Pictures of every page in English and Czech with live values, in service mode (the most
+// controls) and at the main window's design size, for a person to look at: runs only when
+// KV_SHOTS_DIR names a folder.
+TEST_F(PagesTest, ShotsOfEveryPage) {
+    const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set KV_SHOTS_DIR to take the pictures";
+    QDir().mkpath(shots);
+    serviceMode = true;
+    image[AdrbSensor] = 1;
+    image[AdrbServoEnable] = 1;
+    image[AdrbChannels] = 4;
+    image[AdrbBike] = kBikeSpecial;
+    image[AdrbSynchro] = 4;
+    image[AdrbDwellMode] = 2;
+    image[AdrbInput2] = 3;
+    pages->Refresh();
+    Frame f{};
+    f[0] = kMonitorReplyHeader;
+    auto word = [&f](int at, int v) {
+        f[at] = static_cast<std::uint8_t>(v & 0xFF);
+        f[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    word(2, 12345);
+    word(4, 4321);
+    word(6, 13800);
+    word(8, 2222);
+    word(10, 2345);
+    word(12, 1234);
+    word(14, 45);
+    word(22, 87);
+    word(24, 32);
+    word(26, 31);
+    for (int i = 0; i < 8; ++i)
+        word(30 + 2 * i, 10000 + i);
+    f[51] = 1;
+    f[57] = f[58] = f[59] = f[60] = 135;
+    f[62] = 70;
+    f[90] = 0x0F;
+    f[91] = 0x1F;
+    f[99] = 2;
+    f[100] = 80;
+    sealFrame(f);
+    pages->setConnected(true);
+    window.resize(1120, 640);
+    for (int language : {LangEnglish, LangCzech}) {
+        setCurrentLanguage(language);
+        textSlots.refill(language);
+        pages->refreshTexts();
+        LiveValues live;
+        MonitorView view;
+        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image.data()),
+                                       MonitorTexts{&textSlots, nullptr}, live, view, nullptr));
+        pages->showMonitor(view, live);
+        for (int page = 0; page < ParamPages::PageCount; ++page) {
+            if (!pages->pageControl()->isTabVisible(page))
+                continue;
+            show(page);
+            pages->UpdatePageState();
+            QApplication::processEvents();
+            const QString name = QStringLiteral("%1/%2-page%3.png").arg(shots).arg(language).arg(page);
+            EXPECT_TRUE(window.grab().save(name)) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
