@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,7 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!m_model.textWidth) {
+        m_ownsTextWidth = true;
         m_model.textWidth = [this](const QString &text, int pointSize) {
             QFont f = font();
             f.setPointSize(pointSize);
@@ -50,6 +52,12 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
         for (int i = 0; i < m_model.sheetCount; ++i)
             m_model.SetSheetTitle(i, m_model.sheets[i].title);
     }
+    if (!m_model.errorMessage) {
+        m_ownsErrorMessage = true;
+        m_model.errorMessage = [this](const QString &text, const QString &caption) {
+            QMessageBox::warning(this, caption, text);
+        };
+    }
     m_menu = new QMenu(this);
     m_pollTimer.setInterval(kTickMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &TTab::pollDirty);
@@ -57,7 +65,13 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
     m_model.dirty |= kDirtyRepaint | kDirtyGeometry;
 }
 
-TTab::~TTab() = default;
+TTab::~TTab() {
+    // The model may outlive the control: drop the callbacks that point back at it.
+    if (m_ownsTextWidth)
+        m_model.textWidth = nullptr;
+    if (m_ownsErrorMessage)
+        m_model.errorMessage = nullptr;
+}
 
 // ---- layout ---------------------------------------------------------------------------
 

@@ -139,4 +139,6 @@ private:
     int m_editTextHeight = 0;
     QTimer m_pollTimer;
     QMenu *m_menu = nullptr;
+    bool m_ownsTextWidth = false;
+    bool m_ownsErrorMessage = false;
 };

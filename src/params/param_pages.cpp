@@ -9,6 +9,7 @@
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "mapedit/tab_model.h"
+#include "mapedit/ttab.h"
 #include "params/defaults.h"
 #include "params/history.h"
 #include "params/image_rules.h"
@@ -248,12 +249,17 @@ ParamPages::ParamPages(const ParamPagesContext &context, ParamPagesHost &host, Q
         model->tabEvent = [this](TabModel &editor) { TabEvent(editor); };
         model->referenceValues = [this](TabModel &editor) { referenceValues(editor); };
     }
+    m_w->installEditor("TabTps", *m_tpsModel);
+    m_w->installEditor("TabAdvance", *m_advanceModel);
+    m_w->installEditor("TabServo", *m_servoModel);
     connectBinding();
     refreshTexts();
 }
 
 ParamPages::~ParamPages() {
     // The window may outlive the pages with their widgets, or destroy them first.
+    for (const char *name : {"TabTps", "TabAdvance", "TabServo"})
+        delete m_w->get<TTab>(name); // they drive the models that die with us
     for (const SpinBinding &b : kSpins)
         if (auto *s = static_cast<UpDownSpin *>(m_w->get<QSpinBox>(b.name)))
             s->onStep = nullptr;

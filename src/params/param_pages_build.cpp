@@ -1,6 +1,8 @@
 // Construction of the six pages, the live read-out panel and their controls.
 #include "params/param_pages_p.h"
 
+#include "mapedit/ttab.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,6 +131,23 @@ QWidget *PageWidgets::editorPlace(const char *name) {
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Sunken);
     return frame;
+}
+
+void PageWidgets::installEditor(const char *name, TabModel &model) {
+    QWidget *place = get(name);
+    if (place == nullptr)
+        return;
+    auto *editor = new TTab(model);
+    editor->setObjectName(QString::fromLatin1(name));
+    editor->setMinimumSize(place->minimumSize());
+    editor->setMaximumSize(place->maximumSize());
+    editor->setSizePolicy(place->sizePolicy());
+    QWidget *parent = place->parentWidget();
+    QLayout *layout = parent != nullptr ? parent->layout() : nullptr;
+    if (layout != nullptr)
+        delete layout->replaceWidget(place, editor, Qt::FindChildrenRecursively);
+    byName.insert(QString::fromLatin1(name), editor);
+    delete place;
 }
 
 QProgressBar *PageWidgets::gauge(const char *name) {

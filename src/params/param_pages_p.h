@@ -33,6 +33,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
+class TabModel;
+
 struct PageWidgets {
     PageWidgets();
     void build();
@@ -43,6 +45,10 @@ struct PageWidgets {
     QList<QPointer<QWidget>> roots; // the three widgets handed to the window
     QHash<QString, QPointer<QWidget>> byName;
     QHash<QGroupBox *, QButtonGroup *> radioButtons;
+
+    // Puts a map editor over `model` in place of the named placeholder frame (same name,
+    // size and place in its layout).
+    void installEditor(const char *name, TabModel &model);
 
     template <typename T = QWidget> T *get(const char *name) const {
         return qobject_cast<T *>(byName.value(QString::fromLatin1(name)).data());
