@@ -368,10 +368,9 @@ TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
     unit->monitorReply[99] = 1;  // a subversion the program does not match
     RecordingHost host;
     CommandTimer::Image image{};
-    CommandTimer timer(&host, &image, &texts, nullptr,
-                       [unit]() -> std::unique_ptr<SerialPort> {
-                           return std::make_unique<FakePort>(unit);
-                       });
+    CommandTimer timer(&host, &image, &texts, nullptr, [unit]() -> std::unique_ptr<SerialPort> {
+        return std::make_unique<FakePort>(unit);
+    });
     timer.comMap().setSystemDevices({});
     timer.openPort();
     timer.retranslateMonitor(); // nothing received yet: nothing to rebuild

@@ -2,8 +2,8 @@
 #include "params/param_pages.h"
 
 #include "i18n/language.h"
-#include "link/frame.h"
 #include "i18n/text_slots.h"
+#include "link/frame.h"
 #include "mapedit/tab_model.h"
 #include "params/defaults.h"
 #include "params/history.h"
@@ -276,7 +276,8 @@ TEST_F(PagesTest, TypedTextOutsideTheRangeIsRefusedAndTheEditShowsItsValueAgain)
         const char *typed;
         Qt::Key leaveBy;
     };
-    for (const Case &c : {Case{"5", Qt::Key_Return}, Case{"", Qt::Key_Return}, Case{"5", Qt::Key_Tab}}) {
+    for (const Case &c :
+         {Case{"5", Qt::Key_Return}, Case{"", Qt::Key_Return}, Case{"5", Qt::Key_Tab}}) {
         limiter->setFocus();
         QApplication::processEvents();
         limiter->selectAll();
@@ -626,7 +627,8 @@ TEST_F(PagesTest, ShotsOfEveryPage) {
             show(page);
             pages->UpdatePageState();
             QApplication::processEvents();
-            const QString name = QStringLiteral("%1/%2-page%3.png").arg(shots).arg(language).arg(page);
+            const QString name =
+                QStringLiteral("%1/%2-page%3.png").arg(shots).arg(language).arg(page);
             EXPECT_TRUE(window.grab().save(name)) << name.toStdString();
         }
     }
