@@ -30,6 +30,11 @@ EventLogViewer::EventLogViewer(QWidget *parent) : QWidget(parent) {
     updateVisibility();
 }
 
+void EventLogViewer::setCaptions(const QString &open, const QString &findAndLoad) {
+    LogOpen->setText(open);
+    LogFind->setText(findAndLoad);
+}
+
 void EventLogViewer::updateVisibility() {
     LogFind->setVisible(isFileOpen());
     Log_Edit->setVisible(isFileOpen());

@@ -24,6 +24,8 @@ public:
     std::function<void(const QByteArray &image)> loadImage;
 
     bool isFileOpen() const { return m_file != nullptr; }
+    // The two button captions in the current language (the language refresh).
+    void setCaptions(const QString &open, const QString &findAndLoad);
 
     QPushButton *LogOpen;
     QPushButton *LogFind;

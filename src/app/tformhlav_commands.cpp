@@ -28,9 +28,6 @@
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Ignition Parametrs(*.qtr);;All Files (*.*)");
-const QString kSaveFilter = QStringLiteral("Ignition Parametrs(*.qtr)");
-
 // The pages Print all puts on paper, in order.
 const QList<int> kPrintAllPages = {ParamPages::PageMisc, ParamPages::PageBike,
                                    ParamPages::PageAdvance, ParamPages::PageServo};
@@ -79,7 +76,9 @@ void TFormHlav::openCommand(bool proposeDefault, int page) {
         m_openDialogFile = m_dataFileDefault;
         m_saveDialogFile = m_dataFileDefault;
     }
-    const QString name = dialogs.openFile(this, m_openDialogFile, kOpenFilter);
+    // The filters follow the language, like every other text of the dialogs.
+    const QString filter = m_slots.fileFilter + QStringLiteral(";;") + m_slots.allFilesFilter;
+    const QString name = dialogs.openFile(this, m_openDialogFile, filter);
     if (name.isEmpty())
         return;
     loadFile(name, page);
@@ -127,7 +126,7 @@ void TFormHlav::saveCommand(bool proposeDefault) {
         m_openDialogFile = m_dataFileDefault;
         m_saveDialogFile = m_dataFileDefault;
     }
-    const QString name = dialogs.saveFile(this, m_saveDialogFile, kSaveFilter);
+    const QString name = dialogs.saveFile(this, m_saveDialogFile, m_slots.fileFilter);
     if (name.isEmpty())
         return;
     saveFile(name);
@@ -294,6 +293,7 @@ void TFormHlav::refreshAllTexts() {
     if (m_link)
         m_link->retranslateMonitor();
     m_pages->refreshTexts();
+    logViewer->setCaptions(m_slots.logOpen, m_slots.logFindAndLoad);
     installQtTranslations();
 }
 
@@ -387,8 +387,9 @@ void TFormHlav::printPages(const QList<int> &pages) {
 
     FormPrinter output(&printer);
     for (int page : pages) {
+        // Only the parameter tab being printed shows among the four; the others keep theirs.
         if (several) {
-            for (int i = 0; i < tabs->count(); ++i)
+            for (int i : kPrintAllPages)
                 tabs->setTabVisible(i, i == page);
         }
         tabs->setCurrentIndex(page);

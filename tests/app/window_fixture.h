@@ -52,12 +52,16 @@ protected:
             questions << text;
             return confirmAnswer;
         };
-        window->dialogs.openFile = [this](QWidget *, const QString &proposed, const QString &) {
+        window->dialogs.openFile = [this](QWidget *, const QString &proposed,
+                                          const QString &filter) {
             proposedFiles << proposed;
+            dialogFilters << filter;
             return fileToOpen;
         };
-        window->dialogs.saveFile = [this](QWidget *, const QString &proposed, const QString &) {
+        window->dialogs.saveFile = [this](QWidget *, const QString &proposed,
+                                          const QString &filter) {
             proposedFiles << proposed;
+            dialogFilters << filter;
             return fileToSave;
         };
         window->dialogs.print = [](QWidget *, QPrinter &) { return false; };
@@ -91,6 +95,7 @@ protected:
     QStringList informed;
     QStringList questions;
     QStringList proposedFiles;
+    QStringList dialogFilters;
     QStringList manualsTried;
     QString fileToOpen;
     QString fileToSave;

@@ -299,16 +299,25 @@ TEST_F(WindowTest, CzechAndBackRestoresEveryCaptionAndMovesTheCheckMark) {
     find<QAction>("MenuCzech")->trigger();
     EXPECT_EQ(find<QMenu>("MenuFile")->title(), "&Soubor");
     EXPECT_EQ(find<QMenu>("MenuDevice")->title(), "&Zapalování");
+    EXPECT_EQ(find<QPushButton>("LogOpen")->text(), "Otevřít záznam");
     EXPECT_EQ(find<QComboBox>("ComboBoxNasobekPalcu")->itemText(3),
               "1 zápal za 2 otáčky (vačkový hřídel)");
     EXPECT_TRUE(find<QAction>("MenuCzech")->isChecked());
     EXPECT_FALSE(find<QAction>("MenuEnglish")->isChecked());
     EXPECT_NE(allTexts(window.get()), english);
+    // The file dialogs' filters follow the language too.
+    find<QAction>("MenuOpen")->trigger();
+    find<QAction>("MenuSave")->trigger();
+    EXPECT_EQ(dialogFilters, (QStringList{"Parametry zapalování(*.qtr);;Všechny soubory (*.*)",
+                                          "Parametry zapalování(*.qtr)"}));
 
     find<QAction>("MenuEnglish")->trigger();
     EXPECT_EQ(allTexts(window.get()), english);
     EXPECT_TRUE(find<QAction>("MenuEnglish")->isChecked());
     EXPECT_FALSE(find<QAction>("MenuCzech")->isChecked());
+    dialogFilters.clear();
+    find<QAction>("MenuOpen")->trigger();
+    EXPECT_EQ(dialogFilters, QStringList{"Ignition Parametrs(*.qtr);;All Files (*.*)"});
 }
 
 // ---- files ---------------------------------------------------------------------------------
