@@ -232,7 +232,7 @@ void TFormHlav::buildToolBar() {
     SpeedButtonSave->installEventFilter(this);
     connect(SpeedButtonOpen, &QToolButton::clicked, this, [this] {
         openCommand((m_clickModifiers | QApplication::keyboardModifiers()) & Qt::ControlModifier,
-                    -1);
+                    kAllGroups);
         m_clickModifiers = {};
     });
     connect(SpeedButtonSave, &QToolButton::clicked, this, [this] {
@@ -299,8 +299,11 @@ void TFormHlav::buildUi() {
     messageRow->addWidget(LabelHlaseni);
     messageRow->addWidget(CGaugeProgram);
     messageRow->addWidget(LabelVersion);
-    messages->setMinimumHeight(LabelSpojeni->sizeHint().height());
-    top->addWidget(messages);
+    // A row of its own, as high as the connection warning whatever shows, so that
+    // messages coming and going neither widen the window nor move the pages.
+    messages->setFixedHeight(LabelSpojeni->sizeHint().height());
+    messageRow->addStretch(1);
+    column->addWidget(messages);
     top->addStretch(1);
     // The file in use, also on paper where the window caption is not printed.
     LabelFile1 = namedLabel(central, "LabelFile1");
@@ -312,11 +315,10 @@ void TFormHlav::buildUi() {
     LabelCom->setMinimumWidth(90);
     top->addWidget(LabelCom);
 
-    auto *body = new QHBoxLayout;
-    body->setSpacing(4);
-    body->addWidget(m_pages->pageControl(), 1);
-    body->addWidget(m_pages->monitorPanel());
-    column->addLayout(body, 1);
+    // The live read-outs are a strip of four columns: under the pages they keep the
+    // window narrow enough for a 1280-pixel screen.
+    column->addWidget(m_pages->pageControl(), 1);
+    column->addWidget(m_pages->monitorPanel());
 
     logViewer = new EventLogViewer(central);
     column->addWidget(logViewer);
