@@ -55,11 +55,22 @@ if [ "${KV_NO_SIM:-0}" != 1 ] && { [ "${KV_SIM:-0}" = 1 ] || ! unit_attached; };
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    shot=${KV_SCREENSHOT:-$PWD/build/korvalent-screenshot.png}
-    Xvfb :97 -screen 0 1600x1000x24 >/dev/null 2>&1 &
+    shot=${KV_SCREENSHOT:-$PWD/$BUILD/korvalent-screenshot.png}
+    # Xvfb picks a free display number itself and reports it once it is ready.
+    displayfile=$(mktemp "${TMPDIR:-/tmp}/korvalent-display.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 3>"$displayfile" >/dev/null 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=:97
-    sleep 1
+    for _ in $(seq 50); do
+        [ -s "$displayfile" ] && break
+        sleep 0.1
+    done
+    display=$(tr -d '[:space:]' <"$displayfile")
+    rm -f "$displayfile"
+    if [ -z "$display" ]; then
+        echo "Xvfb did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$display"
     "$APP" "${ARGS[@]}" &
     app_pid=$!
     sleep "${KV_SCREENSHOT_DELAY:-4}"

@@ -115,3 +115,31 @@ QIcon toolGlyph(const QString &name) {
     p.end();
     return QIcon(pm);
 }
+
+QIcon appIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 64.0, size / 64.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(28, 44, 76));
+        p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+        QPainterPath bolt;
+        bolt.moveTo(38, 6);
+        bolt.lineTo(16, 36);
+        bolt.lineTo(30, 36);
+        bolt.lineTo(24, 58);
+        bolt.lineTo(48, 26);
+        bolt.lineTo(34, 26);
+        bolt.closeSubpath();
+        p.setPen(QPen(QColor(255, 240, 180), 2));
+        p.setBrush(QColor(255, 196, 40));
+        p.drawPath(bolt);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}

@@ -7,3 +7,6 @@
 // "new", "open", "save", "print", "undo", "redo", "lock", "unlock", "read", "verify",
 // "program"; an unknown name gives an empty icon.
 QIcon toolGlyph(const QString &name);
+
+// The program's own icon (window title bar, task bar): a spark on a dark rounded square.
+QIcon appIcon();

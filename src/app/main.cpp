@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/glyphs.h"
 #include "app/tformhlav.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalent"));
     QApplication::setOrganizationName(QStringLiteral("Korvalent"));
+    QApplication::setWindowIcon(appIcon());
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const CommandLine commandLine = parseCommandLine(arguments);
