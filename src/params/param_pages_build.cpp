@@ -412,9 +412,11 @@ void PageWidgets::buildTest(QWidget *page) {
     grid->addWidget(calib, 1, 2, Qt::AlignTop);
 
     auto *tests = new QGridLayout;
-    for (int i = 1; i <= 8; ++i)
-        tests->addWidget(label(QByteArray("LabelTest" + QByteArray::number(i)).constData()),
-                         (i - 1) % 4, (i - 1) / 4);
+    for (int i = 1; i <= 8; ++i) {
+        QLabel *test = label(QByteArray("LabelTest" + QByteArray::number(i)).constData());
+        test->setText(QStringLiteral("Test%1 = --- ").arg(i));
+        tests->addWidget(test, (i - 1) % 4, (i - 1) / 4);
+    }
     grid->addLayout(tests, 2, 0, 1, 3);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(3, 1);
@@ -445,6 +447,10 @@ void PageWidgets::buildMonitor(QWidget *panel) {
           "LabelAdvance3", "LabelAdvance4", "LabelDwell", "LabelDwellOpt", "LabelMonSnimac1",
           "LabelMonSnimac2", "LabelPriveraPoz", "LabelPriveraMer"})
         get<QLabel>(n)->setMinimumWidth(170);
+    // Until the unit's first reply the read-outs without a text of their own show their
+    // form without a value.
+    get<QLabel>("LabelRpm")->setText(QStringLiteral("RPM = --- "));
+    get<QLabel>("LabelNapeti")->setText(QStringLiteral("U = --- [V]"));
 }
 
 void PageWidgets::build() {
