@@ -106,6 +106,20 @@ TEST_F(WindowTest, WithoutSettingsFileStartsCentredInEnglishOnCom1WithHiddenOn) 
     EXPECT_TRUE(informed[0].startsWith("Com opening error!"));
 }
 
+TEST_F(WindowTest, FitsA1280PixelScreenWhateverTheMessageAreaShows) {
+    create({"CESKY"});
+    // The widest state of the message area: the connection warning beside a long error.
+    window->link().postMessage(window->textSlots().subversionMismatch, true, true);
+    ticks(1);
+    ASSERT_FALSE(find<QLabel>("LabelSpojeni")->isHidden());
+    ASSERT_FALSE(find<QLabel>("LabelHlaseni")->isHidden());
+    QTabWidget *tabs = find<QTabWidget>("PageControl1");
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        EXPECT_LE(window->minimumSizeHint().width(), 1280) << "page " << page;
+    }
+}
+
 TEST_F(WindowTest, SettingsAndImageBackupAreWrittenAtCloseAndReadAtNextStart) {
     create();
     find<QAction>("MenuCzech")->trigger();
