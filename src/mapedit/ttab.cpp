@@ -114,6 +114,7 @@ void TTab::Layout() {
         L.top = b + 31;
     else if (m.options & kTabSingleTitle)
         L.top = b + 20;
+    layoutButtons(barWidth, b);
     L.colHeaderHeight = std::max(1, (h - L.top - 15 - 27) / (m.maxVisibleRows + 1));
     L.dataLeft = 10 + 15 + 65;
     L.dataTop = L.top + L.colHeaderHeight + 15;
@@ -143,6 +144,93 @@ void TTab::Layout() {
         L.vBar = QRect(QPoint(left, L.dataTop),
                        QPoint(left + kScrollBarSize, toInt(L.dataTop + m.visibleRows * L.cellH)));
     }
+}
+
+void TTab::layoutButtons(int barWidth, int barTop) {
+    m_buttons.clear();
+    const TabModel &m = m_model;
+    if (!(m.options & kTabToolbar) || m.sheet == nullptr) {
+        m_pressedButton = -1;
+        return;
+    }
+    const CSheet &s = *m.sheet;
+    const int r = width() - m_layout.rightMargin - barWidth;
+    const int b = barTop;
+    auto add = [&](int code, QRect rect, const QString &caption, const char *hint, bool toggle) {
+        TabButton button;
+        button.code = code;
+        button.rect = rect;
+        button.caption = caption;
+        button.hint = menuText(hint);
+        button.toggle = toggle;
+        m_buttons.push_back(button);
+    };
+    add(0, QRect(QPoint(r, b), QPoint(r + 24, b + 24)), QString(), "Copy", false);
+    add(1, QRect(QPoint(r + 30, b), QPoint(r + 54, b + 24)), QString(), "Copy table", false);
+    add(2, QRect(QPoint(r + 60, b), QPoint(r + 84, b + 24)), QString(), "Paste", false);
+    add(3, QRect(QPoint(r + 100, b), QPoint(r + 112, b + 12)), QStringLiteral("+"),
+        "Increment selection or actual value", false);
+    add(4, QRect(QPoint(r + 100, b + 13), QPoint(r + 112, b + 24)), QStringLiteral("-"),
+        "Decrement selection or actual value", false);
+    const bool forced = s.axisX.collapsePolicy == 2 || s.axisY.collapsePolicy == 2;
+    const QString nx = lookupText(kTableMapEditor, s.axisX.name);
+    const QString ny = lookupText(kTableMapEditor, s.axisY.name);
+    int w = r + 128;
+    bool onlyShown = false;
+    if (s.axisY.collapsePolicy == 1 && !forced) {
+        add(13, QRect(QPoint(w, b + 6), QPoint(w + 70, b + 24)),
+            QStringLiteral("%1 %2").arg(menuText("only"), nx),
+            "Use only this parameter for table definition", true);
+        w += 75;
+        onlyShown = true;
+    }
+    if (s.axisX.collapsePolicy == 1 && !forced) {
+        add(14, QRect(QPoint(w, b + 6), QPoint(w + 70, b + 24)),
+            QStringLiteral("%1 %2").arg(menuText("only"), ny),
+            "Use only this parameter for table definition", true);
+        w += 75;
+        onlyShown = true;
+    }
+    if (onlyShown)
+        add(15, QRect(QPoint(w, b + 6), QPoint(w + 70, b + 24)),
+            QStringLiteral("%1 %2 %3").arg(nx, menuText("and"), ny),
+            "Use both parameters for table definition", true);
+    updateButtonStates();
+}
+
+void TTab::updateButtonStates() {
+    const TabModel &m = m_model;
+    if (m.sheet == nullptr)
+        return;
+    const int use = m.axisUse();
+    for (TabButton &button : m_buttons) {
+        switch (button.code) {
+        case 0:
+            button.enabled = m.editor.editing ? m.editor.hasSelection() : m.selectionCopyable();
+            break;
+        case 1:
+            button.enabled = true;
+            break;
+        case 2:
+            button.enabled = m.pastePossible(m.clipboardFormat);
+            break;
+        case 3:
+        case 4:
+            button.enabled = m.stepPossible();
+            break;
+        default:
+            button.enabled = m.axisUseAllowed(button.code) || use == button.code;
+            button.down = use == button.code;
+            break;
+        }
+    }
+}
+
+int TTab::buttonAt(QPoint pos) const {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i].rect.contains(pos))
+            return int(i);
+    return -1;
 }
 
 // ---- geometry -------------------------------------------------------------------------
@@ -721,7 +809,25 @@ void TTab::mousePressEvent(QMouseEvent *event) {
         repaintIfDirty();
         return;
     }
-    if (!m.sheet->enabled || !tableShown())
+    if (!m.sheet->enabled)
+        return;
+    const int hit = buttonAt(pos);
+    if (hit >= 0) {
+        refreshClipboardFormats();
+        updateButtonStates();
+        const TabButton &button = m_buttons[size_t(hit)];
+        if (button.enabled) {
+            if (button.toggle) {
+                DoCommand(button.code);
+            } else {
+                m_pressedButton = hit;
+                m.dirty |= kDirtyRepaint;
+            }
+        }
+        repaintIfDirty();
+        return;
+    }
+    if (!tableShown())
         return;
     bool handled = true;
     int col = -2, row = -2;
@@ -765,6 +871,8 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
         return;
     m_mouse = pos;
     TabModel &m = m_model;
+    const int hit = buttonAt(pos);
+    setToolTip(hit >= 0 ? m_buttons[size_t(hit)].hint : QString());
     if (!tableShown())
         return;
     if (m.editor.editing && (event->buttons() & Qt::LeftButton) && !m_editOffsets.empty()) {
@@ -803,7 +911,14 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (m.spinPressedUp || m.spinPressedDown) {
+    if (m_pressedButton >= 0 && size_t(m_pressedButton) < m_buttons.size()) {
+        const int code = m_buttons[size_t(m_pressedButton)].code;
+        const bool over = m_buttons[size_t(m_pressedButton)].rect.contains(pos);
+        m_pressedButton = -1;
+        m.dirty |= kDirtyRepaint;
+        if (over)
+            DoCommand(code);
+    } else if (m.spinPressedUp || m.spinPressedDown) {
         updateSpin(pos);
         m.SpinRelease(m.spinHot);
     } else if (m.sheet->sel.bandKind != 0) {

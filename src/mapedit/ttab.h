@@ -37,6 +37,17 @@ struct TabLayout {
     QRect vBar;
 };
 
+// One button of the control's own button bar; `code` is the command it runs.
+struct TabButton {
+    int code = 0;
+    QRect rect;
+    QString caption; // already translated; empty for a drawn glyph
+    QString hint;    // already translated
+    bool toggle = false;
+    bool enabled = false;
+    bool down = false;
+};
+
 class TTab : public QWidget {
     Q_OBJECT
 public:
@@ -71,6 +82,8 @@ public:
     // Every kind hit at a pixel (1 cell, 2 X, 4 Y, 8 column band, 16 row band), with the
     // column and row found.
     int bandTest(QPoint pos, int *col, int *row) const;
+    // Buttons of the button bar as last laid out (empty without the bar).
+    const std::vector<TabButton> &buttons() const { return m_buttons; }
     // The popup menu as it was last built (tests look at its items).
     QMenu *popupMenu() const { return m_menu; }
     // Builds the popup menu for a right click at pos (after the context selection).
@@ -104,6 +117,10 @@ private:
                        int position);
     void drawSheetTabs(QPainter &p);
     void drawTitle(QPainter &p);
+    void layoutButtons(int barWidth, int barTop);
+    void updateButtonStates();
+    void drawButtons(QPainter &p);
+    int buttonAt(QPoint pos) const; // index into m_buttons, -1 none
     void drawElementText(QPainter &p, const QRect &r, int col, int row, const QString &text,
                          const QColor &colour);
 
@@ -139,6 +156,8 @@ private:
     int m_editTextHeight = 0;
     QTimer m_pollTimer;
     QMenu *m_menu = nullptr;
+    std::vector<TabButton> m_buttons;
+    int m_pressedButton = -1; // index of a held push button
     bool m_ownsTextWidth = false;
     bool m_ownsErrorMessage = false;
 };

@@ -42,6 +42,8 @@ void TTab::renderControl(QImage &image) {
     const TabModel &m = m_model;
     if (m.sheet != nullptr && m.sheet->enabled && (m.viewMode & 1))
         drawTable(p, image);
+    if (m.sheet != nullptr && m.sheet->enabled)
+        drawButtons(p);
     if (m.sheetCount >= 2)
         drawSheetTabs(p);
     else if (m.sheetCount == 1 && (m.options & kTabSingleTitle))
@@ -742,4 +744,57 @@ void TTab::drawTitle(QPainter &p) {
     p.setPen(Qt::black);
     p.drawText(x, 3 + QFontMetrics(f).ascent(), translated(s.title));
     p.setFont(font());
+}
+
+void TTab::drawButtons(QPainter &p) {
+    updateButtonStates();
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const TabButton &button = m_buttons[i];
+        const bool down = button.down || int(i) == m_pressedButton;
+        (down ? drawSunkenBox : drawRaisedBox)(p, button.rect, Color);
+        const QColor ink = button.enabled ? QColor(Qt::black) : toColor(kGrey);
+        const QRect face =
+            button.rect.adjusted(3, 3, -3, -3).translated(down ? 1 : 0, down ? 1 : 0);
+        p.setPen(ink);
+        p.setBrush(Qt::NoBrush);
+        if (!button.caption.isEmpty()) {
+            QFont f = font();
+            const int room = button.rect.width() - 4;
+            const int w = QFontMetrics(f).horizontalAdvance(button.caption);
+            if (w > room && w > 0 && f.pointSize() > 0)
+                f.setPointSize(std::max(1, f.pointSize() * room / w));
+            p.setFont(f);
+            p.drawText(button.rect.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter,
+                       button.caption);
+            p.setFont(font());
+            continue;
+        }
+        // Drawn glyphs: two sheets for copy, a table for copy table, a clipboard for paste.
+        const QRect back(face.topLeft(), QSize(face.width() * 2 / 3, face.height() * 2 / 3));
+        const QRect front = back.translated(face.width() / 3, face.height() / 3);
+        switch (button.code) {
+        case 0:
+            p.drawRect(back);
+            p.fillRect(front, toColor(0xFFFFFF));
+            p.drawRect(front);
+            break;
+        case 1:
+            p.drawRect(face);
+            for (int k = 1; k < 3; ++k) {
+                p.drawLine(face.left() + face.width() * k / 3, face.top(),
+                           face.left() + face.width() * k / 3, face.bottom());
+                p.drawLine(face.left(), face.top() + face.height() * k / 3, face.right(),
+                           face.top() + face.height() * k / 3);
+            }
+            break;
+        case 2:
+            p.drawRect(face.adjusted(1, 2, -1, 0));
+            p.fillRect(QRect(face.center().x() - 3, face.top(), 7, 4),
+                       (m_model.clipboardFormat & kClipSheet) ? ink : toColor(kGrey));
+            break;
+        default:
+            break;
+        }
+    }
+    p.setPen(Qt::black);
 }

@@ -217,6 +217,44 @@ TEST_F(TTabTest, ContextMenuOnARowSelectorOffersTheRowItems) {
     EXPECT_FALSE(items.contains(QStringLiteral("Insert column here")));
 }
 
+TEST(TTabToolbarTest, ButtonsStepTheSelectionAndChooseTheAxes) {
+    RecordingTab model(kTabToolbar | kTabViewTable);
+    addGrid(model, 4, 3, {10, 20, 30, 40}, {0, 50, 100});
+    TTab tab(model);
+    tab.resize(700, 400);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    auto button = [&tab](int code) {
+        for (const TabButton &b : tab.buttons())
+            if (b.code == code)
+                return b;
+        return TabButton{-1, {}, {}, {}, false, false, false};
+    };
+    // The Y axis may be collapsed, the X axis not: "only RPM" and "RPM and TPS", no "only TPS".
+    EXPECT_EQ(button(13).code, 13);
+    EXPECT_EQ(button(14).code, -1);
+    EXPECT_TRUE(button(15).down);
+    EXPECT_FALSE(button(3).enabled); // nothing selected, no live point
+
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, tab.elementRect(1, 1).center());
+    model.events.clear();
+    ASSERT_TRUE(button(3).enabled);
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, button(3).rect.center());
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, button(3).rect.center());
+    EXPECT_EQ(model.sheets[0].cell(1, 1), 2);
+    // A press that slides off a push button before the release does nothing.
+    QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, button(4).rect.center());
+    QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, QPoint(5, 390));
+    EXPECT_EQ(model.sheets[0].cell(1, 1), 2);
+
+    model.events.clear();
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, button(13).rect.center());
+    EXPECT_TRUE(model.sheets[0].axisY.collapsed);
+    EXPECT_TRUE(button(13).down);
+    ASSERT_FALSE(model.events.empty());
+    EXPECT_EQ(model.events.back(), kChangeAll);
+}
+
 TEST(TColorTest, ConvertsBgrToRgb) {
     EXPECT_EQ(toColor(0x0000FF), QColor(255, 0, 0));
     EXPECT_EQ(toColor(0xFF8844), QColor(0x44, 0x88, 0xFF));
