@@ -187,9 +187,12 @@ TEST_F(WindowE2eTest, ShotsOfEveryPage) {
             EXPECT_TRUE(window->grab().save(name)) << name.toStdString();
         }
     }
-    find<QAction>("MenuEnglish")->trigger();
     tabs->setCurrentIndex(ParamPages::PageBike);
-    window->setPrintToPdf(shots + QStringLiteral("/bike.pdf"));
-    window->SpeedButtonPrintClick();
-    EXPECT_TRUE(QFile::exists(shots + QStringLiteral("/bike.pdf")));
+    for (QAction *language : {find<QAction>("MenuCzech"), find<QAction>("MenuEnglish")}) {
+        language->trigger();
+        const QString pdf = QStringLiteral("%1/%2-bike.pdf").arg(shots, language->objectName());
+        window->setPrintToPdf(pdf);
+        window->SpeedButtonPrintClick();
+        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    }
 }
