@@ -785,6 +785,90 @@ void TTab::updateSpin(QPoint pos) {
         m.dirty |= kDirtyRepaint;
 }
 
+QRect TTab::framePixels(int c1, int r1, int c2, int r2) const {
+    const TabLayout &L = m_layout;
+    const CAxe &X = m_model.sheet->axisX;
+    const CAxe &Y = m_model.sheet->axisY;
+    auto colX = [&](int c, bool far) {
+        if (c == -1)
+            return far ? L.rowHeaderLeft + L.rowHeaderWidth : L.rowHeaderLeft;
+        const int pos = X.collapsed ? 0 : c - X.firstVisible;
+        return toInt(L.dataLeft + (pos + (far ? 1 : 0)) * L.cellW);
+    };
+    auto rowY = [&](int r, bool far) {
+        if (r == -1)
+            return far ? L.top + L.colHeaderHeight : L.top;
+        const int pos = Y.collapsed ? 0 : r - Y.firstVisible;
+        return toInt(L.dataTop + (pos + (far ? 1 : 0)) * L.cellH);
+    };
+    return QRect(QPoint(colX(c1, false), rowY(r1, false)), QPoint(colX(c2, true), rowY(r2, true)));
+}
+
+QRect TTab::kindArea(int kind) const {
+    const QRect data = dataArea();
+    const TabLayout &L = m_layout;
+    if (kind == kKindX)
+        return QRect(QPoint(data.left(), L.top), QPoint(data.right(), L.top + L.colHeaderHeight));
+    if (kind == kKindY)
+        return QRect(QPoint(L.rowHeaderLeft, data.top()),
+                     QPoint(L.rowHeaderLeft + L.rowHeaderWidth, data.bottom()));
+    return data;
+}
+
+void TTab::updateHandles(QPoint pos) {
+    TabModel &m = m_model;
+    const TSel &sel = m.sheet->sel;
+    const int before = m_cornerHot * 100 + m_edgeHot * 2 + (m_interpHover ? 1 : 0);
+    m_cornerHot = 0;
+    m_edgeHot = 0;
+    m_interpHover = false;
+    const bool editable = sel.kind != kKindNone && (sel.kind == kKindX   ? m.sheet->axisX.editable
+                                                    : sel.kind == kKindY ? m.sheet->axisY.editable
+                                                                         : m.sheet->data.editable);
+    const bool inArea = kindArea(sel.kind).adjusted(-2, -2, 2, 2).contains(pos);
+    if (sel.bandKind == 0 && sel.count > 0 && editable && inArea && sel.col1 >= -1) {
+        const QRect f = framePixels(sel.col1, sel.row1, sel.col2, sel.row2);
+        const int right = f.right();
+        const int bottom = f.bottom();
+        if (std::abs(pos.x() - right) <= 5 && std::abs(pos.y() - bottom) <= 5) {
+            m_cornerHot = 1;
+        } else {
+            const bool inX = pos.x() >= f.left() - 2 && pos.x() <= right + 2;
+            const bool inY = pos.y() >= f.top() - 2 && pos.y() <= bottom + 2;
+            if (inX && std::abs(pos.y() - f.top()) <= 2)
+                m_edgeHot = 1;
+            if (inY && std::abs(pos.x() - f.left()) <= 2)
+                m_edgeHot = 2;
+            if (inY && std::abs(pos.x() - right) <= 2)
+                m_edgeHot = 4;
+            if (inX && std::abs(pos.y() - bottom) <= 2)
+                m_edgeHot = 8;
+        }
+    }
+    if (sel.rectValid && editable && kindArea(sel.kind).contains(pos)) {
+        const QRect r = framePixels(
+            sel.kind == kKindY ? -1 : sel.rectCol1, sel.kind == kKindX ? -1 : sel.rectRow1,
+            sel.kind == kKindY ? -1 : sel.rectCol2, sel.kind == kKindX ? -1 : sel.rectRow2);
+        const int reach = toInt(0.5 * m_layout.cellH);
+        if (r.contains(pos)) {
+            for (const QPoint &corner :
+                 {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+                if ((pos - corner).manhattanLength() <= reach) {
+                    m_interpHover = true;
+                    m_cornerHot = 0;
+                    m_edgeHot = 0;
+                    break;
+                }
+            }
+        }
+    }
+    if (m_interpHover)
+        m.ComputePreview();
+    const int after = m_cornerHot * 100 + m_edgeHot * 2 + (m_interpHover ? 1 : 0);
+    if (before != after)
+        m.dirty |= kDirtyRepaint;
+}
+
 void TTab::mousePressEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
@@ -843,7 +927,12 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     } else {
         if (m.editor.editing)
             m.CommitEditor();
-        if (!pressCorner(pos) && !pressScrollBar(pos)) {
+        if (m_interpHover) {
+            m.Interpolate();
+            m_interpHover = false;
+        } else if ((m_cornerHot || m_edgeHot) && m.StartDrag(m_cornerHot ? 1 : 2)) {
+            m_dragDown = pos;
+        } else if (!pressCorner(pos) && !pressScrollBar(pos)) {
             const QRect table(QPoint(m_layout.rowHeaderLeft, m_layout.top),
                               dataArea().bottomRight());
             if (table.contains(pos) && kinds != 0) {
@@ -878,6 +967,11 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
     if (m.editor.editing && (event->buttons() & Qt::LeftButton) && !m_editOffsets.empty()) {
         m.editor.moveCaret(CellEditor::boundaryAt(m_editOffsets, pos.x()), true);
         m.dirty |= kDirtyRepaint;
+    } else if (m.dragMode != 0) {
+        const int dc = int(std::lround((pos.x() - m_dragDown.x()) / m_layout.cellW));
+        const int dr = int(std::lround((pos.y() - m_dragDown.y()) / m_layout.cellH));
+        m.UpdateDragTarget(dc, dr);
+        m.dirty |= kDirtyRepaint;
     } else if (m.sheet->sel.bandKind != 0 && m_bandInTable) {
         updateBand(pos);
         m.spinShown = 0;
@@ -886,9 +980,25 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
         elementAt(pos, &col, &row);
         m.editor.overEditor =
             m.editor.editing && col == m.editor.editCol && row == m.editor.editRow;
-        updateSpin(pos);
+        updateHandles(pos);
+        if (m.spinHot == 0 && (m_cornerHot || m_edgeHot || m_interpHover)) {
+            if (m.spinShown)
+                m.dirty |= kDirtyRepaint;
+            m.spinShown = 0;
+        } else {
+            updateSpin(pos);
+        }
     }
-    setCursor(m.editor.overEditor ? Qt::IBeamCursor : Qt::ArrowCursor);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (m_cornerHot)
+        shape = Qt::CrossCursor;
+    if (m_edgeHot)
+        shape = Qt::SizeAllCursor;
+    if (m.editor.overEditor)
+        shape = Qt::IBeamCursor;
+    setCursor(shape);
+    if (m_interpHover && hit < 0)
+        setToolTip(menuText("Interpolation"));
     repaintIfDirty();
 }
 
@@ -918,6 +1028,9 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         m.dirty |= kDirtyRepaint;
         if (over)
             DoCommand(code);
+    } else if (m.dragMode != 0) {
+        m.ApplyDrag();
+        m.dirty |= kDirtyRepaint;
     } else if (m.spinPressedUp || m.spinPressedDown) {
         updateSpin(pos);
         m.SpinRelease(m.spinHot);

@@ -84,6 +84,8 @@ public:
     int bandTest(QPoint pos, int *col, int *row) const;
     // Buttons of the button bar as last laid out (empty without the bar).
     const std::vector<TabButton> &buttons() const { return m_buttons; }
+    // The mouse rests on a corner of the interpolation rectangle (the table previews).
+    bool interpolationHover() const { return m_interpHover; }
     // The popup menu as it was last built (tests look at its items).
     QMenu *popupMenu() const { return m_menu; }
     // Builds the popup menu for a right click at pos (after the context selection).
@@ -135,6 +137,10 @@ private:
     bool pressScrollBar(QPoint pos);
     void updateBand(QPoint pos);
     void updateSpin(QPoint pos);
+    // Selection handles and interpolation corners under the mouse (hover update).
+    void updateHandles(QPoint pos);
+    QRect framePixels(int c1, int r1, int c2, int r2) const;
+    QRect kindArea(int kind) const;
     void syncModifiers(Qt::KeyboardModifiers mods);
     void repaintIfDirty();
     void pollDirty();
@@ -157,7 +163,11 @@ private:
     QTimer m_pollTimer;
     QMenu *m_menu = nullptr;
     std::vector<TabButton> m_buttons;
-    int m_pressedButton = -1; // index of a held push button
+    int m_pressedButton = -1;   // index of a held push button
+    int m_cornerHot = 0;        // mouse on the selection frame's corner handle
+    int m_edgeHot = 0;          // 1 top, 2 left, 4 right, 8 bottom edge of the frame
+    bool m_interpHover = false; // mouse rests on an interpolation corner
+    QPoint m_dragDown;          // press point of a block drag
     bool m_ownsTextWidth = false;
     bool m_ownsErrorMessage = false;
 };

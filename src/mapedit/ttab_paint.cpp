@@ -20,6 +20,7 @@ constexpr quint32 kPartSelectedFace = 0xC0C0C0;
 constexpr quint32 kAllSelectedFace = 0x808080;
 constexpr quint32 kCornerColour = 0x88F444;
 constexpr quint32 kLiveColour = 0x44F444;
+constexpr quint32 kPreviewColour = 0x00AAAA;
 constexpr quint32 kGrey = 0x808080;
 constexpr quint32 kDark = 0xC0C0C0;
 
@@ -118,7 +119,7 @@ void TTab::drawTable(QPainter &p, QImage &image) {
         p.drawLine(r.right(), r.top(), r.right(), r.bottom());
         p.drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom());
         if (marks)
-            drawCornerMarks(p, r, bits, kCornerColour);
+            drawCornerMarks(p, r, bits, m_interpHover ? kPreviewColour : kCornerColour);
     };
     if (sel.count > 1) {
         for (int rp = 0; rp < m.visibleCols; ++rp) {
@@ -566,7 +567,13 @@ void TTab::drawValues(QPainter &p) {
                 QPoint(toInt(rp * L.cellW + L.dataLeft), toInt(sp * L.cellH + L.dataTop)),
                 QPoint(toInt((rp + 1) * L.cellW + L.dataLeft - 1),
                        toInt((sp + 1) * L.cellH + L.dataTop - 1)));
-            drawElementText(p, rect, c, r, s.data.cellText(s.cell(c, r), true), colour);
+            const quint16 flags = s.sel.cellFlags[cellIndex(c, r)];
+            const bool previewed = m_interpHover && (flags & kSelSelected) &&
+                                   !(flags & kSelCorner) && s.sel.kind == kKindCells;
+            const qint32 value = previewed ? m.preview[cellIndex(c, r)] : s.cell(c, r);
+            const bool differs = previewed && value != s.cell(c, r);
+            drawElementText(p, rect, c, r, s.data.cellText(value, true),
+                            differs ? toColor(kPreviewColour) : colour);
         }
     }
     if (!X.collapsed) {
@@ -576,10 +583,15 @@ void TTab::drawValues(QPainter &p) {
             const QRect rect(
                 QPoint(toInt(rp * L.cellW + L.dataLeft), L.top),
                 QPoint(toInt((rp + 1) * L.cellW + L.dataLeft - 1), L.top + L.colHeaderHeight - 1));
-            QString text = X.displayText(X.values[c]);
+            const quint16 flags = s.sel.colFlags[c];
+            const bool previewed = m_interpHover && s.sel.kind == kKindX &&
+                                   (flags & kSelSelected) && !(flags & kSelCorner);
+            const qint32 value = previewed ? m.preview[c] : X.values[c];
+            QString text = X.displayText(value);
             if (!X.showUnit && !X.unit.isEmpty())
                 text += QLatin1Char(' ') + X.unit;
-            drawElementText(p, rect, c, -1, text, colour);
+            drawElementText(p, rect, c, -1, text,
+                            previewed && value != X.values[c] ? toColor(kPreviewColour) : colour);
         }
     }
     if (!Y.collapsed) {
@@ -589,10 +601,15 @@ void TTab::drawValues(QPainter &p) {
             const QRect rect(
                 QPoint(L.rowHeaderLeft, toInt(sp * L.cellH + L.dataTop)),
                 QPoint(L.rowHeaderLeft + 64, toInt((sp + 1) * L.cellH + L.dataTop - 1)));
-            QString text = Y.displayText(Y.values[r]);
+            const quint16 flags = s.sel.rowFlags[r];
+            const bool previewed = m_interpHover && s.sel.kind == kKindY &&
+                                   (flags & kSelSelected) && !(flags & kSelCorner);
+            const qint32 value = previewed ? m.preview[r] : Y.values[r];
+            QString text = Y.displayText(value);
             if (!Y.showUnit && !Y.unit.isEmpty())
                 text += QLatin1Char(' ') + Y.unit;
-            drawElementText(p, rect, -1, r, text, colour);
+            drawElementText(p, rect, -1, r, text,
+                            previewed && value != Y.values[r] ? toColor(kPreviewColour) : colour);
         }
     }
     p.setFont(font());

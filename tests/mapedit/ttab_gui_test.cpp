@@ -77,6 +77,47 @@ TEST_F(TTabTest, DraggingABandSelectsARectangleWithInterpolationCorners) {
     EXPECT_EQ(sel().row2, 2);
 }
 
+TEST_F(TTabTest, ClickOnAnInterpolationCornerInterpolatesAfterAPreview) {
+    CSheet &sheet = model.sheets[0];
+    setRow(sheet, 0, {0, 0, 10});
+    setRow(sheet, 1, {0, 0, 0});
+    setRow(sheet, 2, {20, 0, 30});
+    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 0));
+    QTest::mouseMove(tab.get(), centreOf(2, 2));
+    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(2, 2));
+    ASSERT_TRUE(sel().rectValid);
+    const QPoint corner = tab->elementRect(0, 0).topLeft() + QPoint(3, 3);
+    QTest::mouseMove(tab.get(), corner);
+    ASSERT_TRUE(tab->interpolationHover());
+    EXPECT_EQ(model.preview[cellIndex(1, 1)], 15);
+    // The preview shows without changing the sheet; the click writes it.
+    EXPECT_EQ(sheet.cell(1, 1), 0);
+    model.events.clear();
+    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, corner);
+    EXPECT_EQ(sheet.cell(1, 1), 15);
+    EXPECT_EQ(model.events, std::vector<int>{kChangeCells});
+}
+
+TEST_F(TTabTest, CornerHandleDragExtendsARowLinearly) {
+    CSheet &sheet = model.sheets[0];
+    setRow(sheet, 1, {2, 4, 6, 0, 0});
+    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 1));
+    QTest::mouseMove(tab.get(), centreOf(2, 1));
+    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(2, 1));
+    const QRect last = tab->elementRect(2, 1);
+    const QPoint handle(last.right() + 1, last.bottom() + 1);
+    QTest::mouseMove(tab.get(), handle + QPoint(1, 0));
+    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, handle);
+    ASSERT_EQ(model.dragMode, 1);
+    const int twoCells = tab->elementRect(4, 1).center().x() - last.center().x();
+    QTest::mouseMove(tab.get(), handle + QPoint(twoCells / 2, 0));
+    QTest::mouseMove(tab.get(), handle + QPoint(twoCells, 0));
+    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, handle + QPoint(twoCells, 0));
+    EXPECT_EQ(model.dragMode, 0);
+    EXPECT_EQ(sheet.cell(3, 1), 8);
+    EXPECT_EQ(sheet.cell(4, 1), 10);
+}
+
 TEST_F(TTabTest, CornerSquareSelectsAllCellsAndASecondPressClears) {
     const TabLayout &L = tab->layoutBox();
     const QPoint square(L.dataLeft - 6, L.dataTop - 6);
