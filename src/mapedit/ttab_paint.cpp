@@ -765,6 +765,32 @@ void TTab::drawTitle(QPainter &p) {
 
 void TTab::drawButtons(QPainter &p) {
     updateButtonStates();
+    // The ring around "+"/"-" repeats the look of what they act on: the live value's marker
+    // when nothing is selected, else the selection's frame.
+    const TabButton *plus = nullptr;
+    const TabButton *minus = nullptr;
+    for (const TabButton &button : m_buttons) {
+        if (button.code == 3)
+            plus = &button;
+        if (button.code == 4)
+            minus = &button;
+    }
+    if (plus != nullptr && minus != nullptr && plus->enabled) {
+        const int pl = plus->rect.left(), pt = plus->rect.top(), pr = plus->rect.right() + 1;
+        const int mb = minus->rect.bottom() + 1;
+        if (m_model.sheet->sel.isEmpty()) {
+            drawLiveEllipse(p, QRect(pl - 7, pt - 5, pr - pl + 14, mb - pt + 10),
+                            m_model.sheet->liveState == 1 ? kLiveColour : 0x000000);
+        } else {
+            p.setPen(QPen(Qt::black, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(QPoint(pl - 5, pt - 3), QPoint(pr + 5, mb + 3)));
+            p.setPen(QPen(Qt::white, 1));
+            p.drawLine(pr + 2, mb + 2, pr + 2, mb + 5);
+            p.drawLine(pr + 4, mb, pr + 7, mb);
+            p.fillRect(QRect(pr + 3, mb + 1, 5, 5), Qt::black);
+        }
+    }
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const TabButton &button = m_buttons[i];
         const bool down = button.down || int(i) == m_pressedButton;
