@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -417,9 +418,68 @@ void TTab::repaintIfDirty() {
 }
 
 void TTab::pollDirty() {
-    const bool blinkEdge = m_model.editor.editing && (m_model.editor.blink % 8) == 0;
-    if (m_model.dirty || blinkEdge)
+    ++m_pollCount;
+    autoScroll();
+    if (m_model.dirty)
         PaintCycle();
+}
+
+void TTab::autoScroll() {
+    TabModel &m = m_model;
+    if (m.sheet == nullptr || !(QApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    const TSel &sel = m.sheet->sel;
+    const bool band = sel.bandKind != 0 && m_bandInTable;
+    if (!band && m.dragMode == 0)
+        return;
+    const CAxe &X = m.sheet->axisX;
+    const CAxe &Y = m.sheet->axisY;
+    bool horizontal, vertical;
+    if (band) {
+        const int kinds = sel.bandKind & 0xFF;
+        horizontal = (kinds & (1 | 2 | 8)) != 0;
+        vertical = (kinds & (1 | 4 | 16)) != 0;
+    } else {
+        horizontal = sel.col1 >= 0 && !X.collapsed;
+        vertical = sel.row1 >= 0 && !Y.collapsed;
+    }
+    const QRect area = dataArea();
+    const QPoint mouse = mapFromGlobal(QCursor::pos());
+    auto outside = [](int v, int lo, int hi) { return v < lo ? v - lo : v > hi ? v - hi : 0; };
+    // The farther outside the mouse is, the faster the view follows it.
+    auto due = [this](int d) {
+        const int interval = std::max(1, (100 - std::abs(d)) / 10);
+        return d != 0 && m_pollCount % interval == 0;
+    };
+    int dc = 0, dr = 0;
+    const int dx = horizontal ? outside(mouse.x(), area.left(), area.right()) : 0;
+    const int dy = vertical ? outside(mouse.y(), area.top(), area.bottom()) : 0;
+    if (due(dx))
+        dc = dx < 0 ? -1 : 1;
+    if (due(dy))
+        dr = dy < 0 ? -1 : 1;
+    if (dc == 0 && dr == 0)
+        return;
+    const int oldX = X.firstVisible;
+    const int oldY = Y.firstVisible;
+    m.ScrollBy(dc, dr);
+    const int movedC = X.firstVisible - oldX;
+    const int movedR = Y.firstVisible - oldY;
+    if (movedC == 0 && movedR == 0)
+        return;
+    // Keep the band's anchor (the drag's press point) on the same element.
+    const int shiftX = toInt(movedC * m_layout.cellW);
+    const int shiftY = toInt(movedR * m_layout.cellH);
+    if (band) {
+        m.sheet->sel.anchorX -= shiftX;
+        m.sheet->sel.anchorY -= shiftY;
+        updateBand(mouse);
+    } else {
+        m_dragDown -= QPoint(shiftX, shiftY);
+        m.UpdateDragTarget(int(std::lround((mouse.x() - m_dragDown.x()) / m_layout.cellW)),
+                           int(std::lround((mouse.y() - m_dragDown.y()) / m_layout.cellH)));
+    }
+    m.dirty |= kDirtyRepaint;
 }
 
 // ---- commands and clipboard ---------------------------------------------------------

@@ -144,6 +144,8 @@ private:
     void syncModifiers(Qt::KeyboardModifiers mods);
     void repaintIfDirty();
     void pollDirty();
+    // Scrolls towards the mouse while a band or block drag runs outside the data area.
+    void autoScroll();
     void copyToClipboard(const QByteArray &plain, const QByteArray &labelled);
     void refreshClipboardFormats();
     int translateKey(const QKeyEvent *event) const;
@@ -161,6 +163,7 @@ private:
     int m_editTextTop = 0;
     int m_editTextHeight = 0;
     QTimer m_pollTimer;
+    int m_pollCount = 0;
     QMenu *m_menu = nullptr;
     std::vector<TabButton> m_buttons;
     int m_pressedButton = -1;   // index of a held push button

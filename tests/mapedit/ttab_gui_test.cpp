@@ -296,6 +296,27 @@ TEST(TTabToolbarTest, ButtonsStepTheSelectionAndChooseTheAxes) {
     EXPECT_EQ(model.events.back(), kChangeAll);
 }
 
+TEST(TTabScrollTest, BandDraggedPastTheLastColumnScrollsAndKeepsSelecting) {
+    RecordingTab model(kTabViewTable);
+    addGrid(model, 12, 3);
+    model.maxVisibleCols = 4;
+    model.maxVisibleRows = 3;
+    TTab tab(model);
+    tab.resize(500, 300);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    ASSERT_FALSE(tab.layoutBox().hBar.isEmpty());
+    const QRect first = tab.elementRect(0, 0);
+    QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, first.center());
+    const QPoint beyond(tab.elementRect(3, 0).right() + 95, first.center().y());
+    QTest::mouseMove(&tab, beyond);
+    QTRY_VERIFY_WITH_TIMEOUT(model.sheets[0].axisX.firstVisible >= 2, 3000);
+    QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, beyond);
+    const TSel &sel = model.sheets[0].sel;
+    EXPECT_EQ(sel.col1, 0); // the anchor stayed on the first column
+    EXPECT_GE(sel.col2, 5);
+}
+
 TEST(TColorTest, ConvertsBgrToRgb) {
     EXPECT_EQ(toColor(0x0000FF), QColor(255, 0, 0));
     EXPECT_EQ(toColor(0xFF8844), QColor(0x44, 0x88, 0xFF));
