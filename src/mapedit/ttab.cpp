@@ -59,6 +59,7 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
             QMessageBox::warning(this, caption, text);
         };
     }
+    m_language = currentLanguage();
     m_menu = new QMenu(this);
     m_pollTimer.setInterval(kTickMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &TTab::pollDirty);
@@ -420,6 +421,11 @@ void TTab::repaintIfDirty() {
 void TTab::pollDirty() {
     ++m_pollCount;
     autoScroll();
+    if (currentLanguage() != m_language) {
+        // Button captions and hints are translated when the bar is laid out.
+        m_language = currentLanguage();
+        m_model.dirty |= kDirtyRepaint | kDirtyGeometry;
+    }
     if (m_model.dirty)
         PaintCycle();
 }
@@ -1188,6 +1194,10 @@ void TTab::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
     if (m_model.editor.editing)
         m_model.CommitEditor();
+    // Tabbing back in only makes sense where the keys have something to act on.
+    const bool keysUseful =
+        m_model.sheet != nullptr && !m_model.sheet->sel.isEmpty() && m_model.viewRequest == 1;
+    setFocusPolicy(keysUseful ? Qt::StrongFocus : Qt::ClickFocus);
     m_model.dirty |= kDirtyRepaint;
     repaintIfDirty();
 }

@@ -164,6 +164,7 @@ private:
     int m_editTextHeight = 0;
     QTimer m_pollTimer;
     int m_pollCount = 0;
+    int m_language = 0; // language the button bar was laid out in
     QMenu *m_menu = nullptr;
     std::vector<TabButton> m_buttons;
     int m_pressedButton = -1;   // index of a held push button
