@@ -1,6 +1,7 @@
 #include "mapedit/ttab.h"
 
 #include "i18n/language.h"
+#include "maprender/paint_primitives.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -768,33 +769,49 @@ bool TTab::pressCorner(QPoint pos) {
 
 bool TTab::pressScrollBar(QPoint pos) {
     const TabLayout &L = m_layout;
-    if (L.hBar.contains(pos)) {
-        const int page = m_model.visibleCols;
-        const int thumb = L.hBar.left() + L.hBar.width() * m_model.sheet->axisX.firstVisible /
-                                              std::max(1, m_model.sheet->axisX.count);
-        if (pos.x() < L.hBar.left() + kScrollBarSize)
-            m_model.ScrollBy(-1, 0);
-        else if (pos.x() > L.hBar.right() - kScrollBarSize)
-            m_model.ScrollBy(1, 0);
+    const CSheet &s = *m_model.sheet;
+    for (const bool horizontal : {true, false}) {
+        const QRect &bar = horizontal ? L.hBar : L.vBar;
+        if (!bar.contains(pos))
+            continue;
+        const CAxe &axis = horizontal ? s.axisX : s.axisY;
+        const int page = horizontal ? m_model.maxVisibleCols : m_model.maxVisibleRows;
+        const ScrollBarParts parts =
+            scrollBarParts(bar, horizontal, axis.count, page, axis.firstVisible);
+        const int along = horizontal ? pos.x() : pos.y();
+        const int thumbStart = horizontal ? parts.thumb.left() : parts.thumb.top();
+        int step = 0;
+        if (parts.start.contains(pos))
+            step = -1;
+        else if (parts.end.contains(pos))
+            step = 1;
+        else if (parts.thumb.contains(pos))
+            m_thumbDrag = {horizontal ? 1 : 2, along, axis.firstVisible};
         else
-            m_model.ScrollBy(pos.x() < thumb ? -page : page, 0);
-        m_model.dirty |= kDirtyRepaint;
-        return true;
-    }
-    if (L.vBar.contains(pos)) {
-        const int page = m_model.visibleRows;
-        const int thumb = L.vBar.top() + L.vBar.height() * m_model.sheet->axisY.firstVisible /
-                                             std::max(1, m_model.sheet->axisY.count);
-        if (pos.y() < L.vBar.top() + kScrollBarSize)
-            m_model.ScrollBy(0, -1);
-        else if (pos.y() > L.vBar.bottom() - kScrollBarSize)
-            m_model.ScrollBy(0, 1);
-        else
-            m_model.ScrollBy(0, pos.y() < thumb ? -page : page);
+            step = along < thumbStart ? -page : page;
+        if (step != 0)
+            m_model.ScrollBy(horizontal ? step : 0, horizontal ? 0 : step);
         m_model.dirty |= kDirtyRepaint;
         return true;
     }
     return false;
+}
+
+void TTab::dragThumb(QPoint pos) {
+    const bool horizontal = m_thumbDrag.bar == 1;
+    const CSheet &s = *m_model.sheet;
+    const CAxe &axis = horizontal ? s.axisX : s.axisY;
+    const int page = horizontal ? m_model.maxVisibleCols : m_model.maxVisibleRows;
+    const ScrollBarParts parts = scrollBarParts(horizontal ? m_layout.hBar : m_layout.vBar,
+                                                horizontal, axis.count, page, axis.firstVisible);
+    const int moved = (horizontal ? pos.x() : pos.y()) - m_thumbDrag.pressAt;
+    const int target = scrollBarDragPosition(parts, horizontal, axis.count, page,
+                                             m_thumbDrag.startPosition, moved);
+    const int delta = target - axis.firstVisible;
+    if (delta != 0) {
+        m_model.ScrollBy(horizontal ? delta : 0, horizontal ? 0 : delta);
+        m_model.dirty |= kDirtyRepaint;
+    }
 }
 
 void TTab::updateBand(QPoint pos) {
@@ -1033,6 +1050,8 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
     if (m.editor.editing && (event->buttons() & Qt::LeftButton) && !m_editOffsets.empty()) {
         m.editor.moveCaret(CellEditor::boundaryAt(m_editOffsets, pos.x()), true);
         m.dirty |= kDirtyRepaint;
+    } else if (m_thumbDrag.bar != 0) {
+        dragThumb(pos);
     } else if (m.dragMode != 0) {
         const int dc = int(std::lround((pos.x() - m_dragDown.x()) / m_layout.cellW));
         const int dr = int(std::lround((pos.y() - m_dragDown.y()) / m_layout.cellH));
@@ -1094,6 +1113,8 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         m.dirty |= kDirtyRepaint;
         if (over)
             DoCommand(code);
+    } else if (m_thumbDrag.bar != 0) {
+        m_thumbDrag = {};
     } else if (m.dragMode != 0) {
         m.ApplyDrag();
         m.dirty |= kDirtyRepaint;

@@ -135,6 +135,7 @@ private:
     int sheetTabAt(QPoint pos) const;
     bool pressCorner(QPoint pos);
     bool pressScrollBar(QPoint pos);
+    void dragThumb(QPoint pos);
     void updateBand(QPoint pos);
     void updateSpin(QPoint pos);
     // Selection handles and interpolation corners under the mouse (hover update).
@@ -171,7 +172,12 @@ private:
     int m_cornerHot = 0;        // mouse on the selection frame's corner handle
     int m_edgeHot = 0;          // 1 top, 2 left, 4 right, 8 bottom edge of the frame
     bool m_interpHover = false; // mouse rests on an interpolation corner
-    QPoint m_dragDown;          // press point of a block drag
+    struct ThumbDrag {
+        int bar = 0; // 0 none, 1 horizontal, 2 vertical
+        int pressAt = 0;
+        int startPosition = 0;
+    } m_thumbDrag;
+    QPoint m_dragDown; // press point of a block drag
     bool m_ownsTextWidth = false;
     bool m_ownsErrorMessage = false;
 };

@@ -665,17 +665,7 @@ void TTab::drawSpinPair(QPainter &p) {
 
 void TTab::drawScrollBar(QPainter &p, const QRect &bar, bool horizontal, int total, int page,
                          int position) {
-    if (bar.isEmpty() || total <= 0)
-        return;
-    drawSunkenBox(p, bar, 0xE0E0E0);
-    const int length = horizontal ? bar.width() : bar.height();
-    const int thumbLen = std::max(8, length * std::min(page, total) / total);
-    const int range = std::max(1, total - page);
-    const int offset = (length - thumbLen) * std::clamp(position, 0, range) / range;
-    const QRect thumb = horizontal
-                            ? QRect(bar.left() + offset, bar.top() + 1, thumbLen, bar.height() - 2)
-                            : QRect(bar.left() + 1, bar.top() + offset, bar.width() - 2, thumbLen);
-    drawRaisedBox(p, thumb, Color);
+    ::drawScrollBar(p, scrollBarParts(bar, horizontal, total, page, position), horizontal, Color);
 }
 
 void TTab::drawSheetTabs(QPainter &p) {

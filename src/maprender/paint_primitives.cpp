@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 QColor toColor(quint32 tcolor) {
     return QColor(int(tcolor & 0xFF), int((tcolor >> 8) & 0xFF), int((tcolor >> 16) & 0xFF));
 }
@@ -75,4 +77,67 @@ void drawLiveEllipse(QPainter &p, const QRect &r, quint32 tcolor) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(r.adjusted(1, 1, -1, -1));
     p.restore();
+}
+
+ScrollBarParts scrollBarParts(const QRect &bar, bool horizontal, int total, int page,
+                              int position) {
+    ScrollBarParts parts;
+    if (bar.isEmpty() || total <= 0 || page >= total)
+        return parts;
+    const int b = horizontal ? bar.height() : bar.width();
+    const int length = horizontal ? bar.width() : bar.height();
+    const int trackLen = std::max(0, length - 2 * b);
+    const int thumbLen = std::min(trackLen, std::max(8, trackLen * page / total));
+    const int range = total - page;
+    const int offset = (trackLen - thumbLen) * std::clamp(position, 0, range) / range;
+    if (horizontal) {
+        parts.start = QRect(bar.left(), bar.top(), b, b);
+        parts.end = QRect(bar.right() - b + 1, bar.top(), b, b);
+        parts.track = QRect(bar.left() + b, bar.top(), trackLen, b);
+        parts.thumb = QRect(parts.track.left() + offset, bar.top(), thumbLen, b);
+    } else {
+        parts.start = QRect(bar.left(), bar.top(), b, b);
+        parts.end = QRect(bar.left(), bar.bottom() - b + 1, b, b);
+        parts.track = QRect(bar.left(), bar.top() + b, b, trackLen);
+        parts.thumb = QRect(bar.left(), parts.track.top() + offset, b, thumbLen);
+    }
+    return parts;
+}
+
+int scrollBarDragPosition(const ScrollBarParts &parts, bool horizontal, int total, int page,
+                          int startPosition, int moved) {
+    const int trackLen = horizontal ? parts.track.width() : parts.track.height();
+    const int thumbLen = horizontal ? parts.thumb.width() : parts.thumb.height();
+    const int free = trackLen - thumbLen;
+    if (free <= 0 || total <= page)
+        return startPosition;
+    const int position = startPosition + moved * (total - page) / free;
+    return std::clamp(position, 0, total - page);
+}
+
+void drawScrollBar(QPainter &p, const ScrollBarParts &parts, bool horizontal, quint32 face) {
+    if (parts.track.isNull())
+        return;
+    drawSunkenBox(p, parts.track, 0xE0E0E0);
+    drawRaisedBox(p, parts.thumb, face);
+    for (const QRect &box : {parts.start, parts.end}) {
+        drawRaisedBox(p, box, face);
+        const QPoint c = box.center();
+        const int n = std::max(2, box.width() / 4);
+        const bool first = box == parts.start;
+        QPolygon head;
+        if (horizontal)
+            head << QPoint(first ? c.x() - n / 2 : c.x() + n / 2, c.y())
+                 << QPoint(first ? c.x() + n / 2 : c.x() - n / 2, c.y() - n)
+                 << QPoint(first ? c.x() + n / 2 : c.x() - n / 2, c.y() + n);
+        else
+            head << QPoint(c.x(), first ? c.y() - n / 2 : c.y() + n / 2)
+                 << QPoint(c.x() - n, first ? c.y() + n / 2 : c.y() - n / 2)
+                 << QPoint(c.x() + n, first ? c.y() + n / 2 : c.y() - n / 2);
+        p.save();
+        p.setPen(Qt::black);
+        p.setBrush(Qt::black);
+        p.drawPolygon(head);
+        p.restore();
+    }
 }

@@ -25,3 +25,17 @@ void ditherFill(QImage &image, const QRect &r, quint32 tcolor);
 void drawCornerMarks(QPainter &p, const QRect &r, int corners, quint32 tcolor);
 // The marker around a live value: an ellipse outline 2 pixels wide inside r.
 void drawLiveEllipse(QPainter &p, const QRect &r, quint32 tcolor);
+
+// A scroll bar's parts: an arrow box at each end (as long as the bar is thick), the track
+// between them and the thumb inside the track, sized by page / total.
+struct ScrollBarParts {
+    QRect start;
+    QRect end;
+    QRect track;
+    QRect thumb;
+};
+ScrollBarParts scrollBarParts(const QRect &bar, bool horizontal, int total, int page, int position);
+// Position for a thumb dragged by `moved` pixels from where it was at `startPosition`.
+int scrollBarDragPosition(const ScrollBarParts &parts, bool horizontal, int total, int page,
+                          int startPosition, int moved);
+void drawScrollBar(QPainter &p, const ScrollBarParts &parts, bool horizontal, quint32 face);

@@ -317,6 +317,34 @@ TEST(TTabScrollTest, BandDraggedPastTheLastColumnScrollsAndKeepsSelecting) {
     EXPECT_GE(sel.col2, 5);
 }
 
+TEST(TTabScrollTest, ScrollBarArrowsTrackAndThumbMoveTheView) {
+    RecordingTab model(kTabViewTable);
+    addGrid(model, 12, 3);
+    model.maxVisibleCols = 4;
+    model.maxVisibleRows = 3;
+    TTab tab(model);
+    tab.resize(500, 300);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    const int &first = model.sheets[0].axisX.firstVisible;
+    auto parts = [&] { return scrollBarParts(tab.layoutBox().hBar, true, 12, 4, first); };
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, parts().end.center());
+    EXPECT_EQ(first, 1);
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, parts().start.center());
+    EXPECT_EQ(first, 0);
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier,
+                      parts().track.topRight() + QPoint(-2, 2));
+    EXPECT_EQ(first, 4); // one page
+    // Dragging the thumb far beyond the track's end stops at the last page.
+    const QPoint thumb = parts().thumb.center();
+    QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, thumb);
+    QTest::mouseMove(&tab, thumb + QPoint(40, 0));
+    QTest::mouseMove(&tab, thumb + QPoint(400, 0));
+    QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(400, 0));
+    EXPECT_EQ(first, 8);
+    EXPECT_EQ(model.sheets[0].sel.count, 0); // the bar took the presses
+}
+
 TEST(TColorTest, ConvertsBgrToRgb) {
     EXPECT_EQ(toColor(0x0000FF), QColor(255, 0, 0));
     EXPECT_EQ(toColor(0xFF8844), QColor(0x44, 0x88, 0xFF));
