@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -235,6 +236,18 @@ TEST_F(TTabTest, PaintedTableShowsBandsValuesAndTheSelectionFrame) {
     EXPECT_GT(dark, 5);
     // The selection frame is black along the cell's left edge.
     EXPECT_EQ(image.pixelColor(cell.left(), cell.center().y()), QColor(Qt::black));
+    // A picture of a block selection with the editor open, on request.
+    const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
+    if (!shots.isEmpty()) {
+        QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(1, 1));
+        QTest::mouseMove(tab.get(), centreOf(3, 2));
+        QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(3, 2));
+        QTest::mouseMove(tab.get(), centreOf(4, 0));
+        QTest::keyClick(tab.get(), Qt::Key_Insert);
+        QDir().mkpath(shots);
+        render().save(shots + QStringLiteral("/ttab-table.png"));
+        QTest::keyClick(tab.get(), Qt::Key_Escape);
+    }
     // A sheet switched off shows no table.
     model.sheets[0].enabled = 0;
     model.dirty |= kDirtyRepaint;
