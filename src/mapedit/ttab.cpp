@@ -618,6 +618,24 @@ void TTab::buildPopupMenu(QPoint pos) {
             });
         }
     }
+    const QRect tableArea =
+        QRect(QPoint(m_layout.rowHeaderLeft, m_layout.top), dataArea().bottomRight())
+            .adjusted(-16, -16, 16, 16);
+    const bool moreThanShown = (!s.axisX.collapsed && s.axisX.count > m.visibleCols) ||
+                               (!s.axisY.collapsed && s.axisY.count > m.visibleRows);
+    if (m.autoscroll != nullptr && (m.options & kTabToolbar) && tableArea.contains(pos) &&
+        moreThanShown) {
+        separate();
+        int *flag = m.autoscroll;
+        QAction *on = m_menu->addAction(menuText("Autoscroll actual position"));
+        on->setCheckable(true);
+        on->setChecked(*flag != 0);
+        connect(on, &QAction::triggered, this, [flag] { *flag = 1; });
+        QAction *off = m_menu->addAction(menuText("Disable autoscroll"));
+        off->setCheckable(true);
+        off->setChecked(*flag == 0);
+        connect(off, &QAction::triggered, this, [flag] { *flag = 0; });
+    }
     const bool oneUsable = s.axisX.collapsePolicy == 1 || s.axisY.collapsePolicy == 1;
     const bool forced = s.axisX.collapsePolicy == 2 || s.axisY.collapsePolicy == 2;
     if (oneUsable && !forced) {
