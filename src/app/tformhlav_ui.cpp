@@ -3,7 +3,8 @@
 #include "app/event_log_viewer.h"
 #include "app/glyphs.h"
 #include "app/tformhlav.h"
-#include "i18n/captions.h"
+#include "i18n/caption_apply.h"
+#include "i18n/language.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,31 +39,6 @@ QPushButton *namedButton(QWidget *parent, const char *name) {
     auto *button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
-}
-
-// The status bar shows the long part of a "Short|Long" hint, the tool tip the short one.
-void setHint(QObject *target, const QString &hint) {
-    const int bar = hint.indexOf(QLatin1Char('|'));
-    const QString shortPart = bar >= 0 ? hint.left(bar) : hint;
-    const QString longPart = bar >= 0 ? hint.mid(bar + 1) : hint;
-    if (auto *action = qobject_cast<QAction *>(target)) {
-        action->setToolTip(shortPart);
-        action->setStatusTip(longPart);
-    } else if (auto *widget = qobject_cast<QWidget *>(target)) {
-        widget->setToolTip(shortPart);
-        widget->setStatusTip(longPart);
-    }
-}
-
-void setControlCaption(QObject *target, const QString &text) {
-    if (auto *action = qobject_cast<QAction *>(target))
-        action->setText(text);
-    else if (auto *menu = qobject_cast<QMenu *>(target))
-        menu->setTitle(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(target))
-        button->setText(text);
-    else if (auto *label = qobject_cast<QLabel *>(target))
-        label->setText(text);
 }
 
 } // namespace
@@ -353,26 +329,7 @@ void TFormHlav::rebuildHistoryMenu() {
 // Applies the caption table to the window's own menus and controls; the pages apply it to
 // theirs in refreshTexts().
 void TFormHlav::applyTranslatedCaptions() {
-    const int language = currentLanguage();
-    for (const CaptionEntry &entry : captionTable()) {
-        const QString name = QString::fromLatin1(entry.objectName);
-        QObject *target = findChild<QObject *>(name);
-        if (!target ||
-            (m_pages && m_pages->pageControl()->isAncestorOf(qobject_cast<QWidget *>(target)))) {
-            continue;
-        }
-        switch (entry.kind) {
-        case CaptionKind::Caption:
-            setControlCaption(target, entry.text.text(language));
-            break;
-        case CaptionKind::Hint:
-            setHint(target, entry.text.text(language));
-            break;
-        case CaptionKind::Items:
-        case CaptionKind::Item:
-            break; // no lists among the window's own controls
-        }
-    }
+    applyCaptions(this, currentLanguage(), m_pages ? m_pages->pageControl() : nullptr);
     // Tool buttons share hints with their menu items where the table has none of their own.
     const std::pair<QToolButton *, QAction *> shared[] = {{SpeedButtonZpet, MenuZpet},
                                                           {SpeedButtonZnovu, MenuZnovu}};

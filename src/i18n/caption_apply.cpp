@@ -95,12 +95,18 @@ static void applyItem(QObject *object, int index, const QString &text) {
     }
 }
 
-int applyCaptions(QObject *root, int language) {
+int applyCaptions(QObject *root, int language, const QWidget *skip) {
     if (!root)
         return 0;
     int applied = 0;
     for (const CaptionEntry &entry : captionTable()) {
-        const QList<QObject *> objects = objectsNamed(root, QLatin1String(entry.objectName));
+        QList<QObject *> objects = objectsNamed(root, QLatin1String(entry.objectName));
+        if (skip) {
+            objects.removeIf([skip](QObject *object) {
+                auto *widget = qobject_cast<QWidget *>(object);
+                return widget && (widget == skip || skip->isAncestorOf(widget));
+            });
+        }
         if (objects.isEmpty())
             continue;
         ++applied;

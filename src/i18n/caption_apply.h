@@ -15,7 +15,9 @@ struct TextSlots;
 //   Item:    one combo box item by index (an index beyond the list is skipped).
 // Objects the table names but the window lacks are skipped. Returns the number of entries
 // that found at least one object.
-int applyCaptions(QObject *root, int language);
+// Objects below `skip` (when given) are left out: a part of the window that refreshes its
+// own texts.
+int applyCaptions(QObject *root, int language, const QWidget *skip = nullptr);
 
 // Writes the "No Connection" placeholders of the live read-out labels below `root`.
 void applyLiveLabelPlaceholders(QObject *root, const TextSlots &textSlots);

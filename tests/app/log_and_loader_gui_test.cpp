@@ -64,7 +64,7 @@ TEST(PortLendingServer, PassesWellFormedLinesAndKeepsARunningOwner) {
     loader.write("0 0x7FFFFFA1\nnot a message\n");
     loader.write(QByteArray(1000, 'x')); // no line feed: cut off, nothing passed on
     loader.flush();
-    QTest::qWaitFor([&] { return !received.empty(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 2000));
     QTest::qWait(50);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].portParam, 0);
