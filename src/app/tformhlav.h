@@ -136,6 +136,7 @@ public slots:
     bool loadFile(const QString &path, int page);
     // Writes the parameter file; the path comes from the save dialog.
     bool saveFile(const QString &path);
+    void rememberFile(const QString &path);
     // Language refresh of every caption, item list, hint and text slot.
     void refreshAllTexts();
     void setLanguage(int language);

@@ -101,13 +101,7 @@ bool TFormHlav::loadFile(const QString &path, int page) {
         m_log.sourceInt = -2;
         m_pages->Refresh();
         m_pages->Commit();
-        m_slots.fileName = path;
-        setCaption();
-        m_dialogDir = path;
-        m_openDialogFile = path;
-        m_saveDialogFile = path;
-        m_recent.insert(path);
-        rebuildHistoryMenu();
+        rememberFile(path);
     }
     hideMessage();
     return result.accepted;
@@ -147,6 +141,12 @@ bool TFormHlav::saveFile(const QString &path) {
                                              : m_slots.fileError + QLatin1Char('\n') + error);
         return false;
     }
+    rememberFile(path);
+    return true;
+}
+
+// The file just loaded or saved becomes the current one: caption, dialog defaults, history.
+void TFormHlav::rememberFile(const QString &path) {
     m_slots.fileName = path;
     setCaption();
     m_dialogDir = path;
@@ -154,7 +154,6 @@ bool TFormHlav::saveFile(const QString &path) {
     m_saveDialogFile = path;
     m_recent.insert(path);
     rebuildHistoryMenu();
-    return true;
 }
 
 void TFormHlav::MenuExitClick() {
