@@ -16,6 +16,24 @@ void setCurrentLanguage(int language) {
     g_language = isLanguage(language) ? language : LangEnglish;
 }
 
+QChar digitGroupMark(int language) {
+    switch (language) {
+    case LangGerman:
+        return QLatin1Char('.');
+    case LangFrench:
+    case LangCzech:
+        return QLatin1Char(' ');
+    default:
+        return QLatin1Char(',');
+    }
+}
+
+QChar decimalMark(int language) {
+    return language == LangGerman || language == LangFrench || language == LangCzech
+               ? QLatin1Char(',')
+               : QLatin1Char('.');
+}
+
 QString TextSet::text(int language) const {
     const char *member = en;
     switch (language) {

@@ -10,6 +10,19 @@ constexpr int kLanguageCount = 4;
 int currentLanguage();
 void setCurrentLanguage(int language);
 
+// Marks of the numbers shown on screen in a language: digit groups "10,500" (English),
+// "10.500" (German), "10 500" (French, Czech), and the decimal mark that cannot be read as
+// a group mark there ("2.5" in English, "2,5" in the others). Files and the clipboard do not
+// use these: they keep their own fixed forms.
+QChar digitGroupMark(int language);
+QChar decimalMark(int language);
+inline QChar digitGroupMark() {
+    return digitGroupMark(currentLanguage());
+}
+inline QChar decimalMark() {
+    return decimalMark(currentLanguage());
+}
+
 // Four members of one text, one per language. A member that has no translation holds
 // another language's text (as a rule the English one); no fallback happens on use.
 struct TextSet {

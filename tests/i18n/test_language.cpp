@@ -28,3 +28,19 @@ TEST(Language, TextSetUsesTheMemberWithoutFallback) {
     EXPECT_EQ(lookupKey(kTableMapEditor, 10010), QStringLiteral("Voda"));
     setCurrentLanguage(LangEnglish);
 }
+
+TEST(Language, NumberMarksNeverReadAsEachOther) {
+    const struct {
+        int language;
+        char group;
+        char decimal;
+    } cases[] = {{LangEnglish, ',', '.'},
+                 {LangGerman, '.', ','},
+                 {LangFrench, ' ', ','},
+                 {LangCzech, ' ', ','},
+                 {7, ',', '.'}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(digitGroupMark(c.language), QLatin1Char(c.group)) << c.language;
+        EXPECT_EQ(decimalMark(c.language), QLatin1Char(c.decimal)) << c.language;
+    }
+}
