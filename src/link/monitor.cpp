@@ -1,6 +1,8 @@
 #include "link/monitor.h"
 
+#include "i18n/language.h"
 #include "i18n/text_slots.h"
+#include "params/page_numbers.h"
 #include "params/param_image.h"
 
 #include <algorithm>
@@ -52,6 +54,14 @@ QString slotText(const MonitorTexts &t, QString TextSlots::*member, const char *
     if (t.textSlots && !(t.textSlots->*member).isEmpty())
         return t.textSlots->*member;
     return QString::fromLatin1(english);
+}
+
+// Numbers of the read-outs in the marks of the chosen language.
+QString count(int value) {
+    return groupedNumber(value, digitGroupMark());
+}
+QString tenths(double value, int width = 0) {
+    return decimalNumber(value, 1, decimalMark(), width);
 }
 
 QString yesNo(const MonitorTexts &t, bool yes) {
@@ -128,7 +138,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     live.intakePressure = live.sensorType == kSensorIap ? load : -1;
     live.rpm = word(f, MonwRpm);
 
-    v.LabelRpm.text = QString::asprintf("RPM = %d ", live.rpm);
+    v.LabelRpm.text = QStringLiteral("RPM = %1 ").arg(count(live.rpm));
     v.LabelRpm.colour = f[MonbRpmAlarm]     ? LabelColour::Red
                         : f[MonbRpmWarning] ? LabelColour::Yellow
                                             : LabelColour::ButtonFace;
@@ -137,7 +147,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     v.CGaugeRpm.value = std::clamp(live.rpm / limiter, 0, v.CGaugeRpm.maximum);
 
     const int supply = word(f, MonwSupply);
-    v.LabelNapeti.text = QString::asprintf("U = %4.1f [V]", supply * 0.001);
+    v.LabelNapeti.text = QStringLiteral("U = %1 [V]").arg(tenths(supply * 0.001, 4));
     if (supply >= kSupplyRedHigh || supply <= kSupplyRedLow)
         v.LabelNapeti.colour = LabelColour::Red;
     else if (supply >= kSupplyYellowHigh || supply <= kSupplyYellowLow)
@@ -199,22 +209,24 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     if (live.sensorType == kSensorTps) {
         v.CGaugeTps.maximum = kTpsGaugeMax;
         if (load > kTpsGaugeMax) {
-            v.LabelTpsMon.text = QString::asprintf("TP=error = %d [mV]", live.tpsVoltage);
+            v.LabelTpsMon.text = QStringLiteral("TP=error = %1 [mV]").arg(count(live.tpsVoltage));
             v.LabelTpsMon.colour = LabelColour::Red;
             v.CGaugeTps.value = 0;
         } else {
-            v.LabelTpsMon.text = QString::asprintf("TP= %d [%%]= %d [mV]", load, live.tpsVoltage);
+            v.LabelTpsMon.text =
+                QStringLiteral("TP= %1 [%]= %2 [mV]").arg(count(load), count(live.tpsVoltage));
             v.LabelTpsMon.colour = LabelColour::ButtonFace;
             v.CGaugeTps.value = load;
         }
     } else if (live.sensorType == kSensorIap) {
         v.CGaugeTps.maximum = kIapGaugeMax;
         if (load > kIapGaugeMax) {
-            v.LabelTpsMon.text = QString::asprintf("IAP=error = %d [mV]", live.tpsVoltage);
+            v.LabelTpsMon.text = QStringLiteral("IAP=error = %1 [mV]").arg(count(live.tpsVoltage));
             v.LabelTpsMon.colour = LabelColour::Red;
             v.CGaugeTps.value = 0;
         } else {
-            v.LabelTpsMon.text = QString::asprintf("IAP= %d [kPa]= %d [mV]", load, live.tpsVoltage);
+            v.LabelTpsMon.text =
+                QStringLiteral("IAP= %1 [kPa]= %2 [mV]").arg(count(load), count(live.tpsVoltage));
             v.LabelTpsMon.colour = LabelColour::ButtonFace;
             v.CGaugeTps.value = load;
         }
@@ -224,20 +236,20 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
         (states & kStateDwellFault) ? LabelColour::Red : LabelColour::ButtonFace;
     v.LabelDwell.text = QStringLiteral("%1 = %2 [ms]")
                             .arg(slotText(t, &TextSlots::dwell, "Dwell"))
-                            .arg(word(f, MonwDwell) * 0.1, 0, 'f', 1);
+                            .arg(tenths(word(f, MonwDwell) * 0.1));
     v.LabelDwell.colour = dwellColour;
     v.LabelDwellOpt.text = QStringLiteral("%1 = %2 [ms]")
                                .arg(slotText(t, &TextSlots::dwellOptimum, "Dwell opt."))
-                               .arg(word(f, MonwDwellOpt) * 0.1, 0, 'f', 1);
+                               .arg(tenths(word(f, MonwDwellOpt) * 0.1));
     v.LabelDwellOpt.colour = dwellColour;
 
     const LabelColour servoColour =
         (states & kStateServoRegulating) ? LabelColour::ButtonFace : LabelColour::Red;
     v.LabelPriveraPoz.text = slotText(t, &TextSlots::servoDesired, "Servo desired=") +
-                             QString::asprintf(" %d [mV]", word(f, MonwServoDesired));
+                             QStringLiteral(" %1 [mV]").arg(count(word(f, MonwServoDesired)));
     v.LabelPriveraPoz.colour = servoColour;
     v.LabelPriveraMer.text = slotText(t, &TextSlots::servoMeasured, "Servo measured=") +
-                             QString::asprintf(" %d [mV]", word(f, MonwServoMeasured));
+                             QStringLiteral(" %1 [mV]").arg(count(word(f, MonwServoMeasured)));
     v.LabelPriveraMer.colour = servoColour;
 
     const int major = f[MonbVersionMajor];
@@ -260,9 +272,10 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
 
     v.LabelPocetProgramovani.text =
         slotText(t, &TextSlots::programmingCount, "Number of Programing= ") +
-        QString::number(word(f, MonwProgrammings));
+        count(word(f, MonwProgrammings));
     for (int i = 0; i < kMonitorTestCount; ++i)
-        v.LabelTest[i].text = QString::asprintf("Test%d = %d ", i + 1, word(f, MonwTest + 2 * i));
+        v.LabelTest[i].text =
+            QStringLiteral("Test%1 = %2 ").arg(i + 1).arg(count(word(f, MonwTest + 2 * i)));
 
     live.calibrationCoefficient = f[MonbCalibCoef];
     live.calibrationError =

@@ -126,7 +126,7 @@ TEST_F(MonitorTest, RpmLabelAndGauge) {
     setWord(2, 6000);
     reply[52] = 1;
     ASSERT_TRUE(decode());
-    EXPECT_EQ(view.LabelRpm.text, "RPM = 6000 ");
+    EXPECT_EQ(view.LabelRpm.text, "RPM = 6,000 "); // English digit groups
     EXPECT_EQ(view.LabelRpm.colour, LabelColour::Yellow);
     EXPECT_EQ(view.CGaugeRpm.value, 50); // 6000 of a 12000 limiter
     reply[61] = 1;
