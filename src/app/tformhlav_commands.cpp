@@ -263,6 +263,8 @@ void TFormHlav::updateLockControls() {
 // ---- languages -----------------------------------------------------------------------------
 
 void TFormHlav::setLanguage(int language) {
+    // A value typed in the old language's number marks is taken before they change.
+    m_pages->takeTypedValues();
     setCurrentLanguage(language);
     refreshAllTexts();
     m_pages->Refresh();
@@ -350,6 +352,8 @@ void TFormHlav::applyWindowPrintingState(bool printing) {
 }
 
 void TFormHlav::printPages(const QList<int> &pages) {
+    // The paper shows the values the parameters hold, a typed one included.
+    m_pages->takeTypedValues();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(normalCaption().trimmed());
     // The window is wider than high: it fills a landscape page best.

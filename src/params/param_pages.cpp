@@ -182,6 +182,8 @@ bool isCompensation(const char *name) {
     return qstrncmp(name, "EditKompenz", 11) == 0;
 }
 
+constexpr int kSensorTypeIap = 2; // the unit's sensor type for intake pressure
+
 constexpr int kGeberModes = 4; // ComboBoxNasobekPalcu index = (mode + 3) mod 4
 
 // The source name of changes made by the window itself.
@@ -349,6 +351,7 @@ void ParamPages::connectBinding() {
     connect(m_w->pageControl, &QTabWidget::currentChanged, this, [this](int page) {
         if (m_pendingSource)
             ReportChange(m_pendingSource, ChangeKind::Immediate);
+        takeTypedValues();
         m_currentPage = page;
         if (m_busy)
             return;
@@ -446,6 +449,17 @@ void ParamPages::readActivePageIntoImage() {
     ReadPage(activePage());
     pageValuesToImage(*m_ctx.pageValues, *m_ctx.image, serviceMode());
     m_host.eventLogStep();
+}
+
+void ParamPages::takeTypedValues() {
+    for (const SpinBinding &b : kSpins) {
+        auto *spin = static_cast<UpDownSpin *>(m_w->get<QSpinBox>(b.name));
+        if (b.page == m_currentPage && spin->hasTypedText()) {
+            // As if the edit had been left: one commit reads every edit of the page.
+            reportFrom(spin, SourceEdit, ChangeKind::Immediate);
+            return;
+        }
+    }
 }
 
 void ParamPages::Commit() {
@@ -567,7 +581,11 @@ void ParamPages::ReadPage(int page) {
         // Compensation is a factory setting, read from the page in service mode only.
         if (b.page != page || (isCompensation(b.name) && !serviceMode()))
             continue;
-        *b.field(v) = m_w->get<QSpinBox>(b.name)->value();
+        // Text typed and not yet confirmed is taken as its up-down takes it: a number of
+        // the range becomes the position, other text is refused and the position shows.
+        auto *spin = m_w->get<QSpinBox>(b.name);
+        spin->interpretText();
+        *b.field(v) = spin->value();
     }
     for (const CheckBinding &b : kChecks)
         if (b.page == page)
@@ -834,7 +852,8 @@ void ParamPages::copyMonitorView() {
         // Until the next reply the labels keep their placeholders.
         if (m_viewTexts && !l->text.isEmpty() && label->text() != l->text)
             label->setText(l->text);
-        paintBackground(label, labelColour(l->colour));
+        // A placeholder carries no warning colour of a value it does not show.
+        paintBackground(label, m_viewTexts ? labelColour(l->colour) : QColor());
         setEnabledIf(label, l->enabled);
         bool visible = l->visible;
         if (label->objectName().startsWith(QLatin1String("LabelTest")))
@@ -850,26 +869,50 @@ void ParamPages::copyMonitorView() {
             continue;
         if (gauge->maximum() != g->maximum)
             gauge->setMaximum(g->maximum);
-        if (gauge->value() != qBound(0, g->value, g->maximum))
-            gauge->setValue(qBound(0, g->value, g->maximum));
+        const int value = m_viewTexts ? qBound(0, g->value, g->maximum) : 0;
+        if (gauge->value() != value)
+            gauge->setValue(value);
         setShown(gauge, g->visible);
     }
 }
 
 void ParamPages::setConnected(bool connected) {
-    // After a loss the labels keep their last texts; the placeholders come with the next
-    // language refresh while "No Connection" shows.
+    const bool lost = m_connected && !connected;
     m_connected = connected;
+    if (!lost)
+        return;
+    // The last values are no longer live: the read-outs show their placeholders and the map
+    // editors lose their live point until the unit answers again.
+    m_live.rpm = 0;
+    m_live.throttle = -1;
+    m_live.intakePressure = -1;
+    m_live.programmedDataError = false;
+    applyPlaceholders();
 }
 
 void ParamPages::applyPlaceholders() {
     if (!m_ctx.textSlots)
         return;
-    for (const auto &p : liveLabelPlaceholders(*m_ctx.textSlots)) {
-        if (auto *label = m_w->get<QLabel>(p.first))
-            label->setText(p.second);
-    }
+    const TextSlots &t = *m_ctx.textSlots;
+    auto setText = [this](const char *name, const QString &text) {
+        if (auto *label = m_w->get<QLabel>(name))
+            label->setText(text);
+    };
+    for (const auto &p : liveLabelPlaceholders(t))
+        setText(p.first, p.second);
+    // The read-outs whose placeholders are the same in every language, or are built here.
+    setText("LabelRpm", QStringLiteral("RPM = --- "));
+    setText("LabelNapeti", QStringLiteral("U = --- [V]"));
+    setText("LabelTpsMon", m_live.sensorType == kSensorTypeIap ? QStringLiteral("IAP= --- [kPa]")
+                                                               : QStringLiteral("TP= --- [%]"));
+    setText("LabelMonInput1In", t.input + QStringLiteral(" 1: ---"));
+    setText("LabelMonInput2In", t.input + QStringLiteral(" 2: ---"));
+    setText("LabelCalibratedValue", t.calibratedValue + QStringLiteral("---"));
+    for (int i = 1; i <= kMonitorTestCount; ++i)
+        setText(QByteArray("LabelTest" + QByteArray::number(i)).constData(),
+                QStringLiteral("Test%1 = --- ").arg(i));
     m_viewTexts = false;
+    copyMonitorView();
 }
 
 void ParamPages::updateBaseAdvLabel() {
@@ -896,6 +939,8 @@ void ParamPages::refreshTexts() {
     for (QWidget *root : {static_cast<QWidget *>(m_w->pageControl), m_w->monitorPanel,
                           static_cast<QWidget *>(m_w->progHned)})
         applyCaptions(root, currentLanguage());
+    for (const SpinBinding &b : kSpins)
+        static_cast<UpDownSpin *>(m_w->get<QSpinBox>(b.name))->showNumberMarks();
     if (!m_connected)
         applyPlaceholders();
 }

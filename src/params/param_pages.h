@@ -14,8 +14,9 @@
 //      progHned() into its layout (they are created without a parent).
 //   2. Start-up: after the image is loaded and validated, call Refresh(); after the
 //      history is reset, nothing else is needed. Call refreshTexts() from the language
-//      refresh (it applies the caption table to every page control and, while
-//      "No Connection" shows, the live-label placeholders). While connected, the window
+//      refresh (it applies the caption table to every page control, shows the numbers of
+//      the edits in the language's digit groups and, while "No Connection" shows, puts
+//      the live-label placeholders in). While connected, the window
 //      first has the last monitor reply rebuilt in the new language
 //      (CommandTimer::retranslateMonitor), so the live labels follow at once.
 //   3. Every Timer1 tick, in the order of the tick:
@@ -24,13 +25,15 @@
 //                                 (the editors' widgets must not run it themselves);
 //        showMonitor(view, live) - for every new monitor view-model (from the link);
 //        setConnected(bool)     - connection state ("No Connection" shows when false; the
-//                                 live labels keep their last texts until a language
-//                                 refresh puts the placeholders in);
+//                                 live labels show their placeholders from the loss until
+//                                 the unit answers again);
 //        UpdatePageState()      - enabled/visible/colour rules of the active page;
 //        updateBaseAdvLabel()   - when the Advance Map page is active.
 //   4. Commands: New/Open set the log change source (-1/-2) on their side, reset the image
 //      and call Refresh() then Commit(). Save/Verify/Program/close call
-//      readActivePageIntoImage() (read page, convert, event log step), validate, Refresh().
+//      readActivePageIntoImage() (read page, convert, event log step), validate, Refresh();
+//      reading a page takes what was typed into its edits and not yet confirmed. Before a
+//      language change or printing the window calls takeTypedValues().
 //      Read/Program/Verify replies that changed the image call Refresh();
 //      setIdentification() shows the unit's identification texts on the Bike page.
 //   5. Undo/Redo: the window's handlers call undo()/redo(); they restore the image, bring
@@ -150,6 +153,10 @@ public:
     // Read the active page into the page values, convert them into the image and run
     // the event log step (the first step of Commit).
     void readActivePageIntoImage();
+    // Confirms a value typed into an edit of the active page and not yet confirmed (Enter
+    // or leaving the edit), with one commit; nothing happens when nothing was typed. The
+    // window calls it before work that rewrites or shows the pages (language, printing).
+    void takeTypedValues();
 
     // Timer work: tick total, due deferred change, live values and reference markers
     // into the map editors.
@@ -178,8 +185,9 @@ public:
     void setPrinting(bool printing);
     bool printing() const { return m_printing; }
 
-    // Captions, item lists and hints of the page controls in the current language, and
-    // the live-label placeholders while not connected.
+    // Captions, item lists and hints of the page controls in the current language, the
+    // edits' numbers in its digit groups, and the live-label placeholders while not
+    // connected.
     void refreshTexts();
 
     // Handlers.

@@ -1,16 +1,20 @@
 // Construction of the six pages, the live read-out panel and their controls.
 #include "params/param_pages_p.h"
 
+#include "i18n/language.h"
 #include "mapedit/ttab.h"
+#include "params/page_numbers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,12 +63,48 @@ constexpr int kLobeFlagWidth = 80;
 
 UpDownSpin::UpDownSpin() {
     setFocusPolicy(Qt::TabFocus);
+    // The edit inside hands its focus to the spin box, which takes no click focus (the arrows
+    // must not take it); a press on the text gives it here.
+    lineEdit()->installEventFilter(this);
 }
 
 void UpDownSpin::stepBy(int steps) {
     QSpinBox::stepBy(steps);
     if (onStep)
         onStep();
+}
+
+void UpDownSpin::showNumberMarks() {
+    // The spin box rewrites its text from the position on a locale change.
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(this, &change);
+}
+
+QValidator::State UpDownSpin::validate(QString &input, int &) const {
+    switch (readTypedNumber(input, digitGroupMark(), minimum(), maximum())) {
+    case TypedNumber::Acceptable:
+        return QValidator::Acceptable;
+    case TypedNumber::Intermediate:
+        return QValidator::Intermediate;
+    case TypedNumber::Invalid:
+        break;
+    }
+    return QValidator::Invalid;
+}
+
+void UpDownSpin::fixup(QString &) const {
+    // Text that is not a number of the range is refused as it stands: never guessed at by
+    // dropping marks.
+}
+
+int UpDownSpin::valueFromText(const QString &text) const {
+    int v = value();
+    readTypedNumber(text, digitGroupMark(), minimum(), maximum(), &v);
+    return v;
+}
+
+QString UpDownSpin::textFromValue(int v) const {
+    return groupedNumber(v, digitGroupMark());
 }
 
 void UpDownSpin::mousePressEvent(QMouseEvent *event) {
@@ -75,6 +115,13 @@ void UpDownSpin::mousePressEvent(QMouseEvent *event) {
     if (hit != QStyle::SC_SpinBoxUp && hit != QStyle::SC_SpinBoxDown)
         setFocus(Qt::MouseFocusReason);
     QSpinBox::mousePressEvent(event);
+}
+
+bool UpDownSpin::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == lineEdit() && !hasFocus() && isEnabled() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        setFocus(Qt::MouseFocusReason);
+    return QSpinBox::eventFilter(watched, event);
 }
 
 PageWidgets::PageWidgets() = default;
@@ -89,7 +136,6 @@ UpDownSpin *PageWidgets::spin(const char *name, int min, int max, int step) {
     auto *s = add(new UpDownSpin, name);
     s->setRange(min, max);
     s->setSingleStep(step);
-    s->setGroupSeparatorShown(true);
     s->setKeyboardTracking(false);
     s->setAlignment(Qt::AlignRight);
     s->setMinimumWidth(72);
@@ -413,9 +459,8 @@ void PageWidgets::buildTest(QWidget *page) {
 
     auto *tests = new QGridLayout;
     for (int i = 1; i <= 8; ++i) {
-        QLabel *test = label(QByteArray("LabelTest" + QByteArray::number(i)).constData());
-        test->setText(QStringLiteral("Test%1 = --- ").arg(i));
-        tests->addWidget(test, (i - 1) % 4, (i - 1) / 4);
+        tests->addWidget(label(QByteArray("LabelTest" + QByteArray::number(i)).constData()),
+                         (i - 1) % 4, (i - 1) / 4);
     }
     grid->addLayout(tests, 2, 0, 1, 3);
     grid->setRowStretch(3, 1);
@@ -447,10 +492,6 @@ void PageWidgets::buildMonitor(QWidget *panel) {
           "LabelAdvance3", "LabelAdvance4", "LabelDwell", "LabelDwellOpt", "LabelMonSnimac1",
           "LabelMonSnimac2", "LabelPriveraPoz", "LabelPriveraMer"})
         get<QLabel>(n)->setMinimumWidth(170);
-    // Until the unit's first reply the read-outs without a text of their own show their
-    // form without a value.
-    get<QLabel>("LabelRpm")->setText(QStringLiteral("RPM = --- "));
-    get<QLabel>("LabelNapeti")->setText(QStringLiteral("U = --- [V]"));
 }
 
 void PageWidgets::build() {

@@ -21,16 +21,28 @@ class QTabWidget;
 // the arrow keys or the wheel, so steps can be told apart from typing.
 // Like an edit with a separate up-down control, a click on the arrows does not take the
 // focus (so it does not end the editing of another control); a click on the text does.
+// Numbers show with the digit groups of the chosen language; typed text is read with or
+// without them.
 class UpDownSpin : public QSpinBox {
 public:
     UpDownSpin();
     std::function<void()> onStep;
     void stepBy(int steps) override;
-    // The text the edit shows for its position (with the thousands separator).
+    // The text the edit shows for its position (with the language's digit groups).
     QString positionText() const { return textFromValue(value()); }
+    // Text typed into the edit that its position does not show yet.
+    bool hasTypedText() const { return text() != positionText(); }
+    // Shows the position again in the number marks of the current language.
+    void showNumberMarks();
+
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
 
 protected:
+    int valueFromText(const QString &text) const override;
+    QString textFromValue(int value) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 class TabModel;

@@ -94,11 +94,8 @@ TEST_F(WindowE2eTest, ReadShowsVerifyOkAndTheUnitsValues) {
 TEST_F(WindowE2eTest, ProgramAfterAnEditLeavesTheNewImageInTheUnit) {
     create();
     ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
-    auto *limiter = find<QSpinBox>("EditOmez2");
-    limiter->setFocus();
-    limiter->selectAll();
-    QTest::keyClicks(limiter, "14000");
-    QTest::keyClick(limiter, Qt::Key_Return);
+    typeInto(find<QSpinBox>("EditOmez2"), "14000");
+    key(Qt::Key_Return);
     ASSERT_EQ(window->image()[AdrbLimiter], 140);
 
     QTest::mouseClick(find<QPushButton>("BitBtnProgram"), Qt::LeftButton);
@@ -109,6 +106,40 @@ TEST_F(WindowE2eTest, ProgramAfterAnEditLeavesTheNewImageInTheUnit) {
     ParamImage ours = window->image();
     unit[kReadProhibitOffset] = ours[kReadProhibitOffset] = 0;
     EXPECT_EQ(unit, ours);
+}
+
+TEST_F(WindowE2eTest, F9ProgramsAValueTypedButNotConfirmed) {
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    typeInto(limiter, "14,500");
+    key(Qt::Key_F9);
+    ASSERT_TRUE(stepUntil([&] { return message() == "Program device:: OK"; }, 200))
+        << message().toStdString();
+    EXPECT_EQ(sim.unit().memory().image[AdrbLimiter], 145);
+    EXPECT_EQ(window->image()[AdrbLimiter], 145);
+    EXPECT_EQ(limiter->text(), "14,500");
+}
+
+TEST_F(WindowE2eTest, ReadOutsShowPlaceholdersWhenTheUnitFallsSilent) {
+    create();
+    auto *rpm = find<QLabel>("LabelRpm");
+    auto *pickup = find<QLabel>("LabelMonSnimac1");
+    const QString pickupPlaceholder = window->textSlots().pickup + " 1 = ---";
+    ASSERT_TRUE(stepUntil([&] { return connected() && rpm->text() != "RPM = --- "; }, 60));
+    EXPECT_NE(pickup->text(), pickupPlaceholder);
+    sim.faults().silent = true;
+    // Nothing answers, so there is nothing to wait for between the ticks.
+    for (int i = 0; i < 30 && connected(); ++i)
+        ticks(1);
+    ASSERT_FALSE(connected());
+    EXPECT_EQ(rpm->text(), "RPM = --- ");
+    EXPECT_EQ(find<QLabel>("LabelNapeti")->text(), "U = --- [V]");
+    EXPECT_EQ(pickup->text(), pickupPlaceholder);
+    EXPECT_EQ(find<QLabel>("LabelAdvance1")->text(),
+              window->textSlots().advance + QString::fromUtf8(" 1 = --- [°]"));
+    sim.faults().silent = false;
+    EXPECT_TRUE(stepUntil([&] { return connected() && rpm->text() != "RPM = --- "; }, 60));
 }
 
 TEST_F(WindowE2eTest, NoConnectionWhenTheUnitGoesAndBackWhenItReturns) {

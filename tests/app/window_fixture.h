@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -81,6 +84,32 @@ protected:
     void ticks(int n) {
         for (int i = 0; i < n; ++i)
             window->Timer1Timer();
+    }
+
+    // A click at a point of the window, delivered to the deepest widget under it as the
+    // platform delivers it.
+    void clickAt(const QPoint &inWindow) {
+        QWidget *target = window->childAt(inWindow);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                          target->mapFrom(window.get(), inWindow));
+    }
+    // A click on the digits of a number field.
+    void clickInText(QSpinBox *spin) {
+        QLineEdit *edit = spin->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        clickAt(edit->mapTo(window.get(), QPoint(edit->width() - 6, edit->height() / 2)));
+    }
+    // Keys go to whatever has the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    }
+    void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // Click into a number field, select its text and type over it, without confirming.
+    void typeInto(QSpinBox *spin, const QString &text) {
+        clickInText(spin);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(text);
     }
 
     template <typename T> T *find(const char *name) const {

@@ -6,6 +6,7 @@
 #include "app/event_log_viewer.h"
 #include "app/lend_message.h"
 #include "files/image_backup.h"
+#include "files/param_file.h"
 #include "files/window_fit.h"
 #include "link/port_control.h"
 #include "params/defaults.h"
@@ -125,10 +126,8 @@ TEST_F(WindowTest, SettingsAndImageBackupAreWrittenAtCloseAndReadAtNextStart) {
     find<QAction>("MenuCzech")->trigger();
     find<QAction>("MenuCom5")->trigger();
     auto *limiter = find<QSpinBox>("EditOmez2");
-    limiter->setFocus();
-    limiter->selectAll();
-    QTest::keyClicks(limiter, "12300");
-    QTest::keyClick(limiter, Qt::Key_Return);
+    typeInto(limiter, "12300");
+    key(Qt::Key_Return);
     ASSERT_EQ(window->image()[AdrbLimiter], 123);
     window->close();
 
@@ -217,13 +216,47 @@ TEST_F(WindowTest, UpDownThenCheckBoxCommitTogetherAtOnce) {
 TEST_F(WindowTest, EnterMovesTheFocusOnAndCommits) {
     create();
     auto *limiter = find<QSpinBox>("EditOmez2");
-    limiter->setFocus();
-    limiter->selectAll();
-    QTest::keyClicks(limiter, "9900");
-    QTest::keyClick(limiter, Qt::Key_Return);
+    typeInto(limiter, "9900");
+    EXPECT_TRUE(limiter->hasFocus());
+    key(Qt::Key_Return);
     EXPECT_FALSE(limiter->hasFocus());
-    EXPECT_EQ(limiter->text(), QLocale().toString(9900));
+    EXPECT_EQ(limiter->text(), "9,900");
     EXPECT_EQ(window->image()[AdrbLimiter], 99);
+}
+
+TEST_F(WindowTest, ATypedValueNotYetConfirmedIsTakenBeforeCommandsLanguageAndClose) {
+    create();
+    auto *limiter = find<QSpinBox>("EditOmez2");
+
+    // Save (F2) writes it into the file.
+    fileToSave = dir.filePath("typed.qtr");
+    typeInto(limiter, "12100");
+    key(Qt::Key_F2);
+    ASSERT_TRUE(QFile::exists(fileToSave));
+    EXPECT_EQ(window->image()[AdrbLimiter], 121);
+    ParamImage fromFile{};
+    EXPECT_TRUE(loadParameterFile(fileToSave, fromFile, -1, {}).accepted);
+    EXPECT_EQ(fromFile[AdrbLimiter], 121);
+
+    // A language change takes it in the marks it was typed in, then shows the new ones.
+    typeInto(limiter, "12,200");
+    find<QAction>("MenuGerman")->trigger();
+    EXPECT_EQ(window->image()[AdrbLimiter], 122);
+    EXPECT_EQ(limiter->text(), "12.200");
+
+    // Printing (Ctrl+P) puts it on paper as the value the parameters hold.
+    window->setPrintToPdf(dir.filePath("typed.pdf"));
+    typeInto(limiter, "12.300");
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(dir.filePath("typed.pdf")));
+    EXPECT_EQ(window->image()[AdrbLimiter], 123);
+
+    // Closing the window keeps it in the image backup.
+    typeInto(limiter, "12.400");
+    window->close();
+    ParamImage backup{};
+    EXPECT_EQ(readImageBackupFile(configFile("_Korvalent_v80ini"), backup), kImageSize);
+    EXPECT_EQ(backup[AdrbLimiter], 124);
 }
 
 TEST_F(WindowTest, PageRulesApplyOnCommit) {

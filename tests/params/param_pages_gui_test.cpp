@@ -18,12 +18,14 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -118,6 +120,45 @@ protected:
             spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, spin);
         QTest::mouseClick(spin, Qt::LeftButton, {}, up.center());
     }
+    // Clicks into the digits of a number field as a person does: at a point of the window
+    // over the field's text, delivered to the deepest widget under that point.
+    void clickInText(QSpinBox *spin) {
+        QLineEdit *edit = spin->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        clickAt(edit->mapTo(&window, QPoint(edit->width() - 6, edit->height() / 2)));
+    }
+    void clickAt(const QPoint &inWindow) {
+        QWidget *target = window.childAt(inWindow);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, inWindow));
+    }
+    void clickTab(int page) {
+        QTabBar *bar = pages->pageControl()->tabBar();
+        clickAt(bar->mapTo(&window, bar->tabRect(page).center()));
+        QApplication::processEvents();
+    }
+    // Keys as a person types them: to whatever has the focus.
+    void type(const QString &text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                                c.unicode() < 0x100 ? Qt::Key(c.toUpper().unicode())
+                                                    : Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    }
+    // Click into the field, select its text and type over it, without confirming.
+    void typeInto(QSpinBox *spin, const QString &text) {
+        clickInText(spin);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(text);
+    }
+    void setLanguage(int language) {
+        setCurrentLanguage(language);
+        textSlots.refill(language);
+        pages->refreshTexts();
+    }
     void clickRadio(const char *group, int index) {
         auto *button =
             find<QRadioButton>(QByteArray(group + QByteArray::number(index)).constData());
@@ -198,7 +239,9 @@ TEST_F(PagesTest, DwellShortAndLongRewriteTheDwellTime) {
     clickRadio("RadioGroupDwell", 2); // Manual shows the dwell time
     auto *time = find<QSpinBox>("EditDwellTime");
     ASSERT_TRUE(time->isVisible());
-    time->setValue(5000);
+    typeInto(time, QStringLiteral("5000"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(image[AdrbDwellTime], 50);
     clickRadio("RadioGroupDwell", 1); // Long
     EXPECT_EQ(image[AdrbDwellMode], 1);
     EXPECT_EQ(image[AdrbDwellTime], 30);
@@ -255,11 +298,8 @@ TEST_F(PagesTest, ValuesTheListsDoNotOfferSurviveACommit) {
 TEST_F(PagesTest, EnterCommitsMovesTheFocusAndInsertsNothing) {
     show(ParamPages::PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
-    limiter->setFocus();
-    QApplication::processEvents();
-    limiter->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12000"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeInto(limiter, QStringLiteral("12000"));
+    key(Qt::Key_Return);
     EXPECT_EQ(image[AdrbLimiter], 120);
     EXPECT_FALSE(limiter->hasFocus());
     EXPECT_EQ(limiter->value(), 12000);
@@ -278,18 +318,172 @@ TEST_F(PagesTest, TypedTextOutsideTheRangeIsRefusedAndTheEditShowsItsValueAgain)
     };
     for (const Case &c :
          {Case{"5", Qt::Key_Return}, Case{"", Qt::Key_Return}, Case{"5", Qt::Key_Tab}}) {
-        limiter->setFocus();
-        QApplication::processEvents();
-        limiter->selectAll();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
-        QTest::keyClick(QApplication::focusWidget(), c.leaveBy);
+        clickInText(limiter);
+        ASSERT_EQ(QApplication::focusWidget(), limiter);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        type(QString::fromLatin1(c.typed));
+        key(c.leaveBy);
         QApplication::processEvents();
         EXPECT_EQ(limiter->value(), before) << c.typed;
-        EXPECT_EQ(limiter->text(), QLocale().toString(before)) << c.typed;
+        EXPECT_EQ(limiter->text(), QLocale(QLocale::English).toString(before)) << c.typed;
         EXPECT_EQ(image[AdrbLimiter], stored) << c.typed;
     }
     EXPECT_EQ(entries(), 0);
+}
+
+TEST_F(PagesTest, AClickInTheTextOfANumberFieldGivesItTheKeys) {
+    struct Case {
+        int page;
+        const char *field;
+        const char *typed;
+        int offset;
+        int stored;
+    };
+    const Case cases[] = {
+        {ParamPages::PageMisc, "EditOmez2", "12500", AdrbLimiter, 125},
+        {ParamPages::PageBike, "EditRpmKorekce", "-7", AdrbTachoCorrection, 100 - 7},
+        {ParamPages::PageServo, "EditServoHyster", "500", AdrbServoHyster, 100},
+        {ParamPages::PageTest, "EditTestRpm", "3000", AdrbTestRpm, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        show(c.page);
+        auto *spin = find<QSpinBox>(c.field);
+        clickInText(spin);
+        EXPECT_EQ(QApplication::focusWidget(), spin);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Return);
+        EXPECT_EQ(image[c.offset], c.stored);
+    }
+
+    // The arrows step without taking the focus from the field being edited.
+    show(ParamPages::PageMisc);
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    auto *light = find<QSpinBox>("EditPilotLight");
+    clickInText(light);
+    ASSERT_EQ(QApplication::focusWidget(), light);
+    const int before = limiter->value();
+    clickUp(limiter);
+    EXPECT_EQ(limiter->value(), before + 100);
+    EXPECT_EQ(QApplication::focusWidget(), light);
+}
+
+TEST_F(PagesTest, KeysAfterAClickInANumberFieldNoLongerReachTheMapEditor) {
+    show(ParamPages::PageAdvance);
+    auto *editor = find<QWidget>("TabAdvance");
+    clickAt(editor->mapTo(&window, QPoint(editor->width() / 2, editor->height() / 2)));
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    const ParamImage before = image;
+
+    auto *base = find<QSpinBox>("EditBaseAdv");
+    clickInText(base);
+    EXPECT_EQ(QApplication::focusWidget(), base);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("17"));
+    key(Qt::Key_Return);
+    ParamImage expected = before;
+    expected[AdrbBaseAdv] = 17;
+    EXPECT_EQ(image, expected) << "the map is unchanged";
+}
+
+TEST_F(PagesTest, ATypedValueNotYetConfirmedIsTakenByEveryReadOfThePage) {
+    show(ParamPages::PageMisc);
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    const int before = limiter->value();
+
+    // Commands (Program, Verify, Save, closing) read the page into the image.
+    typeInto(limiter, QStringLiteral("12500"));
+    pages->readActivePageIntoImage();
+    EXPECT_EQ(image[AdrbLimiter], 125);
+    EXPECT_EQ(limiter->text(), QStringLiteral("12,500"));
+
+    // Text that is not a number of the range is refused and the field shows its value.
+    typeInto(limiter, QStringLiteral("99"));
+    pages->readActivePageIntoImage();
+    EXPECT_EQ(image[AdrbLimiter], 125);
+    EXPECT_EQ(limiter->text(), QStringLiteral("12,500"));
+
+    // A page change takes it as an edit of the page being left.
+    typeInto(limiter, QStringLiteral("13000"));
+    const int entriesBefore = entries();
+    clickTab(ParamPages::PageBike);
+    EXPECT_EQ(pages->activePage(), ParamPages::PageBike);
+    EXPECT_EQ(image[AdrbLimiter], 130);
+    EXPECT_EQ(entries(), entriesBefore + 1);
+    EXPECT_EQ(host.sourceName, QStringLiteral("EditOmez2"));
+    EXPECT_NE(before, 13000);
+
+    // So does the window before a language change or printing.
+    show(ParamPages::PageMisc);
+    typeInto(limiter, QStringLiteral("13500"));
+    pages->takeTypedValues();
+    EXPECT_EQ(image[AdrbLimiter], 135);
+    EXPECT_EQ(entries(), entriesBefore + 2);
+    pages->takeTypedValues();
+    EXPECT_EQ(entries(), entriesBefore + 2) << "nothing typed, nothing committed";
+}
+
+TEST_F(PagesTest, NumberFieldsAndReadOutsUseTheLanguagesDigitGroups) {
+    // "10,500" is ten point five to a German reader; each language shows and reads its own.
+    struct Case {
+        int language;
+        const char *shown; // 10500 in the field
+        QString typed;     // what a person of that language types
+        const char *volts; // 14.2 V read out
+        const char *rpm;   // 10500 rpm read out
+    };
+    const Case cases[] = {
+        {LangEnglish, "10,500", QStringLiteral("11,200"), "U = 14.2 [V]", "RPM = 10,500 "},
+        {LangGerman, "10.500", QStringLiteral("11.200"), "U = 14,2 [V]", "RPM = 10.500 "},
+        {LangFrench, "10 500", QStringLiteral("11\u202F200"), "U = 14,2 [V]", "RPM = 10 500 "},
+        {LangCzech, "10 500", QStringLiteral("11\u00A0200"), "U = 14,2 [V]", "RPM = 10 500 "},
+    };
+    show(ParamPages::PageMisc);
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    Frame f{};
+    f[0] = kMonitorReplyHeader;
+    f[2] = 10500 & 0xFF;
+    f[3] = 10500 >> 8;
+    f[6] = 14200 & 0xFF;
+    f[7] = 14200 >> 8;
+    sealFrame(f);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        image[AdrbLimiter] = 105;
+        pages->Refresh();
+        setLanguage(c.language);
+        EXPECT_EQ(limiter->text(), QString::fromUtf8(c.shown));
+
+        for (const QString &typed : {c.typed, QStringLiteral("11200"), QStringLiteral("11 200")}) {
+            if (typed.contains(QLatin1Char(' ')) && digitGroupMark() != QLatin1Char(' '))
+                continue;
+            image[AdrbLimiter] = 105;
+            pages->Refresh();
+            typeInto(limiter, typed);
+            key(Qt::Key_Return);
+            EXPECT_EQ(image[AdrbLimiter], 112) << typed.toStdString();
+        }
+
+        LiveValues live;
+        MonitorView view;
+        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image.data()),
+                                       MonitorTexts{&textSlots, nullptr}, live, view, nullptr));
+        pages->showMonitor(view, live);
+        EXPECT_EQ(find<QLabel>("LabelNapeti")->text(), QString::fromUtf8(c.volts));
+        EXPECT_EQ(find<QLabel>("LabelRpm")->text(), QString::fromUtf8(c.rpm));
+    }
+
+    // A decimal number in German is refused, not read as 25.
+    setLanguage(LangGerman);
+    show(ParamPages::PageAdvance);
+    auto *base = find<QSpinBox>("EditBaseAdv");
+    const int before = base->value();
+    typeInto(base, QStringLiteral("2.5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(base->value(), before);
+    EXPECT_EQ(image[AdrbBaseAdv], before);
 }
 
 TEST_F(PagesTest, UndoOfAServoChangeBringsTheServoPageBack) {
@@ -403,12 +597,15 @@ TEST_F(PagesTest, MiscPageStateFollowsInputsChannelsAndService) {
 
 TEST_F(PagesTest, CompensationReachesTheImageOnlyInServiceMode) {
     show(ParamPages::PageMisc);
+    // Outside service mode the field is hidden; whatever it holds is not read.
+    ASSERT_FALSE(find<QSpinBox>("EditKompenz1")->isVisible());
     find<QSpinBox>("EditKompenz1")->setValue(40);
     QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_EQ(image[AdrbKompenz], kFactoryCompensation);
     serviceMode = true;
+    image[AdrbBike] = kBikeSpecial;
     pages->Refresh();
-    find<QSpinBox>("EditKompenz1")->setValue(40);
+    typeInto(find<QSpinBox>("EditKompenz1"), QStringLiteral("40"));
     QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_EQ(image[AdrbKompenz], 40);
 }
@@ -501,34 +698,54 @@ TEST_F(PagesTest, LanguageSwitchToCzechAndBackRestoresEveryText) {
     EXPECT_EQ(snapshot(), english);
 }
 
-TEST_F(PagesTest, MonitorViewReachesTheLabelsWhichKeepTheirTextsAfterALoss) {
+TEST_F(PagesTest, ReadOutsShowPlaceholdersFromTheMomentTheConnectionIsLost) {
     auto *rpm = find<QLabel>("LabelRpm");
     auto *dwell = find<QLabel>("LabelDwell");
+    auto *pickup = find<QLabel>("LabelMonSnimac1");
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = --- "));
     EXPECT_EQ(dwell->text(), textSlots.dwell + QStringLiteral(" = ---"));
     MonitorView view;
-    view.LabelRpm.text = QStringLiteral("RPM = 4321 ");
+    view.LabelRpm.text = QStringLiteral("RPM = 4,321 ");
     view.LabelRpm.colour = LabelColour::Red;
     view.LabelDwell.text = QStringLiteral("Dwell = 3.2 [ms]");
+    view.LabelMonSnimac1.text = QStringLiteral("Pick-up (CKPS) 1 - is running");
+    view.LabelMonSnimac1.colour = LabelColour::Green;
     view.CGaugeRpm.value = 39;
+    LiveValues live;
+    live.rpm = 4321;
+    pages->showMonitor(view, live);
     pages->setConnected(true);
-    pages->showMonitor(view, LiveValues{});
-    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4321 "));
+    ticks(1);
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4,321 "));
     EXPECT_EQ(rpm->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(find<QProgressBar>("CGaugeRpm")->value(), 39);
-    EXPECT_EQ(dwell->text(), QStringLiteral("Dwell = 3.2 [ms]"));
+    EXPECT_EQ(pages->advanceEditor().liveRpm, 4321);
+
+    // "No Connection": no value of the last reply stays on screen as if it were live.
     pages->setConnected(false);
     pages->UpdatePageState();
-    EXPECT_EQ(dwell->text(), QStringLiteral("Dwell = 3.2 [ms]")) << "keeps its last value";
-    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4321 "));
+    ticks(1);
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = --- "));
+    EXPECT_EQ(find<QLabel>("LabelNapeti")->text(), QStringLiteral("U = --- [V]"));
+    EXPECT_EQ(dwell->text(), textSlots.dwell + QStringLiteral(" = ---"));
+    EXPECT_EQ(pickup->text(), textSlots.pickup + QStringLiteral(" 1 = ---"));
+    EXPECT_EQ(find<QLabel>("LabelAdvance1")->text(),
+              textSlots.advance + QStringLiteral(" 1 = --- [°]"));
+    EXPECT_NE(rpm->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_NE(pickup->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(find<QProgressBar>("CGaugeRpm")->value(), 0);
+    EXPECT_EQ(pages->advanceEditor().liveRpm, 0) << "no live point in the map";
 
-    // A language refresh while "No Connection" shows brings the placeholders back, in the
-    // new language, and the next page state update keeps them.
-    setCurrentLanguage(LangCzech);
-    textSlots.refill(LangCzech);
-    pages->refreshTexts();
+    // A language refresh meanwhile keeps them, in the new language.
+    setLanguage(LangCzech);
     pages->UpdatePageState();
     EXPECT_EQ(dwell->text(), textSlots.dwell + QStringLiteral(" = ---"));
     EXPECT_NE(textSlots.dwell, QStringLiteral("Dwell"));
+
+    // The next reply shows its values again.
+    pages->showMonitor(view, live);
+    pages->setConnected(true);
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4,321 "));
 }
 
 TEST_F(PagesTest, MapEditorStepsCloseOnThePagesTicks) {
@@ -660,8 +877,6 @@ TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
         EXPECT_EQ(s->maximum(), r.max) << r.name;
         EXPECT_EQ(s->singleStep(), r.step) << r.name;
     }
-    find<QSpinBox>("EditOmez2")->setValue(11000);
-    EXPECT_EQ(find<QSpinBox>("EditOmez2")->text(), QLocale().toString(11000));
     const char *tabs[] = {"TabSheetRuzne",  "TabSheetBike",  "TabSheetAdvance",
                           "TabSheetPwrOut", "TabSheetServo", "TabSheet_Ladeni"};
     for (int i = 0; i < ParamPages::PageCount; ++i)
