@@ -7,7 +7,7 @@ PKGS=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
     qt6-translations-l10n libgl-dev libglx-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth x11-utils imagemagick poppler-utils fonts-dejavu-core
+    xvfb xauth x11-utils xdotool xclip python3 imagemagick poppler-utils fonts-dejavu-core
 )
 missing=()
 for p in "${PKGS[@]}"; do

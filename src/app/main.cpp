@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/glyphs.h"
 #include "app/tformhlav.h"
+#include "app/widget_map.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,5 +68,6 @@ int main(int argc, char *argv[]) {
     window.FormCreate();
     window.show();
     closeOnTerminate(&window);
+    startWidgetMapWriter(&window);
     return QApplication::exec();
 }
