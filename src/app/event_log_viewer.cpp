@@ -30,9 +30,16 @@ EventLogViewer::EventLogViewer(QWidget *parent) : QWidget(parent) {
     updateVisibility();
 }
 
-void EventLogViewer::setCaptions(const QString &open, const QString &findAndLoad) {
+void EventLogViewer::setTexts(const QString &open, const QString &findAndLoad,
+                              const QString &notFound, const QString &loaded) {
     LogOpen->setText(open);
     LogFind->setText(findAndLoad);
+    if (Log_Edit->text() == m_notFound)
+        Log_Edit->setText(notFound);
+    else if (Log_Edit->text() == m_loaded)
+        Log_Edit->setText(loaded);
+    m_notFound = notFound;
+    m_loaded = loaded;
 }
 
 void EventLogViewer::updateVisibility() {
@@ -58,10 +65,10 @@ void EventLogViewer::LogFindClick() {
     const QByteArray needle = Log_Edit->text().toLatin1();
     const LogFindResult result = findLogRecord(*m_file, needle);
     if (!result.found) {
-        Log_Edit->setText(QString::fromLatin1(kLogNotFoundText));
+        Log_Edit->setText(m_notFound);
         return;
     }
-    Log_Edit->setText(QString::fromLatin1(kLogLoadedText));
+    Log_Edit->setText(m_loaded);
     if (loadImage)
         loadImage(result.image);
 }

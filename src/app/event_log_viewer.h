@@ -3,6 +3,8 @@
 // takes a text, and "Log find and load" loads the image stored after the first record
 // that contains the text.
 
+#include "files/event_log.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QWidget>
@@ -24,8 +26,10 @@ public:
     std::function<void(const QByteArray &image)> loadImage;
 
     bool isFileOpen() const { return m_file != nullptr; }
-    // The two button captions in the current language (the language refresh).
-    void setCaptions(const QString &open, const QString &findAndLoad);
+    // The two button captions and the two results in the current language (the language
+    // refresh). A result already shown follows the language too.
+    void setTexts(const QString &open, const QString &findAndLoad, const QString &notFound,
+                  const QString &loaded);
 
     QPushButton *LogOpen;
     QPushButton *LogFind;
@@ -38,4 +42,6 @@ public slots:
 private:
     void updateVisibility();
     std::unique_ptr<QFile> m_file;
+    QString m_notFound = QString::fromLatin1(kLogNotFoundText);
+    QString m_loaded = QString::fromLatin1(kLogLoadedText);
 };

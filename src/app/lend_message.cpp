@@ -1,10 +1,48 @@
 #include "app/lend_message.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 const char kLendSocketName[] = "korvalent-v80";
 
 namespace {
+
+#ifdef Q_OS_UNIX
+// Only the owner may enter the socket's folder.
+constexpr mode_t kPrivateFolderMode = 0700;
+
+// The user's own folder under the temporary folder, made when missing. Another user may
+// have made a folder of that name first (the temporary folder is shared): then it is not
+// used.
+LendSocketPath privateTempFolderSocket() {
+    LendSocketPath result;
+    const QString folder =
+        QDir::tempPath() + QStringLiteral("/korvalent-%1").arg(unsigned(::getuid()));
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        result.error =
+            QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return result;
+    }
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 0077) != 0) {
+        result.error = QStringLiteral("%1 is not a folder of this user's alone").arg(folder);
+        return result;
+    }
+    result.path = folder + QLatin1Char('/') + QLatin1String(kLendSocketName);
+    return result;
+}
+#endif
 
 std::optional<std::uint64_t> parseNumber(const QByteArray &word) {
     bool ok = false;
@@ -34,4 +72,16 @@ std::optional<LendMessage> parseLendMessage(const QByteArray &line) {
     m.portParam = std::int64_t(*port);
     m.action = std::uint32_t(*action);
     return m;
+}
+
+LendSocketPath lendSocketPath() {
+#ifdef Q_OS_UNIX
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return {QDir::cleanPath(runtime) + QLatin1Char('/') + QLatin1String(kLendSocketName), {}};
+    return privateTempFolderSocket();
+#else
+    // Named pipes are per session already.
+    return {QString::fromLatin1(kLendSocketName), {}};
+#endif
 }

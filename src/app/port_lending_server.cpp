@@ -13,30 +13,52 @@ PortLendingServer::PortLendingServer(QObject *parent)
     : QObject(parent), m_server(new QLocalServer(this)) {
     // Only the user's own programs may borrow the port.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(kMaxConnections);
     connect(m_server, &QLocalServer::newConnection, this, &PortLendingServer::acceptConnections);
 }
 
 PortLendingServer::~PortLendingServer() = default;
 
-bool PortLendingServer::listen(const QString &name) {
+bool PortLendingServer::listen(const QString &path) {
+    m_error.clear();
+    if (path.isEmpty()) {
+        m_error = QStringLiteral("no socket path");
+        return false;
+    }
     // Asked first: with restricted access the server replaces an existing socket file
     // without complaint, which would take the socket from a running instance.
     QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(kProbeTimeoutMs))
+    probe.connectToServer(path);
+    if (probe.waitForConnected(kProbeTimeoutMs)) {
+        m_error = QStringLiteral("%1 is in use by another running Korvalent").arg(path);
         return false;
-    QLocalServer::removeServer(name); // left behind by a run that crashed
-    return m_server->listen(name);
+    }
+    QLocalServer::removeServer(path); // left behind by a run that crashed
+    if (!m_server->listen(path)) {
+        m_error = QStringLiteral("%1: %2").arg(path, m_server->errorString());
+        return false;
+    }
+    return true;
 }
 
 QString PortLendingServer::serverName() const {
-    return m_server->serverName();
+    return m_server->fullServerName();
 }
 
 void PortLendingServer::acceptConnections() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (m_connections >= kMaxConnections) {
+            // More loaders than any real use needs: refuse rather than pile up sockets.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_connections;
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            --m_connections;
+            socket->deleteLater();
+        });
     }
 }
 

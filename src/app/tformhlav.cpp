@@ -142,6 +142,7 @@ void TFormHlav::FormCreate() {
     // 6-7: settings, window rectangle, image backup, history menu.
     readSettings();
     rebuildHistoryMenu();
+    updateComDevices();
     // 8: the command-line language word overrides the setting.
     const int commandLanguage =
         languageFromArguments(QStringList() << QString() << m_options.arguments);
@@ -182,11 +183,8 @@ void TFormHlav::FormCreate() {
     QTabWidget *tabs = m_pages->pageControl();
     tabs->setTabVisible(ParamPages::PagePwrOut, false);
 
-    if (m_options.listenForLoader) {
-        m_lending = new PortLendingServer(this);
-        m_lending->onMessage = [this](const LendMessage &m) { loaderMessage(m); };
-        m_lending->listen();
-    }
+    if (m_options.listenForLoader)
+        startLendingServer();
     // A table that outgrew its room would shift every field behind it: say so at once.
     checkAddressTables([this](const QString &message) { dialogs.inform(this, message); });
     Timer1->start();
@@ -210,8 +208,7 @@ void TFormHlav::readSettings() {
 
     m_portIndexSetting = s.portIndex;
     m_scanIndexSetting = s.scanIndex;
-    // French is only reachable through the command-line word.
-    setCurrentLanguage(s.language == LangFrench ? int(LangEnglish) : int(s.language));
+    setCurrentLanguage(s.language);
     m_slots.fileName = s.File;
     m_dialogDir = s.IniDir;
     m_openDialogFile = s.IniDir;
@@ -394,6 +391,21 @@ void TFormHlav::portOpenFailed(const QString &reason) {
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
     dialogs.inform(this, text);
+}
+
+void TFormHlav::startLendingServer() {
+    m_lending = new PortLendingServer(this);
+    m_lending->onMessage = [this](const LendMessage &m) { loaderMessage(m); };
+    const LendSocketPath socket = lendSocketPath();
+    if (m_lending->listen(socket.path))
+        return;
+    // Said once, where the technician looks and in the service log; the program works on
+    // without the loader's port lending.
+    const QString where = socket.path.isEmpty() ? socket.error : m_lending->errorString();
+    const QString text = m_slots.lendUnavailable.arg(where);
+    qWarning("%s", qPrintable(text));
+    m_link->postMessage(text, true, false);
+    m_log.logNotice(m_image, QStringLiteral("PortLendingUnavailable"), where);
 }
 
 void TFormHlav::loaderMessage(const LendMessage &message) {

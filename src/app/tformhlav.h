@@ -7,6 +7,7 @@
 // Timer1Timer, ...) and stay thin: the work is done by the core objects they call.
 
 #include "files/app_settings.h"
+#include "files/atomic_file.h"
 #include "files/config_paths.h"
 #include "files/event_log.h"
 #include "files/recent_files.h"
@@ -93,6 +94,8 @@ public:
     QString currentFileName() const { return m_slots.fileName; }
     QString normalCaption() const;
     QTimer *timer() const { return Timer1; }
+    // The firmware loader's socket; nullptr when the run does not listen.
+    const PortLendingServer *lendingServer() const { return m_lending; }
     // Prints into this PDF file without the print dialog (tests, batch use).
     void setPrintToPdf(const QString &path) { m_printToPdf = path; }
 
@@ -165,6 +168,7 @@ private:
     void readSettings();
     void writeSettings();
     void fitWindowToMonitor();
+    void startLendingServer();
     void validate();
     void setCaption();
 
@@ -172,6 +176,7 @@ private:
     bool newCommand(int page);
     void openCommand(bool proposeDefault, int page);
     void saveCommand(bool proposeDefault);
+    QString saveErrorText(const QString &path, const FileWriteError &error) const;
     void readPageForCommand(const char *action);
     void postStart(const QString &text);
     void hideMessage();
@@ -179,7 +184,9 @@ private:
     void setLanguageItemsChecked();
     void updateUndoButtons();
     void updateLockControls();
-    void updateComStatusTips();
+    // The COM entries' captions ("Com 3  /dev/ttyUSB0") and status tips.
+    void updateComDevices();
+    static QString comEntryCaption(int index, const QString &device = QString());
     void applyWindowPrintingState(bool printing);
     void loadImageFromLog(const QByteArray &bytes);
     int activePage() const;

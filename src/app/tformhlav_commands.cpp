@@ -7,6 +7,7 @@
 #include "dialogs/lock_close_dialog.h"
 #include "files/form_printer.h"
 #include "files/param_file.h"
+#include "files/print_file_name.h"
 #include "i18n/language.h"
 #include "params/defaults.h"
 
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -91,10 +93,12 @@ void TFormHlav::MenuHistory(int entry) {
 }
 
 bool TFormHlav::loadFile(const QString &path, int page) {
-    const ParamFileLoad result =
-        loadParameterFile(path, m_image, page, [this](ParamFileNotice notice) {
-            dialogs.inform(this, noticeText(notice, m_slots));
-        });
+    // A damaged file may hold many signatures of unknown versions: one message per load.
+    ParamFileNotices notices;
+    const ParamFileLoad result = loadParameterFile(
+        path, m_image, page, [&notices](ParamFileNotice notice) { notices.add(notice); });
+    if (!notices.empty())
+        dialogs.inform(this, notices.text(m_slots));
     if (!result.opened) {
         dialogs.inform(this, m_slots.fileError);
     } else if (result.accepted) {
@@ -126,6 +130,16 @@ void TFormHlav::saveCommand(bool proposeDefault) {
     saveFile(name);
 }
 
+QString TFormHlav::saveErrorText(const QString &path, const FileWriteError &error) const {
+    QString text = m_slots.fileError + QLatin1Char('\n') + m_slots.saveFolder.arg(error.folder) +
+                   QLatin1Char('\n') + error.reason;
+    // The program's folder is often a system folder: say where to save instead.
+    const QString exeDir = QFileInfo(m_dataFileDefault).absolutePath();
+    if (error.folderReadOnly && QFileInfo(path).absolutePath() == exeDir)
+        text += QStringLiteral("\n\n") + m_slots.exeDirReadOnly;
+    return text;
+}
+
 bool TFormHlav::saveFile(const QString &path) {
     m_log.action = QStringLiteral("MenuSave");
     m_pages->readActivePageIntoImage();
@@ -134,11 +148,10 @@ bool TFormHlav::saveFile(const QString &path) {
     std::optional<int> calib;
     if (m_link->connected())
         calib = m_link->liveValues().calibrationCoefficient;
-    QString error;
+    FileWriteError error;
     if (!writeParameterFile(path, m_image, calib, &error)) {
         // The previous file is still intact; say why this one could not be written.
-        dialogs.inform(this, error.isEmpty() ? m_slots.fileError
-                                             : m_slots.fileError + QLatin1Char('\n') + error);
+        dialogs.inform(this, saveErrorText(path, error));
         return false;
     }
     rememberFile(path);
@@ -164,6 +177,9 @@ void TFormHlav::MenuExitClick() {
 
 void TFormHlav::MenuCom1Click(int index) {
     m_link->selectPort(index);
+    // While a loader has the port nothing is opened and the port reports no check mark:
+    // the menu still shows the one choice made.
+    portMenuChecked(m_link->port().portIndex());
 }
 
 void TFormHlav::readPageForCommand(const char *action) {
@@ -288,13 +304,13 @@ void TFormHlav::refreshAllTexts() {
     setCaption();
     applyTranslatedCaptions();
     setLanguageItemsChecked();
-    MenuFrench->setVisible(false);
     // The live labels of the last monitor reply follow at once; the placeholders then
     // replace them while "No Connection" shows.
     if (m_link)
         m_link->retranslateMonitor();
     m_pages->refreshTexts();
-    logViewer->setCaptions(m_slots.logOpen, m_slots.logFindAndLoad);
+    logViewer->setTexts(m_slots.logOpen, m_slots.logFindAndLoad, m_slots.logNotFound,
+                        m_slots.logLoaded);
     installQtTranslations();
 }
 
@@ -355,14 +371,21 @@ void TFormHlav::printPages(const QList<int> &pages) {
     // The paper shows the values the parameters hold, a typed one included.
     m_pages->takeTypedValues();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(normalCaption().trimmed());
+    // The print dialog builds the file it proposes for printing to a file from the
+    // document name, so the name is a plain file name; with no printer to choose, the
+    // whole proposal is given.
+    const PrintFileProposal proposal = printFileProposal(m_slots.fileName);
+    printer.setDocName(proposal.docName);
     // The window is wider than high: it fills a landscape page best.
     printer.setPageOrientation(width() > height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!m_printToPdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_printToPdf);
-    } else if (!dialogs.print(this, printer)) {
-        return;
+    } else {
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            printer.setOutputFileName(proposal.pdfPath);
+        if (!dialogs.print(this, printer))
+            return;
     }
 
     // The date and time of printing go on paper where the connection label stands.
@@ -399,7 +422,7 @@ void TFormHlav::printPages(const QList<int> &pages) {
         m_pages->UpdatePageState(page);
         centralWidget()->layout()->activate();
         if (!output.printForm(centralWidget())) {
-            dialogs.inform(this, QStringLiteral("The printer could not be opened."));
+            dialogs.inform(this, m_slots.printerError);
             break;
         }
     }

@@ -146,7 +146,6 @@ void TFormHlav::buildMenus() {
         addMenuAction(MenuLanguage, "MenuCzech", QKeySequence(), &TFormHlav::MenuCzechClick);
     for (QAction *a : {MenuEnglish, MenuGerman, MenuFrench, MenuCzech})
         a->setCheckable(true);
-    MenuFrench->setVisible(false);
 
     MenuHelp = bar->addMenu(QStringLiteral("&Help"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
@@ -156,20 +155,36 @@ void TFormHlav::buildMenus() {
 }
 
 void TFormHlav::buildComMenu() {
+    // One port at a time: the entries are one exclusive choice, and clicking the checked
+    // entry keeps its check mark.
+    auto *choice = new QActionGroup(this);
+    choice->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (int i = 0; i < kComEntries; ++i) {
         const bool autoEntry = i == kComEntries - 1;
-        auto *item = new QAction(
-            autoEntry ? QStringLiteral("Com Auto") : QStringLiteral("Com %1").arg(i + 1), this);
+        auto *item = new QAction(comEntryCaption(i), this);
         item->setObjectName(autoEntry ? QStringLiteral("MenuComAuto")
                                       : QStringLiteral("MenuCom%1").arg(i + 1));
         item->setCheckable(true);
+        item->setActionGroup(choice);
         connect(item, &QAction::triggered, this, [this, i] { MenuCom1Click(i); });
         MenuCom->addAction(item);
         MenuComItems << item;
     }
     // The device paths behind the numbers can change while the program runs (adapters
-    // plugged in), so the tips are filled each time the menu opens.
-    connect(MenuCom, &QMenu::aboutToShow, this, &TFormHlav::updateComStatusTips);
+    // plugged in), so they are looked up each time the menu opens.
+    connect(MenuCom, &QMenu::aboutToShow, this, &TFormHlav::updateComDevices);
+}
+
+QString TFormHlav::comEntryCaption(int index, const QString &device) {
+    if (index == kComEntries - 1)
+        return QStringLiteral("Com Auto");
+    QString caption = QStringLiteral("Com %1").arg(index + 1);
+    if (!device.isEmpty()) {
+        // "&" in a path would turn the next character into a mnemonic.
+        caption +=
+            QStringLiteral("  ") + QString(device).replace(QLatin1Char('&'), QLatin1String("&&"));
+    }
+    return caption;
 }
 
 void TFormHlav::buildToolBar() {
@@ -305,11 +320,14 @@ void TFormHlav::buildUi() {
     setStatusBar(StatusBar1);
 }
 
-void TFormHlav::updateComStatusTips() {
+void TFormHlav::updateComDevices() {
+    const ComPortMap &map = m_link->comMap();
+    const QStringList devices = map.devices();
     for (int i = 0; i < MenuComItems.size(); ++i) {
         const bool autoEntry = i == MenuComItems.size() - 1;
-        MenuComItems[i]->setStatusTip(autoEntry ? QStringLiteral("COM1 ... COM31")
-                                                : m_link->comMap().pathFor(i + 1));
+        const QString path = autoEntry ? QString() : map.pathFor(i + 1, devices);
+        MenuComItems[i]->setText(comEntryCaption(i, path));
+        MenuComItems[i]->setStatusTip(autoEntry ? QStringLiteral("COM1 ... COM31") : path);
     }
 }
 
@@ -330,15 +348,6 @@ void TFormHlav::rebuildHistoryMenu() {
 // theirs in refreshTexts().
 void TFormHlav::applyTranslatedCaptions() {
     applyCaptions(this, currentLanguage(), m_pages ? m_pages->pageControl() : nullptr);
-    // Tool buttons share hints with their menu items where the table has none of their own.
-    const std::pair<QToolButton *, QAction *> shared[] = {{SpeedButtonZpet, MenuZpet},
-                                                          {SpeedButtonZnovu, MenuZnovu}};
-    for (const auto &[button, action] : shared) {
-        if (button->toolTip().isEmpty())
-            button->setToolTip(action->toolTip());
-        if (button->statusTip().isEmpty())
-            button->setStatusTip(action->statusTip());
-    }
 }
 
 void TFormHlav::installQtTranslations() {

@@ -13,12 +13,16 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kVersionMajor = 80;
 constexpr int kVersionMinor = 2;
 constexpr QSize kClientSize(551, 351);
 constexpr QSize kBannerSize(542, 241);
+// Texts keep this distance from the box's right edge.
+constexpr int kTextMargin = 4;
 
 QLabel *makeLabel(QWidget *parent, const char *name) {
     auto *label = new QLabel(parent);
@@ -29,6 +33,26 @@ QLabel *makeLabel(QWidget *parent, const char *name) {
 void place(QLabel *label, int left, int top, int width, int height) {
     label->setGeometry(left, top, width, height);
     label->setVisible(true);
+}
+
+// The box's layout was measured for one font; the fonts found here are often wider. A
+// label therefore grows to its text (never below its laid-out size) and, when it would
+// then leave the box, moves left to end at the margin.
+// Labels given together form a column: they keep one left edge.
+void fitToText(std::initializer_list<QLabel *> column, int margin) {
+    int width = 0;
+    int left = 0;
+    for (QLabel *label : column) {
+        const QFontMetrics fm(label->font());
+        width = std::max({width, label->width(), fm.horizontalAdvance(label->text()) + 2});
+        left = label->x();
+    }
+    const int right = (*column.begin())->parentWidget()->width() - margin;
+    left = std::min(left, right - width + 1);
+    for (QLabel *label : column) {
+        const QFontMetrics fm(label->font());
+        label->setGeometry(left, label->y(), width, std::max(label->height(), fm.height()));
+    }
 }
 
 void setBlackFont(QLabel *label, int pixelHeight) {
@@ -176,6 +200,9 @@ void TFormAbout::layOut() {
     place(LabelExit, 284, 303, 35, 29);
     setBlackFont(LabelExit, 23);
     place(Image2, 7, 4, kBannerSize.width(), kBannerSize.height());
+    for (QLabel *l : {Label2, Label3, Label4, Label10, LabelExit})
+        fitToText({l}, kTextMargin);
+    fitToText({LabelDate, LabelTime, LabelRsKey}, kTextMargin);
 }
 
 void TFormAbout::Button1Click() {

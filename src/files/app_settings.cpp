@@ -59,9 +59,6 @@ AppSettings loadAppSettings(const QString &path, const SettingsDefaults &d) {
     s.portIndex = quint8(integer(kKeyComPort, kDefaultComPort) - 1);
     s.scanIndex = quint8(integer(kKeyComPortAuto, kDefaultComPortAuto) - 1);
     s.language = quint8(integer(kKeyLanguage, kDefaultLanguage));
-    // French is not offered at start; a stored French starts in English.
-    if (s.language == LangFrench)
-        s.language = 0;
     s.File = ini.readString(sec, QLatin1String(kKeyFile));
     s.IniDir = ini.readString(sec, QLatin1String(kKeyIniDir));
     s.ActivePageIndex = integer(kKeyActivePage, d.ActivePageIndex);

@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -15,6 +19,9 @@
 #endif
 
 namespace {
+
+// Read and write for everyone before the umask, as open(2) with O_CREAT is usually asked.
+constexpr unsigned kNewFileBaseMode = 0666;
 
 AtomicWriteFaultHook &faultHook() {
     static AtomicWriteFaultHook hook;
@@ -26,10 +33,19 @@ bool injectedFault(const char *step) {
     return hook && hook(step);
 }
 
-bool fail(QString *error, const QString &reason) {
-    if (error)
-        *error = reason;
+bool fail(FileWriteError *error, const QString &folder, const QString &reason,
+          bool noSuchFolder = false) {
+    if (error) {
+        error->folder = QDir::toNativeSeparators(folder);
+        error->reason = reason;
+        error->noSuchFolder = noSuchFolder;
+        error->folderReadOnly = false;
+    }
     return false;
+}
+
+QString systemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // Renames `from` over `to`, replacing an existing target in one step.
@@ -43,43 +59,129 @@ bool replaceFile(const QString &from, const QString &to) {
 #endif
 }
 
+#ifdef Q_OS_UNIX
+unsigned processUmask() {
+    // Read without changing it where the system tells (Linux 4.7 on); otherwise set and
+    // restore at once, which is safe on the one thread that writes files.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("\nUmask:");
+        if (at >= 0) {
+            bool ok = false;
+            const QByteArray value = text.mid(at + 7, text.indexOf('\n', at + 1) - at - 7);
+            const unsigned mask = value.trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mask & 0777;
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return unsigned(mask) & 0777;
+}
+
+// The mode for the temporary file: the replaced file's permission bits, or a new file's.
+bool applyMode(int fd, const QString &target, bool exists) {
+    mode_t mode = mode_t(newFileMode());
+    if (exists) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+            mode = st.st_mode & 07777;
+    }
+    return ::fchmod(fd, mode) == 0;
+}
+
+// Makes the rename durable: the folder's entry is written out as well.
+void syncFolder(const QString &folder) {
+    if (injectedFault("sync folder"))
+        return;
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+#endif
+
 } // namespace
+
+QString FileWriteError::text() const {
+    return QStringLiteral("Cannot write in the folder %1: %2").arg(folder, reason);
+}
+
+unsigned newFileMode() {
+#ifdef Q_OS_UNIX
+    return kNewFileBaseMode & ~processUmask();
+#else
+    return kNewFileBaseMode;
+#endif
+}
 
 void setAtomicWriteFaultHook(AtomicWriteFaultHook hook) {
     faultHook() = std::move(hook);
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error) {
+    FileWriteError details;
+    const bool ok = writeFileAtomically(path, data, &details);
+    if (!ok && error)
+        *error = details.text();
+    return ok;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data, FileWriteError *error) {
     // A symbolic link stays a link: the file it points to is the one replaced.
     const QFileInfo link(path);
     const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
+    const QString folder = target.absolutePath();
     if (target.isDir())
-        return fail(error, QStringLiteral("%1 is a folder").arg(path));
+        return fail(error, target.absoluteFilePath(), systemReason(EISDIR), true);
+    if (!QFileInfo(folder).isDir())
+        return fail(error, folder, systemReason(ENOENT), true);
 
     // The temporary file lives beside the target so that the rename stays on one disk.
-    QTemporaryFile temp(target.absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
-                        target.fileName() + QStringLiteral(".XXXXXX"));
-    if (injectedFault("create") || !temp.open())
-        return fail(error, QStringLiteral("Cannot create a file in %1: %2")
-                               .arg(target.absolutePath(), temp.errorString()));
+    QTemporaryFile temp(folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (injectedFault("create")) {
+        fail(error, folder, systemReason(EROFS));
+        if (error)
+            error->folderReadOnly = true;
+        return false;
+    }
+    errno = 0;
+    if (!temp.open()) {
+        const int code = errno;
+        fail(error, folder, code ? systemReason(code) : temp.errorString());
+        if (error)
+            error->folderReadOnly = code == EACCES || code == EPERM || code == EROFS;
+        return false;
+    }
 
     if (injectedFault("write") || temp.write(data) != data.size())
-        return fail(error, QStringLiteral("Cannot write %1: %2").arg(path, temp.errorString()));
+        return fail(error, folder, temp.errorString());
 
+    const bool exists = target.exists();
     bool flushed = !injectedFault("flush") && temp.flush();
 #ifdef Q_OS_UNIX
+    flushed = flushed && applyMode(temp.handle(), target.absoluteFilePath(), exists);
     flushed = flushed && ::fsync(temp.handle()) == 0;
-#endif
     if (!flushed)
-        return fail(error, QStringLiteral("Cannot write %1: %2").arg(path, temp.errorString()));
-
-    // Keep the permissions of the file being replaced.
-    if (target.exists())
+        return fail(error, folder, errno ? systemReason(errno) : temp.errorString());
+#else
+    if (exists)
         temp.setPermissions(QFile::permissions(target.absoluteFilePath()));
+    if (!flushed)
+        return fail(error, folder, temp.errorString());
+#endif
     temp.close();
 
+    errno = 0;
     if (injectedFault("rename") || !replaceFile(temp.fileName(), target.absoluteFilePath()))
-        return fail(error, QStringLiteral("Cannot replace %1").arg(path));
+        return fail(error, folder, errno ? systemReason(errno) : systemReason(EIO));
     temp.setAutoRemove(false);
+#ifdef Q_OS_UNIX
+    syncFolder(folder);
+#endif
     return true;
 }

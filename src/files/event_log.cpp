@@ -49,7 +49,8 @@ void EventLog::logStep(const ParamImage &image, const QDateTime &now) {
     if (m_path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
 
-    const bool changed = m_counter == 0 || image != m_lastCompared;
+    const bool changed = m_counter == 0 || m_forceRecord || image != m_lastCompared;
+    m_forceRecord = false;
     m_lastCompared = image;
     if (changed) {
         QByteArray bytes;
@@ -62,6 +63,22 @@ void EventLog::logStep(const ParamImage &image, const QDateTime &now) {
     ++m_counter;
     action = QLatin1String(kClearedAction);
     sourceInt = 0;
+}
+
+void EventLog::logNotice(const ParamImage &image, const QString &what, const QString &detail,
+                         const QDateTime &now) {
+    const QString pendingAction = action;
+    const QString pendingSource = source;
+    const int pendingSourceInt = sourceInt;
+    action = what;
+    source = detail;
+    sourceInt = 0;
+    m_forceRecord = true;
+    logStep(image, now);
+    m_forceRecord = false;
+    action = pendingAction;
+    source = pendingSource;
+    sourceInt = pendingSourceInt;
 }
 
 LogFindResult findLogRecord(QIODevice &log, const QByteArray &needle, int chunkSize) {

@@ -40,6 +40,12 @@ public:
     // cannot be opened for appending.
     void logStep(const ParamImage &image, const QDateTime &now = QDateTime::currentDateTime());
 
+    // A record for something that happened besides an image change (`what` as the action,
+    // `detail` as the source), written even when the image is unchanged. The caller's
+    // pending action and source stay as they were. Service mode only, like every record.
+    void logNotice(const ParamImage &image, const QString &what, const QString &detail,
+                   const QDateTime &now = QDateTime::currentDateTime());
+
     int recordCounter() const { return m_counter; }
 
     // The record bytes as logStep writes them (header line, image, closing text), without
@@ -53,6 +59,7 @@ private:
     bool m_serviceMode = false;
     ParamImage m_lastCompared{};
     int m_counter = 0;
+    bool m_forceRecord = false;
 };
 
 // Result of searching a log for a text.

@@ -400,6 +400,11 @@ bool writeParameterFile(const QString &path, const ParamImage &image, std::optio
     return writeFileAtomically(path, formatParameterFile(image, calibCoef), error);
 }
 
+bool writeParameterFile(const QString &path, const ParamImage &image, std::optional<int> calibCoef,
+                        FileWriteError *error) {
+    return writeFileAtomically(path, formatParameterFile(image, calibCoef), error);
+}
+
 int readParameterFile(const QByteArray &text, ParamImage &image, int page,
                       const ParamFileNoticeFn &notify) {
     return Reader(text, image, page, notify).run();
@@ -428,4 +433,27 @@ ParamFileLoad loadParameterFile(const QString &path, ParamImage &image, int page
 
 QString noticeText(ParamFileNotice notice, const TextSlots &texts) {
     return notice == ParamFileNotice::OlderVersion ? texts.olderFile : texts.fileVersion;
+}
+
+void ParamFileNotices::add(ParamFileNotice notice) {
+    if (notice == ParamFileNotice::OlderVersion)
+        ++olderVersion;
+    else
+        ++unmatchedVersion;
+}
+
+QString ParamFileNotices::text(const TextSlots &texts) const {
+    QStringList parts;
+    const std::pair<ParamFileNotice, int> kinds[] = {
+        {ParamFileNotice::UnmatchedVersion, unmatchedVersion},
+        {ParamFileNotice::OlderVersion, olderVersion}};
+    for (const auto &[notice, count] : kinds) {
+        if (count == 0)
+            continue;
+        QString line = noticeText(notice, texts);
+        if (count > 1)
+            line += QStringLiteral(" (%1\u00D7)").arg(count);
+        parts << line;
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }

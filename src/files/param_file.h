@@ -4,6 +4,7 @@
 // takes versions 88, 75, 54 and 48, skips every word it does not know, and can load the
 // fields of one parameter group only ("Open for actual page").
 
+#include "files/atomic_file.h"
 #include "params/param_image.h"
 
 #include <QByteArray>
@@ -26,6 +27,9 @@ QByteArray formatParameterFile(const ParamImage &image, std::optional<int> calib
 // intact and `error` gets the reason.
 bool writeParameterFile(const QString &path, const ParamImage &image, std::optional<int> calibCoef,
                         QString *error = nullptr);
+// The same, telling the folder and the system's reason of a failure.
+bool writeParameterFile(const QString &path, const ParamImage &image, std::optional<int> calibCoef,
+                        FileWriteError *error);
 
 // Notices the reader gives while scanning the signature (only when messages are shown).
 enum class ParamFileNotice {
@@ -58,6 +62,17 @@ ParamFileLoad loadParameterFile(const QString &path, ParamImage &image, int page
 
 // The message box text of a notice, from the window's text slots.
 QString noticeText(ParamFileNotice notice, const TextSlots &texts);
+
+// The notices of one load, gathered so that the user gets one message per load: a damaged
+// file may hold many signatures of unknown versions.
+struct ParamFileNotices {
+    int olderVersion = 0;
+    int unmatchedVersion = 0;
+    void add(ParamFileNotice notice);
+    bool empty() const { return olderVersion == 0 && unmatchedVersion == 0; }
+    // One text for the message box: each kind once, a repeated one with its count.
+    QString text(const TextSlots &texts) const;
+};
 
 // Bound on the size of a parameter file that is read (a real file has about 3 KB).
 constexpr qint64 kMaxParamFileSize = 4 * 1024 * 1024;

@@ -21,6 +21,11 @@ static const TextSet kSaveHint = {"Save parameters to file", "Parameter in Datei
                                   "Uložit parametry do souboru"};
 static const TextSet kPrintHint = {"Print window", "Fenster drucken", "Imprimer la fenêtre",
                                    "Tisk okna"};
+static const TextSet kUndoHint = {"Undo last change", "Letzte Änderung rückgängig machen",
+                                  "Annuler la dernière modification", "Vrátit poslední změnu"};
+static const TextSet kRedoHint = {
+    "Redo undone change", "Rückgängig gemachte Änderung wiederherstellen",
+    "Rétablir la modification annulée", "Znovu provést vrácenou změnu"};
 static const TextSet kReadHint = {"Read parameters from ignition", "Parameter aus Zündung lesen",
                                   "Lire les paramètres de l'allumage",
                                   "Číst parametry ze zapalování"};
@@ -197,16 +202,8 @@ static std::vector<CaptionEntry> buildCaptions() {
          -1,
          {"Add 1 degree of curve A", "1 Grad zu Kurve A addieren", "Ajouter 1 degré à la courbe A",
           "Přidat 1 stupeň ke křivce A"}},
-        {"MenuZpet",
-         Hint,
-         -1,
-         {"Undo last change", "Letzte Änderung rückgängig machen",
-          "Annuler la dernière modification", "Vrátit poslední změnu"}},
-        {"MenuZnovu",
-         Hint,
-         -1,
-         {"Redo undone change", "Rückgängig gemachte Änderung wiederherstellen",
-          "Rétablir la modification annulée", "Znovu provést vrácenou změnu"}},
+        {"MenuZpet", Hint, -1, kUndoHint},
+        {"MenuZnovu", Hint, -1, kRedoHint},
         {"MenuLanguage",
          Hint,
          -1,
@@ -248,6 +245,8 @@ static std::vector<CaptionEntry> buildCaptions() {
         {"SpeedButtonNew", Hint, -1, kNewHint},
         {"SpeedButtonSave", Hint, -1, kSaveHint},
         {"SpeedButtonPrint", Hint, -1, kPrintHint},
+        {"SpeedButtonZpet", Hint, -1, kUndoHint},
+        {"SpeedButtonZnovu", Hint, -1, kRedoHint},
         {"SpeedButtonLockOpen", Hint, -1, kLockHint},
         {"SpeedButtonLockClose", Hint, -1, kUnlockHint},
         {"BitBtnProgram", Hint, -1, kProgramHint},
@@ -321,8 +320,8 @@ static std::vector<CaptionEntry> buildCaptions() {
         {"RadioGroupDwell",
          Items,
          -1,
-         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManual\nAuto", "Short\nLong\nManual\nAuto",
-          "Krátké\nDlouhé\nManuálně\nAuto"}},
+         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManual\nAuto",
+          "Courte\nLongue\nManuelle\nAuto", "Krátké\nDlouhé\nManuálně\nAuto"}},
         {"LabelDwellTime",
          Caption,
          -1,
@@ -580,7 +579,7 @@ static std::vector<CaptionEntry> buildCaptions() {
           "1 Zündung pro Umdrehung\n2 Zündungen pro Umdrehung\n3 Zündungen pro Umdrehung\n"
           "1 Zündung pro 2 Umdrehungen (Nockenwelle)",
           "1 allumage par tour\n2 allumages par tour\n3 allumages par tour\n"
-          "1 ignition per 2 revolutions (camshaft)",
+          "1 allumage pour 2 tours (arbre à cames)",
           "1 zápal za otáčku\n2 zápaly za otáčku\n3 zápaly za otáčku\n"
           "1 zápal za 2 otáčky (vačkový hřídel)"}},
 

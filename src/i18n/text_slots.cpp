@@ -44,7 +44,7 @@ static const SlotText kSlotTexts[] = {
     {&TextSlots::subversionMismatch,
      {"Unmatched subversion of PC and Ignition programs!",
       "Inkongruend SubVersion PC und der Zündung!",
-      "Unmatched subversion of PC and Ignition programs!",
+      "Sous-version du boitier d´alumage non compatible avec programme PC!",
       "Neshodné podverze proramu v PC a zapalování!"}},
     {&TextSlots::advance, {"Advance", "Vorzündung", "Avance", "Předstih"}},
     {&TextSlots::programmingCount,
@@ -133,12 +133,32 @@ static const SlotText kSlotTexts[] = {
      {"Not found...", "Nicht gefunden...", "Introuvable...", "Nenalezeno..."}},
     {&TextSlots::logLoaded, {"Loaded...", "Geladen...", "Chargé...", "Načteno..."}},
     {&TextSlots::verifyOk, {": OK", ": OK", ": OK", ": OK"}},
+    {&TextSlots::printerError,
+     {"The printer could not be opened.", "Der Drucker konnte nicht geöffnet werden.",
+      "L'imprimante n'a pas pu être ouverte.", "Tiskárnu nelze otevřít."}},
+    {&TextSlots::saveFolder,
+     {"Cannot save in the folder %1:", "Im Ordner %1 kann nicht gespeichert werden:",
+      "Impossible d'enregistrer dans le dossier %1 :", "Do složky %1 nelze uložit:"}},
+    {&TextSlots::exeDirReadOnly,
+     {"The program's folder is read-only for you: save the file in another folder, for "
+      "example your home folder.",
+      "Der Programmordner ist für Sie schreibgeschützt: Speichern Sie die Datei in einem "
+      "anderen Ordner, zum Beispiel in Ihrem persönlichen Ordner.",
+      "Le dossier du programme est en lecture seule pour vous : enregistrez le fichier dans un "
+      "autre dossier, par exemple votre dossier personnel.",
+      "Složka programu je pro vás jen ke čtení: uložte soubor do jiné složky, například do své "
+      "domovské složky."}},
+    {&TextSlots::lendUnavailable,
+     {"Port lending to the firmware loader is off: cannot listen on %1",
+      "Portfreigabe für den Bootloader ist aus: %1 kann nicht geöffnet werden",
+      "Prêt du port au bootloader désactivé : impossible d'écouter sur %1",
+      "Zapůjčení portu bootloaderu je vypnuto: nelze naslouchat na %1"}},
 };
 
 static const TextSet kProductTitle = {"  Korvalent", "  Korvalent", "  Korvalent", "  Korvalent"};
 static const TextSet kLentPortCaption = {
-    "  (Disconnected by bootloader)", "  (Disconnected by bootloader)",
-    "  (Disconnected by bootloader)", "  (Dočasně odpojeno bootloaderem)"};
+    "  (Disconnected by bootloader)", "  (Vom Bootloader vorübergehend getrennt)",
+    "  (Déconnecté par le bootloader)", "  (Dočasně odpojeno bootloaderem)"};
 
 // The table fills all slots but the product title, the lent-port caption, the two built
 // slots and the file name.

@@ -57,9 +57,13 @@ struct TextSlots {
     QString logNotFound;     // "Not found..."
     QString logLoaded;       // "Loaded..."
     QString verifyOk;        // ": OK" (appended to the verifying slot)
+    QString printerError;    // "The printer could not be opened."
+    QString saveFolder;      // "Cannot save in the folder %1:" (a failed save; the reason follows)
+    QString exeDirReadOnly;  // the program's folder is read-only: where to save instead
+    QString lendUnavailable; // the firmware loader's socket could not be opened (%1: path)
 
     // The number of slots, fileName included.
-    static constexpr int kSlotCount = 51;
+    static constexpr int kSlotCount = 55;
 
     // Refills every slot except fileName in `language`, in the fixed order
     // (lent-port caption first; the manual error after the manual).

@@ -34,12 +34,27 @@ QStringList ComPortMap::systemDevices() {
     return sortedDevices(paths);
 }
 
-QString ComPortMap::pathFor(int comNumber) const {
+QStringList ComPortMap::devices() const {
+    return m_fixedSystemDevices ? m_systemDevices : systemDevices();
+}
+
+QString ComPortMap::namedPath(int comNumber) const {
     if (auto it = m_overrides.find(comNumber); it != m_overrides.end() && !it->isEmpty())
         return *it;
     if (auto it = m_configured.find(comNumber); it != m_configured.end() && !it->isEmpty())
         return *it;
-    const QStringList devices = m_fixedSystemDevices ? m_systemDevices : systemDevices();
+    return QString();
+}
+
+QString ComPortMap::pathFor(int comNumber) const {
+    const QString named = namedPath(comNumber);
+    // The system is asked only when no path was named.
+    return named.isEmpty() ? pathFor(comNumber, devices()) : named;
+}
+
+QString ComPortMap::pathFor(int comNumber, const QStringList &devices) const {
+    if (const QString named = namedPath(comNumber); !named.isEmpty())
+        return named;
     if (comNumber >= 1 && comNumber <= devices.size())
         return devices.at(comNumber - 1);
     return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);

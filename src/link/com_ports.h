@@ -23,6 +23,10 @@ public:
     void setSystemDevices(const QStringList &paths);
 
     QString pathFor(int comNumber) const;
+    // The same against a device list asked for once (a menu resolves every number).
+    QString pathFor(int comNumber, const QStringList &devices) const;
+    // The device list step 3 uses: the replaced one, else the system's at this moment.
+    QStringList devices() const;
 
     // The system's serial devices in the order above.
     static QStringList systemDevices();
@@ -30,6 +34,9 @@ public:
     static QStringList sortedDevices(QStringList paths);
 
 private:
+    // Steps 1 and 2: the path named for the number, or "".
+    QString namedPath(int comNumber) const;
+
     QMap<int, QString> m_overrides;
     QMap<int, QString> m_configured;
     QStringList m_systemDevices;

@@ -6,11 +6,16 @@
 #include "files/event_log.h"
 #include "link/port_control.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QTest>
-#include <QUuid>
+
+#include "../support/scoped_env.h"
+
+#include <memory>
+#include <unistd.h>
 
 TEST_F(WindowTest, LogViewerFindsARecordAndLoadsItsImage) {
     const QString logPath = dir.filePath("QTR_ZTQ71_v80.log");
@@ -48,15 +53,17 @@ TEST_F(WindowTest, LogViewerFindsARecordAndLoadsItsImage) {
 }
 
 TEST(PortLendingServer, PassesWellFormedLinesAndKeepsARunningOwner) {
-    const QString name =
-        QStringLiteral("korvalent-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
     PortLendingServer server;
     std::vector<LendMessage> received;
     server.onMessage = [&](const LendMessage &m) { received.push_back(m); };
     ASSERT_TRUE(server.listen(name));
+    EXPECT_EQ(server.serverName(), name);
 
     PortLendingServer second;
     EXPECT_FALSE(second.listen(name)) << "a running instance keeps its socket";
+    EXPECT_FALSE(second.errorString().isEmpty());
 
     QLocalSocket loader;
     loader.connectToServer(name);
@@ -77,4 +84,100 @@ TEST(PortLendingServer, PassesWellFormedLinesAndKeepsARunningOwner) {
     again.flush();
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 2000));
     EXPECT_EQ(received.back().action, kLoaderTakeBack);
+}
+
+TEST(PortLendingServer, ServesOnlyAFewLoadersAtOnce) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
+    PortLendingServer server;
+    int received = 0;
+    server.onMessage = [&](const LendMessage &) { ++received; };
+    ASSERT_TRUE(server.listen(name));
+
+    constexpr int kTried = PortLendingServer::kMaxConnections + 3;
+    std::vector<std::unique_ptr<QLocalSocket>> loaders;
+    for (int i = 0; i < kTried; ++i) {
+        loaders.push_back(std::make_unique<QLocalSocket>());
+        loaders.back()->connectToServer(name);
+        ASSERT_TRUE(loaders.back()->waitForConnected(2000));
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(server.connectionCount(), PortLendingServer::kMaxConnections);
+    int open = 0;
+    for (const auto &loader : loaders)
+        open += loader->state() == QLocalSocket::ConnectedState ? 1 : 0;
+    EXPECT_EQ(open, PortLendingServer::kMaxConnections);
+
+    // A served loader still gets through; once it leaves, a new one is served.
+    loaders.front()->write("0 0x7FFFFFA1\n");
+    loaders.front()->flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == 1; }, 2000));
+    loaders.front()->disconnectFromServer();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return server.connectionCount() == PortLendingServer::kMaxConnections - 1; }, 2000));
+    QLocalSocket late;
+    late.connectToServer(name);
+    ASSERT_TRUE(late.waitForConnected(2000));
+    late.write("0 0x7FFFFFA4\n");
+    late.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == 2; }, 2000));
+}
+
+// The socket lives in the user's runtime folder, so whatever another user left under the
+// shared temporary folder's old name cannot take the port lending away.
+TEST_F(WindowTest, LoaderSocketLivesInTheUsersRuntimeFolder) {
+    QTemporaryDir runtime;
+    QTemporaryDir shared;
+    ScopedEnv tmp("TMPDIR", shared.path().toUtf8());
+    // A foreign leftover at the old place that this user cannot remove.
+    ASSERT_TRUE(QDir().mkpath(shared.filePath("korvalent-v80/owned-by-someone-else")));
+    listenForLoader = true;
+    for (const bool withRuntimeFolder : {true, false}) {
+        SCOPED_TRACE(withRuntimeFolder);
+        ScopedEnv xdg("XDG_RUNTIME_DIR",
+                      withRuntimeFolder ? runtime.path().toUtf8() : QByteArray());
+        create();
+        const QString expected =
+            withRuntimeFolder
+                ? runtime.filePath("korvalent-v80")
+                : shared.filePath(QStringLiteral("korvalent-%1/korvalent-v80").arg(::getuid()));
+        ASSERT_NE(window->lendingServer(), nullptr);
+        EXPECT_EQ(window->lendingServer()->serverName(), expected);
+        EXPECT_TRUE(find<QLabel>("LabelHlaseni")->isHidden()) << "nothing to report";
+
+        const QString normal = window->windowTitle();
+        QLocalSocket loader;
+        loader.connectToServer(expected);
+        ASSERT_TRUE(loader.waitForConnected(2000));
+        loader.write("0 0x7FFFFFA1\n");
+        loader.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->link().port().enabled(); }, 2000));
+        EXPECT_EQ(window->windowTitle(), normal + "     (Disconnected by bootloader)");
+        loader.disconnectFromServer();
+        window.reset();
+    }
+}
+
+TEST_F(WindowTest, ASocketThatCannotBeOpenedIsReportedOnce) {
+    QTemporaryDir runtime;
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // The socket's name is taken by a folder that cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(runtime.filePath("korvalent-v80/in-the-way")));
+    writeConfigFile("test_vendel.txt", "TEST_ENABLE"); // service mode keeps the event log
+    listenForLoader = true;
+    create();
+    ticks(3);
+    auto *message = find<QLabel>("LabelHlaseni");
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_TRUE(
+        message->text().startsWith("Port lending to the firmware loader is off: cannot listen on " +
+                                   runtime.filePath("korvalent-v80")))
+        << message->text().toStdString();
+    EXPECT_EQ(informed.filter("Port lending").size(), 0) << "no modal box for it";
+
+    QFile log(configFile("QTR_ZTQ71_v80.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("ACTION=PortLendingUnavailable"), 1);
+    EXPECT_TRUE(text.contains(QFile::encodeName(runtime.filePath("korvalent-v80"))));
 }

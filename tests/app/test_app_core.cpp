@@ -2,7 +2,16 @@
 #include "app/command_line.h"
 #include "app/lend_message.h"
 
+#include "../support/scoped_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(CommandLine, ComOverridesAreTakenAndBadOnesReported) {
     const CommandLine c =
@@ -49,4 +58,47 @@ TEST(LendMessage, ParsesDecimalAndHexAndRefusesTheRest) {
         }
     }
     EXPECT_FALSE(parseLendMessage(QByteArray(kLendLineMax + 1, '1')));
+}
+
+TEST(LendSocketPath, RuntimeFolderElseAFolderOfTheUsersOwn) {
+    QTemporaryDir runtime;
+    QTemporaryDir shared; // stands for /tmp
+    ScopedEnv tmp("TMPDIR", shared.path().toUtf8());
+    {
+        ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        const LendSocketPath p = lendSocketPath();
+        EXPECT_EQ(p.path, runtime.filePath("korvalent-v80"));
+        EXPECT_TRUE(p.error.isEmpty());
+    }
+    const QString own = shared.filePath(QStringLiteral("korvalent-%1").arg(::getuid()));
+    for (const QByteArray &unusable :
+         {QByteArray(), QByteArray("relative/run"), shared.filePath("missing").toUtf8()}) {
+        SCOPED_TRACE(unusable.toStdString());
+        ScopedEnv xdg("XDG_RUNTIME_DIR", unusable);
+        const LendSocketPath p = lendSocketPath();
+        EXPECT_EQ(p.path, own + "/korvalent-v80");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+TEST(LendSocketPath, AFolderOthersMayEnterOrAFileIsRefused) {
+    QTemporaryDir shared;
+    ScopedEnv tmp("TMPDIR", shared.path().toUtf8());
+    ScopedEnv xdg("XDG_RUNTIME_DIR", QByteArray());
+    const QString own = shared.filePath(QStringLiteral("korvalent-%1").arg(::getuid()));
+    // Made beforehand by someone else, open to all: another user could swap the socket.
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+    LendSocketPath p = lendSocketPath();
+    EXPECT_TRUE(p.path.isEmpty());
+    EXPECT_TRUE(p.error.contains(own)) << p.error.toStdString();
+
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    p = lendSocketPath();
+    EXPECT_TRUE(p.path.isEmpty());
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,8 +49,8 @@ protected:
         StartOptions options;
         options.arguments = arguments;
         options.comOverrides = comOverrides;
-        options.listenForLoader = false;
-        options.exeDir = dir.path() + QLatin1Char('/');
+        options.listenForLoader = listenForLoader;
+        options.exeDir = exeDir.isEmpty() ? dir.path() + QLatin1Char('/') : exeDir;
         window = std::make_unique<TFormHlav>(options);
         window->dialogs.inform = [this](QWidget *, const QString &text) { informed << text; };
         window->dialogs.confirm = [this](QWidget *, const QString &text) {
@@ -112,6 +114,36 @@ protected:
         type(text);
     }
 
+    // Makes the window the active one, so that clicks give the keyboard focus and keys
+    // reach QApplication::focusWidget().
+    void activate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Opens `menu` by a click on its title in the menu bar and clicks `item` in it, as a
+    // user picks a menu command.
+    void clickMenuItem(QMenu *menu, QAction *item) {
+        QMenuBar *bar = window->menuBar();
+        const QRect title = bar->actionGeometry(menu->menuAction());
+        ASSERT_TRUE(title.isValid()) << menu->objectName().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            << menu->objectName().toStdString();
+        const QRect entry = menu->actionGeometry(item);
+        ASSERT_TRUE(entry.isValid()) << item->objectName().toStdString();
+        QWidget *target = menu->childAt(entry.center());
+        if (!target)
+            target = menu;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                          target->mapFrom(menu, entry.center()));
+        QApplication::processEvents();
+        // A closed popup gives the activation back to its window, as a desktop does.
+        if (!window->isActiveWindow())
+            window->activateWindow();
+        QApplication::processEvents();
+    }
+
     template <typename T> T *find(const char *name) const {
         T *w = window->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -120,6 +152,8 @@ protected:
 
     QTemporaryDir dir;
     QMap<int, QString> comOverrides;
+    QString exeDir; // the program's folder; the test folder unless a test says otherwise
+    bool listenForLoader = false;
     std::unique_ptr<TFormHlav> window;
     QStringList informed;
     QStringList questions;

@@ -92,7 +92,7 @@ TEST_F(WindowTest, WithoutSettingsFileStartsCentredInEnglishOnCom1WithHiddenOn) 
     EXPECT_EQ(window->windowTitle(), "  Korvalent       ");
     EXPECT_TRUE(find<QAction>("MenuCom1")->isChecked());
     EXPECT_TRUE(find<QAction>("MenuEnglish")->isChecked());
-    EXPECT_FALSE(find<QAction>("MenuFrench")->isVisible());
+    EXPECT_TRUE(find<QAction>("MenuFrench")->isVisible()) << "French is complete: offered";
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize size = window->size();
@@ -161,7 +161,7 @@ TEST_F(WindowTest, PortAndLanguageFromSettingsAndCommandLine) {
     const Case cases[] = {
         {"ComPort=31\nLanguage=1\n", {}, kComAutoIndex, LangGerman},
         {"ComPort=0\n", {}, 0, LangEnglish},
-        {"Language=2\n", {}, 0, LangEnglish},
+        {"Language=2\n", {}, 0, LangFrench},
         {"Language=2\n", {"FRANCE"}, 0, LangFrench},
         {"Language=3\n", {"english"}, 0, LangCzech},
         {"Language=3\n", {"DEUTSCH"}, 0, LangGerman},

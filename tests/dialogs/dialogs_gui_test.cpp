@@ -128,3 +128,28 @@ TEST(AboutBox, CaptionFollowsTheLanguageAndTheOkTextCloses) {
     EXPECT_EQ(about.result(), QDialog::Accepted);
     setCurrentLanguage(LangEnglish);
 }
+
+// The box was laid out for another font: with the fonts found here every text is shown
+// whole and inside the box, in every language.
+TEST(AboutBox, DateTimeAndVersionShowWholeInsideTheBox) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        setCurrentLanguage(language);
+        TFormAbout about;
+        about.layOut();
+        about.show();
+        for (QLabel *label : {about.LabelDate, about.LabelTime, about.LabelRsKey, about.Label2,
+                              about.Label3, about.Label4, about.Label10, about.LabelExit}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QFontMetrics fm(label->font());
+            EXPECT_GE(label->width(), fm.horizontalAdvance(label->text()));
+            EXPECT_GE(label->height(), fm.height());
+            EXPECT_TRUE(QRect(QPoint(), about.size()).contains(label->geometry()));
+        }
+        // Date, time and version stay one column.
+        EXPECT_EQ(about.LabelDate->x(), about.LabelRsKey->x());
+        EXPECT_EQ(about.LabelTime->x(), about.LabelRsKey->x());
+        EXPECT_EQ(about.size(), QSize(551, 351));
+    }
+    setCurrentLanguage(LangEnglish);
+}

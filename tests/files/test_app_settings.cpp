@@ -51,7 +51,7 @@ TEST_F(SettingsTest, StoredValuesAreReadAndClamped) {
         {"ComPort = 0x0A ", 9, 0, 0},
         {"ComPort=junk", 0, 0, 0},
         {"Language=1", 0, 0, 1},
-        {"Language=2", 0, 0, 0}, // French starts in English
+        {"Language=2", 0, 0, 2}, // French, complete now, is kept
         {"Language=3", 0, 0, 3},
         {"Language=4", 0, 0, 0},
         {"Language=-1", 0, 0, 0},

@@ -6,13 +6,19 @@
 #include "files/param_file.h"
 #include "sample_image.h"
 
+#include "../support/ordinary_user.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +34,11 @@ const Writer kWriters[] = {
     {"image backup",
      [](const QString &p, QString *e) { return writeImageBackupFile(p, sampleImage(), e); }},
 };
+
+mode_t modeOf(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 class AtomicWriteTest : public ::testing::Test {
 protected:
@@ -76,6 +87,64 @@ TEST_F(AtomicWriteTest, ReplacingKeepsThePermissionsAndAFolderIsNoTarget) {
     EXPECT_FALSE(writeFileAtomically(dir.path(), "x", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("missing/x")), "x", &error));
+}
+
+TEST_F(AtomicWriteTest, NewFilesGetTheUsersModeAndReplacedFilesKeepTheirs) {
+    struct Case {
+        mode_t umask;
+        mode_t newMode;
+    };
+    for (const Case c : {Case{022, 0644}, Case{027, 0640}, Case{002, 0664}, Case{077, 0600}}) {
+        SCOPED_TRACE(c.umask);
+        const mode_t previous = ::umask(c.umask);
+        EXPECT_EQ(newFileMode(), unsigned(c.newMode));
+        const QString path = dir.filePath(QStringLiteral("new-%1.qtr").arg(c.umask));
+        ASSERT_TRUE(writeParameterFile(path, sampleImage(), 5));
+        EXPECT_EQ(modeOf(path), c.newMode);
+        ::umask(previous);
+    }
+
+    // A file that is replaced keeps its bits, whatever the umask says.
+    const QString kept = dir.filePath(QStringLiteral("kept.qtr"));
+    ASSERT_TRUE(writeAll(kept, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0604), 0);
+    const mode_t previous = ::umask(077);
+    ASSERT_TRUE(writeFileAtomically(kept, "new"));
+    ::umask(previous);
+    EXPECT_EQ(modeOf(kept), mode_t(0604));
+}
+
+TEST_F(AtomicWriteTest, TheFolderIsSyncedAfterTheRename) {
+    QStringList steps;
+    setAtomicWriteFaultHook([&steps](const char *step) {
+        steps << QString::fromLatin1(step);
+        return false;
+    });
+    ASSERT_TRUE(writeFileAtomically(dir.filePath(QStringLiteral("data.qtr")), "x"));
+    EXPECT_EQ(steps, (QStringList{"create", "write", "flush", "rename", "sync folder"}));
+}
+
+TEST_F(AtomicWriteTest, AReadOnlyFolderIsNamedWithTheSystemsReason) {
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(OrdinaryUser::open(dir.path(), true));
+    ASSERT_TRUE(OrdinaryUser::open(folder, false));
+    FileWriteError error;
+    {
+        OrdinaryUser user;
+        EXPECT_FALSE(writeFileAtomically(folder + QStringLiteral("/data.qtr"), "x", &error));
+    }
+    EXPECT_EQ(error.folder, folder);
+    EXPECT_TRUE(error.folderReadOnly);
+    EXPECT_FALSE(error.noSuchFolder);
+    EXPECT_EQ(error.reason, QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_EQ(error.text(), "Cannot write in the folder " + folder + ": " + error.reason);
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("missing/x")), "x", &error));
+    EXPECT_TRUE(error.noSuchFolder);
+    EXPECT_FALSE(error.folderReadOnly);
+    EXPECT_EQ(error.folder, dir.filePath(QStringLiteral("missing")));
 }
 
 } // namespace

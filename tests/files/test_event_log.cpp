@@ -124,3 +124,26 @@ TEST(EventLogFind, TruncatedTailLoadsOnlyTheBytesPresent) {
 }
 
 } // namespace
+
+TEST_F(EventLogTest, ANoticeIsAlwaysARecordAndKeepsThePendingSource) {
+    EventLog log(path());
+    log.setServiceMode(true);
+    ParamImage image{};
+    log.logStep(image);
+    log.action = QStringLiteral("MenuSave");
+    log.source = QStringLiteral("EditOmez2");
+    log.sourceInt = 3;
+    log.logNotice(image, QStringLiteral("PortLendingUnavailable"), QStringLiteral("/run/x"));
+    EXPECT_EQ(log.recordCounter(), 2);
+    EXPECT_EQ(log.action, "MenuSave");
+    EXPECT_EQ(log.source, "EditOmez2");
+    EXPECT_EQ(log.sourceInt, 3);
+    const QByteArray text = readAll(path());
+    EXPECT_EQ(text.count("<LOG TIME="), 2) << "unchanged image, still a record";
+    EXPECT_TRUE(text.contains("(1)  ACTION=PortLendingUnavailable  SOURCE=/run/x SOURC_INT=0>"));
+
+    // Outside service mode nothing is written.
+    log.setServiceMode(false);
+    log.logNotice(image, QStringLiteral("X"), QString());
+    EXPECT_EQ(readAll(path()).count("<LOG TIME="), 2);
+}

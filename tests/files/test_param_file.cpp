@@ -1,4 +1,6 @@
 #include "files/param_file.h"
+#include "i18n/language.h"
+#include "i18n/text_slots.h"
 #include "params/defaults.h"
 #include "params/param_groups.h"
 #include "sample_image.h"
@@ -144,6 +146,23 @@ TEST_F(ParamFileTest, UnmatchedVersionIsReportedOnceThenTheNextSignatureLoads) {
     EXPECT_EQ(notices.seen, std::vector<ParamFileNotice>{ParamFileNotice::UnmatchedVersion});
     EXPECT_EQ(image[AdrbLimiter], 120);
     EXPECT_EQ(image[AdrbRetard], 7);
+}
+
+TEST(ParamFileNotices, OneTextPerLoadWithTheCountOfARepeatedNotice) {
+    TextSlots texts;
+    texts.refill(LangEnglish);
+    ParamFileNotices notices;
+    EXPECT_TRUE(notices.empty());
+    notices.add(ParamFileNotice::UnmatchedVersion);
+    EXPECT_EQ(notices.text(texts), "Unmatched version of *.qtr file!");
+    notices.add(ParamFileNotice::UnmatchedVersion);
+    notices.add(ParamFileNotice::UnmatchedVersion);
+    EXPECT_EQ(notices.text(texts), QStringLiteral("Unmatched version of *.qtr file! (3\u00D7)"));
+    notices.add(ParamFileNotice::OlderVersion);
+    EXPECT_EQ(notices.text(texts),
+              QStringLiteral("Unmatched version of *.qtr file! (3\u00D7)\n\n") + texts.olderFile);
+    texts.refill(LangCzech);
+    EXPECT_TRUE(notices.text(texts).startsWith("Neshodná verze souboru *.qtr! (3"));
 }
 
 TEST_F(ParamFileTest, RefusedFileLeavesTheImageAsItWas) {

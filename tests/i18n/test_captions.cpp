@@ -15,7 +15,7 @@ static QString member(const TextSet &set, int language) {
 }
 
 // Sets whose member equals the English one on purpose: a word that is the same in that
-// language, or a set that holds English in the shipped French.
+// language.
 static bool sameAsEnglishAllowed(const CaptionEntry &e, int language) {
     const std::string name = e.objectName;
     if (name == "TabSheetServo" || name == "GroupBoxTestServo")
@@ -24,8 +24,6 @@ static bool sameAsEnglishAllowed(const CaptionEntry &e, int language) {
         return true; // "Test"
     if (language == LangFrench && name == "LabelKompenz")
         return true; // "Compensation"
-    if (language == LangFrench && name == "RadioGroupDwell" && e.kind == CaptionKind::Items)
-        return true;
     return false;
 }
 
@@ -179,6 +177,10 @@ TEST(CaptionTable, CoversTheTranslatedControls) {
                            "SpeedButtonNew",
                            "SpeedButtonSave",
                            "SpeedButtonPrint",
+                           "SpeedButtonZpet",
+                           "SpeedButtonZnovu",
+                           "MenuZpet",
+                           "MenuZnovu",
                            "SpeedButtonLockOpen",
                            "SpeedButtonLockClose",
                            "BitBtnProgram",
@@ -240,8 +242,8 @@ TEST(CaptionTable, TellingRows) {
         {"RadioGroupDwell",
          CaptionKind::Items,
          -1,
-         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManual\nAuto", "Short\nLong\nManual\nAuto",
-          "Krátké\nDlouhé\nManuálně\nAuto"}},
+         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManual\nAuto",
+          "Courte\nLongue\nManuelle\nAuto", "Krátké\nDlouhé\nManuálně\nAuto"}},
         {"RadioGroupInput1",
          CaptionKind::Items,
          -1,
@@ -278,12 +280,12 @@ TEST(CaptionTable, TellingRows) {
         }
     }
 
-    // The camshaft item of the lobe-multiple list: German and Czech translated, French English.
+    // The camshaft item of the lobe-multiple list.
     const CaptionEntry *lobes = findCaption("ComboBoxNasobekPalcu", CaptionKind::Items);
     ASSERT_NE(lobes, nullptr);
     const char *camshaft[] = {
         "1 ignition per 2 revolutions (camshaft)", "1 Zündung pro 2 Umdrehungen (Nockenwelle)",
-        "1 ignition per 2 revolutions (camshaft)", "1 zápal za 2 otáčky (vačkový hřídel)"};
+        "1 allumage pour 2 tours (arbre à cames)", "1 zápal za 2 otáčky (vačkový hřídel)"};
     for (int language = 0; language < kLanguageCount; ++language) {
         const QStringList list = lobes->text.text(language).split(QLatin1Char('\n'));
         ASSERT_EQ(list.size(), 4);

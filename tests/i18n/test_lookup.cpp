@@ -34,12 +34,16 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{kTableMapEditor, "Position of Beginning", LangFrench,
                  "Position pour Commencement"},
         TextCase{kTableMapEditor, "Time", LangFrench, "Temp"},
-        // Missing members fall back to English.
-        TextCase{kTableDialogs, "Lock error", LangFrench, "Lock error"},
+        TextCase{kTableDialogs, "Lock error", LangFrench, "Erreur de verrouillage"},
+        TextCase{kTableMapEditor, "Copy", LangGerman, "Kopieren"},
+        TextCase{kTableMapEditor, "RPM", LangFrench, "Régime"},
+        TextCase{kTableMapEditor, "TPS sensor", LangGerman, "TPS-Sensor"},
+        TextCase{kTableMapEditor, "Voltage", LangFrench, "Tension"},
+        // Missing members (words that read the same) fall back to English.
         TextCase{kTableDialogs, "OK", LangGerman, "OK"},
         TextCase{kTableDialogs, "ID", LangCzech, "ID"},
-        TextCase{kTableMapEditor, "Copy", LangGerman, "Copy"},
-        TextCase{kTableMapEditor, "Position of Centre", LangGerman, "Position of Centre"},
+        TextCase{kTableMapEditor, "TPS", LangFrench, "TPS"},
+        TextCase{kTableMapEditor, "Servo", LangGerman, "Servo"},
         // The empty text finds the empty entry 1.
         TextCase{kTableDialogs, "", LangCzech, ""},
         // Exact, case-sensitive match only; a text of the other table is not found.
@@ -68,19 +72,20 @@ TEST_P(LookupByKey, ReturnsMemberOrFallback) {
     EXPECT_EQ(lookupKey(c.table, c.key, c.language), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, LookupByKey,
-                         ::testing::Values(KeyCase{kTableMapEditor, 10011, LangGerman, "Kühl."},
-                                           KeyCase{kTableMapEditor, 10011, LangFrench, "Cool."},
-                                           KeyCase{kTableMapEditor, 10010, LangFrench, "T. moteur"},
-                                           KeyCase{kTableMapEditor, 10010, LangGerman,
-                                                   "Kühlflüssigkeit"},
-                                           KeyCase{kTableMapEditor, 10020, LangGerman, "Inlet Air"},
-                                           KeyCase{kTableMapEditor, 10021, LangEnglish, "Air"},
-                                           KeyCase{kTableMapEditor, 10012, LangEnglish, kNotFound},
-                                           KeyCase{kTableDialogs, 10011, LangGerman, kNotFound},
-                                           KeyCase{5, 10011, LangGerman, kNotFound},
-                                           // Key 0 is the first unkeyed entry, the empty text.
-                                           KeyCase{kTableMapEditor, 0, LangCzech, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LookupByKey,
+    ::testing::Values(KeyCase{kTableMapEditor, 10011, LangGerman, "Kühl."},
+                      KeyCase{kTableMapEditor, 10011, LangFrench, "T. mot."},
+                      KeyCase{kTableMapEditor, 10010, LangFrench, "T. moteur"},
+                      KeyCase{kTableMapEditor, 10010, LangGerman, "Kühlflüssigkeit"},
+                      KeyCase{kTableMapEditor, 10020, LangGerman, "Ansaugluft"},
+                      KeyCase{kTableMapEditor, 10021, LangFrench, "Air"},
+                      KeyCase{kTableMapEditor, 10021, LangEnglish, "Air"},
+                      KeyCase{kTableMapEditor, 10012, LangEnglish, kNotFound},
+                      KeyCase{kTableDialogs, 10011, LangGerman, kNotFound},
+                      KeyCase{5, 10011, LangGerman, kNotFound},
+                      // Key 0 is the first unkeyed entry, the empty text.
+                      KeyCase{kTableMapEditor, 0, LangCzech, ""}));
 
 TEST(LookupTables, HaveTheirSizeNotFoundEntryAndKeys) {
     const LookupTable dialogs = lookupTable(kTableDialogs);
@@ -117,12 +122,76 @@ TEST(LookupTables, HaveTheirSizeNotFoundEntryAndKeys) {
     EXPECT_STREQ(last.cz, "");
 }
 
-// No French member exists in the dialog table, so French shows English there throughout.
-TEST(LookupTables, DialogTableHasFrenchOnlyForYesAndNo) {
-    const LookupTable t = lookupTable(kTableDialogs);
-    for (std::size_t i = 1; i < t.size; ++i) {
-        const bool yesNo =
-            QByteArray(t.entries[i].en) == "YES" || QByteArray(t.entries[i].en) == "NO";
-        EXPECT_EQ(t.entries[i].fr != nullptr, yesNo) << t.entries[i].en;
+// Every text of both tables exists in every language. A member is left out only for a
+// word that reads the same there (names, units, abbreviations), and the lookup then gives
+// the English one; a member that merely repeats the English text would hide a gap.
+TEST(LookupTables, EveryTextHasItsTranslationsOrIsTheSameWord) {
+    const std::set<std::pair<std::string, int>> sameWord = {
+        {"OK", LangGerman},
+        {"OK", LangFrench},
+        {"ID", LangGerman},
+        {"ID", LangFrench},
+        {"ID", LangCzech},
+        {"TOP", LangGerman},
+        {"TOP", LangFrench},
+        {"TOP", LangCzech},
+        {"ISO1", LangGerman},
+        {"ISO1", LangFrench},
+        {"ISO1", LangCzech},
+        {"ISO2", LangGerman},
+        {"ISO2", LangFrench},
+        {"ISO2", LangCzech},
+        {"T", LangGerman},
+        {"T", LangFrench},
+        {"T", LangCzech},
+        {"Servo", LangGerman},
+        {"Servo", LangFrench},
+        {"Servo", LangCzech},
+        {"Lambda [A/F]", LangGerman},
+        {"Lambda [A/F]", LangFrench},
+        {"Lambda [A/F]", LangCzech},
+        {"TPS", LangGerman},
+        {"TPS", LangFrench},
+        {"TPS", LangCzech},
+        {"IAP", LangGerman},
+        {"IAP", LangFrench},
+        {"IAP", LangCzech},
+        {"INJ", LangGerman},
+        {"INJ", LangFrench},
+        {"INJ", LangCzech},
+        {"A/F", LangGerman},
+        {"A/F", LangFrench},
+        {"A/F", LangCzech},
+        {"Interpolation", LangGerman},
+        {"Interpolation", LangFrench},
+        {"Injection TPS", LangFrench},
+        {"Inj. 1", LangFrench},
+        {"Inj. 2", LangFrench},
+        {"Inj. 3", LangFrench},
+        {"Inj. 4", LangFrench},
+        {"Inj. B", LangFrench},
+        {"Inj. IAP", LangFrench},
+        {"Injection", LangFrench},
+        {"Position", LangFrench},
+        {"Centre", LangFrench},
+        {"Air", LangFrench},
+    };
+    for (int table : {kTableDialogs, kTableMapEditor}) {
+        const LookupTable t = lookupTable(table);
+        for (std::size_t i = 1; i < t.size; ++i) {
+            const LookupEntry &e = t.entries[i];
+            if (QByteArray(e.en).isEmpty())
+                continue; // the empty entries
+            const char *members[] = {e.de, e.fr, e.cz};
+            for (int language = LangGerman; language <= LangCzech; ++language) {
+                const char *member = members[language - LangGerman];
+                if (!member) {
+                    EXPECT_TRUE(sameWord.count({e.en, language}))
+                        << e.en << " has no member for language " << language;
+                } else {
+                    EXPECT_STRNE(member, e.en) << "language " << language;
+                }
+            }
+        }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 struct SlotCase {
     QString TextSlots::*slot;
     int language;
@@ -32,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{&TextSlots::versionMismatch, LangFrench,
                  "Programme du boitier d´alumage non compatible avec programme PC!"},
         SlotCase{&TextSlots::subversionMismatch, LangFrench,
-                 "Unmatched subversion of PC and Ignition programs!"},
+                 "Sous-version du boitier d´alumage non compatible avec programme PC!"},
         SlotCase{&TextSlots::subversionMismatch, LangCzech,
                  "Neshodné podverze proramu v PC a zapalování!"},
         SlotCase{&TextSlots::portError, LangGerman, "Falscher COM-Anschlußes!"},
@@ -40,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{&TextSlots::defaultsQuestion, LangCzech, "Chcete nastavit základní hodnoty?"},
         SlotCase{&TextSlots::readingForbidden, LangFrench, "Pas axessible!"},
         SlotCase{&TextSlots::productTitle, LangCzech, "  Korvalent"},
-        SlotCase{&TextSlots::lentPortCaption, LangGerman, "  (Disconnected by bootloader)"},
+        SlotCase{&TextSlots::lentPortCaption, LangGerman,
+                 "  (Vom Bootloader vorübergehend getrennt)"},
+        SlotCase{&TextSlots::logNotFound, LangFrench, "Introuvable..."},
+        SlotCase{&TextSlots::printerError, LangGerman, "Der Drucker konnte nicht geöffnet werden."},
         SlotCase{&TextSlots::lentPortCaption, LangCzech, "  (Dočasně odpojeno bootloaderem)"},
         SlotCase{&TextSlots::manual, LangFrench, "manual_Korvalent_fr.pdf"},
         SlotCase{&TextSlots::manualError, LangEnglish,
@@ -94,5 +99,30 @@ TEST(TextSlots, NoSlotStaysEmpty) {
         for (int i = 0; i < TextSlots::kSlotCount; ++i)
             empty += slot[i].isEmpty() ? 1 : 0;
         EXPECT_EQ(empty, 1) << "language " << language; // the file name
+    }
+}
+
+// Every slot exists in every language: a member equal to the English one is allowed only
+// for texts that read the same (the product name, ": OK"); the file name is no translation.
+TEST(TextSlots, EveryLanguageHasItsOwnTexts) {
+    TextSlots english;
+    english.refill(LangEnglish);
+    const auto *en = reinterpret_cast<const QString *>(&english);
+    const auto slotIndex = [&english](const QString TextSlots::*member) {
+        return int(&(english.*member) - reinterpret_cast<const QString *>(&english));
+    };
+    const std::set<int> sameEverywhere = {slotIndex(&TextSlots::productTitle),
+                                          slotIndex(&TextSlots::verifyOk),
+                                          slotIndex(&TextSlots::fileName)};
+    for (int language = LangGerman; language < kLanguageCount; ++language) {
+        TextSlots textSlots;
+        textSlots.refill(language);
+        const auto *slot = reinterpret_cast<const QString *>(&textSlots);
+        for (int i = 0; i < TextSlots::kSlotCount; ++i) {
+            if (!sameEverywhere.count(i)) {
+                EXPECT_NE(slot[i], en[i])
+                    << "slot " << i << " language " << language << ": " << en[i].toStdString();
+            }
+        }
     }
 }
