@@ -1,14 +1,35 @@
 // Clipboard texts pasted into a sheet: the plain text paste, the labelled (private
 // format) paste and the paste into the open editor. The first byte picks the paste and
-// the sheet's shape; the rest is the clipboard text.
+// the sheet's shape; the rest is the clipboard text. Whatever the paste left, Copy table
+// then Paste and the editor's own text of a value must leave the sheet unchanged in every
+// language.
 
+#include "i18n/language.h"
 #include "mapedit/tab_model.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Values {
+    std::vector<qint32> x, y, cells;
+    int countX, countY, collapsedX, collapsedY;
+    explicit Values(const CSheet &s)
+        : x(s.axisX.values), y(s.axisY.values), cells(s.data.values), countX(s.axisX.count),
+          countY(s.axisY.count), collapsedX(s.axisX.collapsed), collapsedY(s.axisY.collapsed) {}
+    bool operator==(const Values &o) const {
+        return x == o.x && y == o.y && cells == o.cells && countX == o.countX &&
+               countY == o.countY && collapsedX == o.collapsedX && collapsedY == o.collapsedY;
+    }
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 1) {
@@ -20,8 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TabModel tab(0x071);
     const int i = tab.AddSheet("Advance", "RPM", "TPS", "Advance", 10, 10, 0x701);
     tab.SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 8, 0, 0, 1, -1, 0);
-    tab.SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, (mode >> 2) & 1, 1, 1, 10,
-                (mode >> 3) & 3, (mode >> 5) & 1, (mode >> 6) & 1, -2, 0);
+    // Collapse policy 0, 1 or 2; an axis of policy 2 is collapsed, as every host sets it.
+    const int policy = std::min((mode >> 3) & 3, 2);
+    const int collapsed = policy == 2 ? 1 : (mode >> 5) & 1;
+    tab.SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, (mode >> 2) & 1, 1, 1, 10, policy,
+                collapsed, (mode >> 6) & 1, -2, 0);
     tab.SetAxis(i, kAxisData, "ADV", "", -20, 60, (mode & 0x80) ? 0.001 : 1.0, 1, nullptr, 1, 0, 1,
                 1, 0, 0, 0, -1, 0);
     tab.Normalize(i, kNormFull);
@@ -64,7 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
         }
     }
-    (void)tab.CopyTableLabelledText();
     (void)tab.CopyText();
+
+    tab.CancelEditor();
+    const Values pasted(s);
+    for (int language = 0; language < kLanguageCount; ++language) {
+        setCurrentLanguage(language);
+        tab.PasteLabelled(tab.CopyTableLabelledText());
+        // The editor opens with the value as the table shows it and commits it unchanged.
+        if (tab.OpenEditor(1, 1, true)) {
+            tab.CommitEditor();
+        }
+        if (tab.OpenEditor(2, -1, true)) {
+            tab.CommitEditor();
+        }
+        if (!(Values(s) == pasted)) {
+            std::abort();
+        }
+    }
+    setCurrentLanguage(LangEnglish);
     return 0;
 }

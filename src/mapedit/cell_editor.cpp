@@ -94,16 +94,15 @@ void CellEditor::deleteForward() {
     }
 }
 
-void CellEditor::insertPasted(const QByteArray &clip) {
+void CellEditor::insertPasted(const QByteArray &clip, QChar decimal) {
     QString filtered;
     for (char c : clip) {
         if (c == '\t' || c == '\n') {
             break;
         }
-        if (c == ',') {
-            c = '.';
-        }
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ') {
+        if (c == ',' || c == '.') {
+            filtered += decimal;
+        } else if ((c >= '0' && c <= '9') || c == '-' || c == ' ') {
             filtered += QLatin1Char(c);
         }
     }
@@ -114,15 +113,8 @@ void CellEditor::insertPasted(const QByteArray &clip) {
     caret += filtered.size();
 }
 
-bool CellEditor::value(double *out) const {
-    QString text = editText;
-    const int comma = text.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-        text[comma] = QLatin1Char('.');
-    }
-    text.remove(QLatin1Char(' '));
-    text.remove(QLatin1Char('\t'));
-    return readLeadingNumber(text.toLatin1(), out);
+bool CellEditor::value(double *out, int language) const {
+    return readLeadingNumber(plainNumberText(editText, language), out);
 }
 
 int CellEditor::boundaryAt(const std::vector<int> &offsets, int x) {

@@ -41,19 +41,20 @@ public:
     void moveCaret(int pos, bool extend);
     void backspace();
     void deleteForward();
-    // Text paste: "," becomes ".", digits, "-", "." and blanks stay, a tab or line feed
-    // ends the text, everything else is dropped; replaces the selection, is cut to the
-    // room left and lands at the caret.
-    void insertPasted(const QByteArray &clip);
+    // Text paste: digits, "-", blanks and the decimal point ("," or ".", as in a pasted
+    // table, written as `decimal`, the mark the editor shows) stay, a tab or line feed ends
+    // the text, everything else is dropped; replaces the selection, is cut to the room left
+    // and lands at the caret.
+    void insertPasted(const QByteArray &clip, QChar decimal);
 
     // Caret index for a mouse x, given the pixel offset of every character boundary
     // (offsets[0] the text start, the last the text end): the first boundary whose midpoint
     // to the next lies right of x, else the end.
     static int boundaryAt(const std::vector<int> &offsets, int x);
 
-    // Commit reading: the first "," becomes ".", blanks and tabs are removed, the rest is
-    // read as a number. False when it does not read as one.
-    bool value(double *out) const;
+    // Commit reading in a language (plainNumberText): blanks and the language's digit
+    // grouping are dropped, the decimal mark read. False when it does not read as a number.
+    bool value(double *out, int language) const;
 
 private:
     void deleteSelection();

@@ -1,5 +1,6 @@
 #include "mapedit/sheet.h"
 
+#include "i18n/language.h"
 #include "maprender/value_format.h"
 
 #include <algorithm>
@@ -48,14 +49,15 @@ int CAxe::fixedIndexFor() const {
 }
 
 QString CAxe::displayText(qint32 stored) const {
-    return valueText(stored, scale, unit, showUnit != 0);
+    return valueText(stored, scale, screenMarks(currentLanguage()), unit, showUnit != 0);
 }
 
 QString CAxe::cellText(qint32 stored, bool withUnit) const {
     const double q = quantum > 0.0 ? quantum : 1.0;
     const double steps = std::trunc(stored / q);
     const qint32 shown = static_cast<qint32>(std::clamp(steps, -2147483648.0, 2147483647.0));
-    return valueText(shown, q * scale, unit, withUnit && showUnit != 0);
+    return valueText(shown, q * scale, screenMarks(currentLanguage()), unit,
+                     withUnit && showUnit != 0);
 }
 
 CAxe &CSheet::axisOf(int col, int row) {

@@ -82,10 +82,11 @@ public:
     void chooseGrid(double range);
     // The index used on a collapsed axis, from fixedPos and count.
     int fixedIndexFor() const;
-    // Stored value to display text (value x scale), with the unit when showUnit is set.
+    // Stored value to its text on screen (value x scale, with the number marks of the
+    // current language), with the unit when showUnit is set.
     QString displayText(qint32 stored) const;
-    // A cell's text: trunc(stored / quantum) x quantum x scale, with the unit when
-    // showUnit is set.
+    // A cell's text on screen: trunc(stored / quantum) x quantum x scale, with the unit
+    // when showUnit is set.
     QString cellText(qint32 stored, bool withUnit) const;
 };
 

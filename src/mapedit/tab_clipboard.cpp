@@ -1,7 +1,10 @@
 // Clipboard texts of TabModel: Copy, Copy table (plain and labelled) and the pastes.
 //
-// Texts are 8-bit: numbers, tabs and line feeds. Numbers use the display formatting;
-// with the Czech language the decimal point of every number is written as a comma.
+// Texts are 8-bit: numbers, tabs and line feeds. Numbers are written as the table shows
+// them but without digit group marks, so that Paste and spreadsheets read every field as
+// one number, and with "." as the decimal point (a comma with the Czech language), whatever
+// the screen's grouping. Older labelled texts grouped digits with blanks; the labelled paste
+// ignores blanks and still reads them.
 
 #include "i18n/language.h"
 #include "mapedit/number_text.h"
@@ -25,11 +28,7 @@ const char kKeySizeY[] = "SizeY:";
 const char kKeyOnlyXY[] = "OnlyXY:";
 
 QByteArray number(qint32 stored, double scale) {
-    QByteArray text = valueText(stored, scale).toLatin1();
-    if (currentLanguage() == LangCzech) {
-        text.replace('.', ',');
-    }
-    return text;
+    return valueText(stored, scale, clipboardMarks(currentLanguage())).toLatin1();
 }
 
 bool isNumberChar(char c) {
@@ -78,7 +77,12 @@ QByteArray gridText(const CSheet &s) {
 
 QByteArray TabModel::CopyText() const {
     if (editor.editing) {
-        return editor.selectedText().toLatin1();
+        // The editor shows the language's number marks; the clipboard gets the fixed form.
+        QByteArray text = plainNumberText(editor.selectedText(), currentLanguage());
+        if (currentLanguage() == LangCzech) {
+            text.replace('.', ',');
+        }
+        return text;
     }
     if (!selectionCopyable()) {
         return QByteArray();
@@ -210,7 +214,7 @@ void TabModel::PasteIntoEditor(const QByteArray &text) {
     if (!editor.editing) {
         return;
     }
-    editor.insertPasted(bounded(text));
+    editor.insertPasted(bounded(text), decimalMark(currentLanguage()));
     editor.blink = 0;
     requestRepaint();
 }

@@ -1,5 +1,6 @@
 // In-place editor, spin pair and "+"/"-" steps of TabModel.
 
+#include "i18n/language.h"
 #include "mapedit/number_text.h"
 #include "mapedit/tab_model.h"
 #include "maprender/value_format.h"
@@ -44,7 +45,9 @@ bool TabModel::OpenEditor(int col, int row, bool withValue) {
     if (withValue) {
         const CAxe &axis = sheet->axisOf(col, row);
         const qint32 stored = sheet->valueAt(col, row);
-        text = &axis == &sheet->data ? axis.cellText(stored, false) : valueText(stored, axis.scale);
+        text = &axis == &sheet->data
+                   ? axis.cellText(stored, false)
+                   : valueText(stored, axis.scale, screenMarks(currentLanguage()));
     }
     editor.open(col, row, text);
     requestRepaint();
@@ -58,7 +61,7 @@ void TabModel::CommitEditor() {
     const int col = editor.editCol;
     const int row = editor.editRow;
     double v = 0.0;
-    const bool ok = editor.value(&v);
+    const bool ok = editor.value(&v, currentLanguage());
     editor.close();
     requestRepaint();
     if (!ok || !elementValid(col, row) || !sheet->elementEditable(col, row)) {

@@ -65,6 +65,13 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
     m_pollTimer.setInterval(kTickMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &TTab::pollDirty);
     m_pollTimer.start();
+    // A copy made in another program changes what Paste offers at once.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (m_model.sheet != nullptr) {
+            followClipboardAndStates();
+            repaintIfDirty();
+        }
+    });
     m_model.dirty |= kDirtyRepaint | kDirtyGeometry;
 }
 
@@ -146,6 +153,27 @@ void TTab::Layout() {
         const int left = toInt(L.dataLeft + m.visibleCols * L.cellW + 1);
         L.vBar = QRect(QPoint(left, L.dataTop),
                        QPoint(left + kScrollBarSize, toInt(L.dataTop + m.visibleRows * L.cellH)));
+    }
+    syncScrollBars();
+}
+
+void TTab::syncScrollBars() {
+    const TabModel &m = m_model;
+    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+        const bool horizontal = bar == &m_hBar;
+        bar->horizontal = horizontal;
+        bar->rect = horizontal ? m_layout.hBar : m_layout.vBar;
+        if (m.sheet == nullptr)
+            bar->rect = QRect();
+        if (bar->rect.isEmpty()) {
+            bar->cancel();
+            bar->hotPart = 0;
+            continue;
+        }
+        const CAxe &axis = horizontal ? m.sheet->axisX : m.sheet->axisY;
+        bar->total = axis.count;
+        bar->page = horizontal ? m.maxVisibleCols : m.maxVisibleRows;
+        bar->position = axis.firstVisible;
     }
 }
 
@@ -422,6 +450,17 @@ void TTab::repaintIfDirty() {
 void TTab::pollDirty() {
     ++m_pollCount;
     autoScroll();
+    if (m_model.sheet != nullptr) {
+        syncScrollBars();
+        for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+            const int result = bar->tick();
+            if (result == ScrollBarState::kPositionChanged)
+                scrollToBar(*bar);
+            else if (result == ScrollBarState::kLookChanged)
+                m_model.dirty |= kDirtyRepaint;
+        }
+        followClipboardAndStates();
+    }
     if (currentLanguage() != m_language) {
         // Button captions and hints are translated when the bar is laid out.
         m_language = currentLanguage();
@@ -433,7 +472,7 @@ void TTab::pollDirty() {
 
 void TTab::autoScroll() {
     TabModel &m = m_model;
-    if (m.sheet == nullptr || !(QApplication::mouseButtons() & Qt::LeftButton))
+    if (m.sheet == nullptr || !m_leftHeld)
         return;
     const TSel &sel = m.sheet->sel;
     const bool band = sel.bandKind != 0 && m_bandInTable;
@@ -451,7 +490,7 @@ void TTab::autoScroll() {
         vertical = sel.row1 >= 0 && !Y.collapsed;
     }
     const QRect area = dataArea();
-    const QPoint mouse = mapFromGlobal(QCursor::pos());
+    const QPoint mouse = m_mouse;
     auto outside = [](int v, int lo, int hi) { return v < lo ? v - lo : v > hi ? v - hi : 0; };
     // The farther outside the mouse is, the faster the view follows it.
     auto due = [this](int d) {
@@ -483,8 +522,8 @@ void TTab::autoScroll() {
         updateBand(mouse);
     } else {
         m_dragDown -= QPoint(shiftX, shiftY);
-        m.UpdateDragTarget(int(std::lround((mouse.x() - m_dragDown.x()) / m_layout.cellW)),
-                           int(std::lround((mouse.y() - m_dragDown.y()) / m_layout.cellH)));
+        m.UpdateDragTarget(int((mouse.x() - m_dragDown.x()) / m_layout.cellW),
+                           int((mouse.y() - m_dragDown.y()) / m_layout.cellH));
     }
     m.dirty |= kDirtyRepaint;
 }
@@ -518,6 +557,20 @@ void TTab::refreshClipboardFormats() {
     m_model.clipboardFormat = formats;
 }
 
+void TTab::followClipboardAndStates() {
+    const int formats = m_model.clipboardFormat;
+    std::vector<bool> before;
+    for (const TabButton &button : m_buttons)
+        before.push_back(button.enabled);
+    refreshClipboardFormats();
+    updateButtonStates();
+    bool changed = formats != m_model.clipboardFormat;
+    for (size_t i = 0; i < m_buttons.size() && i < before.size(); ++i)
+        changed = changed || before[i] != m_buttons[i].enabled;
+    if (changed)
+        m_model.dirty |= kDirtyRepaint;
+}
+
 bool TTab::DoCommand(int code) {
     switch (code) {
     case 0:
@@ -549,6 +602,15 @@ bool TTab::DoCommand(int code) {
     }
 }
 
+int TTab::insertPosition(int which, QPoint pos) const {
+    const CSheet &s = *m_model.sheet;
+    const CAxe &axis = which == 0 ? s.axisY : s.axisX;
+    const double offset = which == 0 ? pos.y() - m_layout.dataTop : pos.x() - m_layout.dataLeft;
+    const double cell = which == 0 ? m_layout.cellH : m_layout.cellW;
+    const int position = axis.firstVisible + int((offset + 0.5 * cell) / cell);
+    return std::clamp(position, 0, axis.count);
+}
+
 void TTab::buildPopupMenu(QPoint pos) {
     TabModel &m = m_model;
     m_menu->clear();
@@ -564,6 +626,14 @@ void TTab::buildPopupMenu(QPoint pos) {
         });
         return a;
     };
+    auto addAction = [this](const QString &text, auto action) {
+        QAction *a = m_menu->addAction(text);
+        connect(a, &QAction::triggered, this, [this, action] {
+            action();
+            repaintIfDirty();
+        });
+        return a;
+    };
     auto separate = [this] {
         if (!m_menu->isEmpty() && !m_menu->actions().constLast()->isSeparator())
             m_menu->addSeparator();
@@ -574,48 +644,42 @@ void TTab::buildPopupMenu(QPoint pos) {
                    19);
         separate();
     }
-    if (!s.enabled)
-        return;
     const int tab = sheetTabAt(pos);
-    const bool copyOffered = (m.editor.editing && m.editor.hasSelection()) ||
-                             (!m.editor.editing && m.selectionCopyable());
-    if (tab < 0 && copyOffered)
-        addCommand(menuText("Copy"), 0);
-    if (copyOffered || tab >= 0)
-        addCommand(menuText("Copy table"), 1);
-    if (m.pastePossible(m.clipboardFormat) && (tab < 0 || (m.clipboardFormat & kClipSheet)))
-        addCommand(menuText((m.clipboardFormat & kClipSheet) ? "Paste table" : "Paste"), 2);
+    // A switched-off sheet offers nothing that edits, copies or changes the view; the
+    // autoscroll choice stays, as it is shared by every map.
+    if (s.enabled) {
+        const bool copyOffered = (m.editor.editing && m.editor.hasSelection()) ||
+                                 (!m.editor.editing && m.selectionCopyable());
+        if (tab < 0 && copyOffered)
+            addCommand(menuText("Copy"), 0);
+        if (copyOffered || tab >= 0)
+            addCommand(menuText("Copy table"), 1);
+        if (m.pastePossible(m.clipboardFormat) && (tab < 0 || (m.clipboardFormat & kClipSheet)))
+            addCommand(menuText((m.clipboardFormat & kClipSheet) ? "Paste table" : "Paste"), 2);
+    }
     if (tab >= 0)
         return;
-    separate();
-    if (m.selectionEditable() && s.sel.rectValid) {
-        addCommand(menuText("Interpolate"), 101);
+    if (s.enabled) {
         separate();
-    }
-    int col = -2, row = -2;
-    const int kinds = bandTest(pos, &col, &row);
-    if (m.InsertRowAllowed(kinds, col, row)) {
-        QAction *a = m_menu->addAction(menuText("Insert row here"));
-        connect(a, &QAction::triggered, this, [this, row] {
-            m_model.InsertLine(0, row);
-            repaintIfDirty();
-        });
-    }
-    if (m.InsertColumnAllowed(kinds, col, row)) {
-        QAction *a = m_menu->addAction(menuText("Insert column here"));
-        connect(a, &QAction::triggered, this, [this, col] {
-            m_model.InsertLine(1, col);
-            repaintIfDirty();
-        });
-    }
-    for (int which : {0, 1}) {
-        const int n = which == 0 ? m.DeleteRowCount(kinds) : m.DeleteColumnCount(kinds);
-        if (n > 0) {
-            QAction *a = m_menu->addAction(TabModel::deleteLinesCaption(which, n));
-            connect(a, &QAction::triggered, this, [this, which] {
-                m_model.DeleteSelectedLines(which);
-                repaintIfDirty();
-            });
+        if (m.selectionEditable() && s.sel.rectValid) {
+            addCommand(menuText("Interpolate"), 101);
+            separate();
+        }
+        int col = -2, row = -2;
+        const int kinds = bandTest(pos, &col, &row);
+        if (m.InsertRowAllowed(kinds, col, row)) {
+            const int at = insertPosition(0, pos);
+            addAction(menuText("Insert row here"), [this, at] { m_model.InsertLine(0, at); });
+        }
+        if (m.InsertColumnAllowed(kinds, col, row)) {
+            const int at = insertPosition(1, pos);
+            addAction(menuText("Insert column here"), [this, at] { m_model.InsertLine(1, at); });
+        }
+        for (int which : {0, 1}) {
+            const int n = which == 0 ? m.DeleteRowCount(kinds) : m.DeleteColumnCount(kinds);
+            if (n > 0)
+                addAction(TabModel::deleteLinesCaption(which, n),
+                          [this, which] { m_model.DeleteSelectedLines(which); });
         }
     }
     const QRect tableArea =
@@ -638,7 +702,7 @@ void TTab::buildPopupMenu(QPoint pos) {
     }
     const bool oneUsable = s.axisX.collapsePolicy == 1 || s.axisY.collapsePolicy == 1;
     const bool forced = s.axisX.collapsePolicy == 2 || s.axisY.collapsePolicy == 2;
-    if (oneUsable && !forced) {
+    if (s.enabled && oneUsable && !forced) {
         separate();
         const QString nx = lookupText(kTableMapEditor, s.axisX.name);
         const QString ny = lookupText(kTableMapEditor, s.axisY.name);
@@ -750,7 +814,7 @@ void TTab::keyPressEvent(QKeyEvent *event) {
 
 // ---- mouse ----------------------------------------------------------------------------
 
-bool TTab::pressCorner(QPoint pos) {
+bool TTab::pressCorner(QPoint pos, bool toggle) {
     const TabLayout &L = m_layout;
     const CSheet &s = *m_model.sheet;
     const int x = pos.x();
@@ -769,7 +833,7 @@ bool TTab::pressCorner(QPoint pos) {
     const int squareLeft = L.rowHeaderLeft + L.rowHeaderWidth + 2;
     const int squareTop = L.top + L.colHeaderHeight + 2;
     if (x > squareLeft && y > squareTop) {
-        if (m_model.allSelected(kKindCells)) {
+        if (toggle && m_model.allSelected(kKindCells)) {
             m_model.sheet->sel.clear();
             m_model.dirty |= kDirtyRepaint;
         } else {
@@ -786,50 +850,41 @@ bool TTab::pressCorner(QPoint pos) {
 }
 
 bool TTab::pressScrollBar(QPoint pos) {
-    const TabLayout &L = m_layout;
-    const CSheet &s = *m_model.sheet;
-    for (const bool horizontal : {true, false}) {
-        const QRect &bar = horizontal ? L.hBar : L.vBar;
-        if (!bar.contains(pos))
+    syncScrollBars();
+    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+        if (bar->moved(pos) == ScrollBarState::kPositionChanged)
+            scrollToBar(*bar);
+        const int result = bar->pressed();
+        if (result == ScrollBarState::kNothing)
             continue;
-        const CAxe &axis = horizontal ? s.axisX : s.axisY;
-        const int page = horizontal ? m_model.maxVisibleCols : m_model.maxVisibleRows;
-        const ScrollBarParts parts =
-            scrollBarParts(bar, horizontal, axis.count, page, axis.firstVisible);
-        const int along = horizontal ? pos.x() : pos.y();
-        const int thumbStart = horizontal ? parts.thumb.left() : parts.thumb.top();
-        int step = 0;
-        if (parts.start.contains(pos))
-            step = -1;
-        else if (parts.end.contains(pos))
-            step = 1;
-        else if (parts.thumb.contains(pos))
-            m_thumbDrag = {horizontal ? 1 : 2, along, axis.firstVisible};
-        else
-            step = along < thumbStart ? -page : page;
-        if (step != 0)
-            m_model.ScrollBy(horizontal ? step : 0, horizontal ? 0 : step);
+        if (result == ScrollBarState::kPressedAndMoved)
+            scrollToBar(*bar);
         m_model.dirty |= kDirtyRepaint;
         return true;
     }
     return false;
 }
 
-void TTab::dragThumb(QPoint pos) {
-    const bool horizontal = m_thumbDrag.bar == 1;
-    const CSheet &s = *m_model.sheet;
-    const CAxe &axis = horizontal ? s.axisX : s.axisY;
-    const int page = horizontal ? m_model.maxVisibleCols : m_model.maxVisibleRows;
-    const ScrollBarParts parts = scrollBarParts(horizontal ? m_layout.hBar : m_layout.vBar,
-                                                horizontal, axis.count, page, axis.firstVisible);
-    const int moved = (horizontal ? pos.x() : pos.y()) - m_thumbDrag.pressAt;
-    const int target = scrollBarDragPosition(parts, horizontal, axis.count, page,
-                                             m_thumbDrag.startPosition, moved);
-    const int delta = target - axis.firstVisible;
-    if (delta != 0) {
-        m_model.ScrollBy(horizontal ? delta : 0, horizontal ? 0 : delta);
-        m_model.dirty |= kDirtyRepaint;
+bool TTab::moveScrollBars(QPoint pos) {
+    syncScrollBars();
+    bool dragging = false;
+    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+        const int result = bar->moved(pos);
+        if (result == ScrollBarState::kPositionChanged)
+            scrollToBar(*bar);
+        else if (result == ScrollBarState::kLookChanged)
+            m_model.dirty |= kDirtyRepaint;
+        dragging = dragging || bar->pressedPart == kScrollThumb;
     }
+    return dragging;
+}
+
+void TTab::scrollToBar(const ScrollBarState &bar) {
+    const CSheet &s = *m_model.sheet;
+    const int delta = bar.position - (bar.horizontal ? s.axisX.firstVisible : s.axisY.firstVisible);
+    if (delta != 0)
+        m_model.ScrollBy(bar.horizontal ? delta : 0, bar.horizontal ? 0 : delta);
+    m_model.dirty |= kDirtyRepaint;
 }
 
 void TTab::updateBand(QPoint pos) {
@@ -970,6 +1025,24 @@ void TTab::updateHandles(QPoint pos) {
         m.dirty |= kDirtyRepaint;
 }
 
+bool TTab::pressButton(QPoint pos) {
+    const int hit = buttonAt(pos);
+    if (hit < 0)
+        return false;
+    refreshClipboardFormats();
+    updateButtonStates();
+    const TabButton &button = m_buttons[size_t(hit)];
+    if (button.enabled) {
+        if (button.toggle) {
+            DoCommand(button.code);
+        } else {
+            m_pressedButton = hit;
+            m_model.dirty |= kDirtyRepaint;
+        }
+    }
+    return true;
+}
+
 void TTab::mousePressEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
@@ -980,6 +1053,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
         return;
     }
     event->accept();
+    m_leftHeld = true;
     const int tab = sheetTabAt(pos);
     if (tab >= 0) {
         if (tab != m.currentIndex)
@@ -996,19 +1070,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     }
     if (!m.sheet->enabled)
         return;
-    const int hit = buttonAt(pos);
-    if (hit >= 0) {
-        refreshClipboardFormats();
-        updateButtonStates();
-        const TabButton &button = m_buttons[size_t(hit)];
-        if (button.enabled) {
-            if (button.toggle) {
-                DoCommand(button.code);
-            } else {
-                m_pressedButton = hit;
-                m.dirty |= kDirtyRepaint;
-            }
-        }
+    if (pressButton(pos)) {
         repaintIfDirty();
         return;
     }
@@ -1033,7 +1095,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
             m_interpHover = false;
         } else if ((m_cornerHot || m_edgeHot) && m.StartDrag(m_cornerHot ? 1 : 2)) {
             m_dragDown = pos;
-        } else if (!pressCorner(pos) && !pressScrollBar(pos)) {
+        } else if (!pressCorner(pos, true) && !pressScrollBar(pos)) {
             const QRect table(QPoint(m_layout.rowHeaderLeft, m_layout.top),
                               dataArea().bottomRight());
             if (table.contains(pos) && kinds != 0) {
@@ -1055,6 +1117,34 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     repaintIfDirty();
 }
 
+void TTab::hoverTable(QPoint pos) {
+    TabModel &m = m_model;
+    int col = -2, row = -2;
+    elementAt(pos, &col, &row);
+    m.editor.overEditor = m.editor.editing && col == m.editor.editCol && row == m.editor.editRow;
+    updateHandles(pos);
+    if (m.spinHot == 0 && (m_cornerHot || m_edgeHot || m_interpHover)) {
+        if (m.spinShown)
+            m.dirty |= kDirtyRepaint;
+        m.spinShown = 0;
+    } else {
+        updateSpin(pos);
+    }
+}
+
+void TTab::clearTableHover() {
+    TabModel &m = m_model;
+    if (m.spinShown || m_cornerHot || m_edgeHot || m_interpHover)
+        m.dirty |= kDirtyRepaint;
+    m.spinShown = 0;
+    m.spinHot = 0;
+    m.spinPressedUp = m.spinPressedDown = 0;
+    m.editor.overEditor = 0;
+    m_cornerHot = 0;
+    m_edgeHot = 0;
+    m_interpHover = false;
+}
+
 void TTab::mouseMoveEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     if (pos == m_mouse)
@@ -1065,32 +1155,27 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
     setToolTip(hit >= 0 ? m_buttons[size_t(hit)].hint : QString());
     if (!tableShown())
         return;
-    if (m.editor.editing && (event->buttons() & Qt::LeftButton) && !m_editOffsets.empty()) {
+    const bool thumbDragged = moveScrollBars(pos);
+    // The table follows the mouse only while the control has the focus: a map the user is
+    // not working in shows no spin pair, handles or previews as the mouse passes over it.
+    if (thumbDragged) {
+        // The bar has taken the mouse.
+    } else if (!hasFocus()) {
+        clearTableHover();
+    } else if (m.editor.editing && (event->buttons() & Qt::LeftButton) && !m_editOffsets.empty()) {
         m.editor.moveCaret(CellEditor::boundaryAt(m_editOffsets, pos.x()), true);
         m.dirty |= kDirtyRepaint;
-    } else if (m_thumbDrag.bar != 0) {
-        dragThumb(pos);
     } else if (m.dragMode != 0) {
-        const int dc = int(std::lround((pos.x() - m_dragDown.x()) / m_layout.cellW));
-        const int dr = int(std::lround((pos.y() - m_dragDown.y()) / m_layout.cellH));
+        // The target moves by whole cells once the mouse has gone a whole cell.
+        const int dc = int((pos.x() - m_dragDown.x()) / m_layout.cellW);
+        const int dr = int((pos.y() - m_dragDown.y()) / m_layout.cellH);
         m.UpdateDragTarget(dc, dr);
         m.dirty |= kDirtyRepaint;
     } else if (m.sheet->sel.bandKind != 0 && m_bandInTable) {
         updateBand(pos);
         m.spinShown = 0;
     } else {
-        int col = -2, row = -2;
-        elementAt(pos, &col, &row);
-        m.editor.overEditor =
-            m.editor.editing && col == m.editor.editCol && row == m.editor.editRow;
-        updateHandles(pos);
-        if (m.spinHot == 0 && (m_cornerHot || m_edgeHot || m_interpHover)) {
-            if (m.spinShown)
-                m.dirty |= kDirtyRepaint;
-            m.spinShown = 0;
-        } else {
-            updateSpin(pos);
-        }
+        hoverTable(pos);
     }
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (m_cornerHot)
@@ -1107,12 +1192,18 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
 
 void TTab::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
+    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+        if (bar->hotPart != 0 && bar->pressedPart == 0) {
+            bar->hotPart = 0;
+            m_model.dirty |= kDirtyRepaint;
+        }
+    }
     if (m_model.spinShown && !(m_model.spinPressedUp || m_model.spinPressedDown)) {
         m_model.spinShown = 0;
         m_model.spinHot = 0;
         m_model.dirty |= kDirtyRepaint;
-        repaintIfDirty();
     }
+    repaintIfDirty();
 }
 
 void TTab::mouseReleaseEvent(QMouseEvent *event) {
@@ -1124,6 +1215,8 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    m_leftHeld = false;
+    const bool barHeld = m_hBar.pressedPart != 0 || m_vBar.pressedPart != 0;
     if (m_pressedButton >= 0 && size_t(m_pressedButton) < m_buttons.size()) {
         const int code = m_buttons[size_t(m_pressedButton)].code;
         const bool over = m_buttons[size_t(m_pressedButton)].rect.contains(pos);
@@ -1131,8 +1224,10 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         m.dirty |= kDirtyRepaint;
         if (over)
             DoCommand(code);
-    } else if (m_thumbDrag.bar != 0) {
-        m_thumbDrag = {};
+    } else if (barHeld) {
+        m_hBar.released();
+        m_vBar.released();
+        m.dirty |= kDirtyRepaint;
     } else if (m.dragMode != 0) {
         m.ApplyDrag();
         m.dirty |= kDirtyRepaint;
@@ -1149,11 +1244,21 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
 void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
+    syncModifiers(event->modifiers());
     TabModel &m = m_model;
-    if (event->button() != Qt::LeftButton || !tableShown()) {
+    if (event->button() != Qt::LeftButton || m.sheet == nullptr || !m.sheet->enabled) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
+    event->accept();
+    // The second press of a double click on a button or a scroll bar part is a press of its
+    // own: a quick double "+" steps twice.
+    if (pressButton(pos)) {
+        repaintIfDirty();
+        return;
+    }
+    if (!tableShown())
+        return;
     if (m.spinShown && m.spinHot != 0) {
         m.SpinPress(m.spinHot == 1);
         repaintIfDirty();
@@ -1172,14 +1277,21 @@ void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
             m.editor.caret = CellEditor::boundaryAt(m_editOffsets, pos.x());
             m.dirty |= kDirtyRepaint;
         }
+    } else {
+        pressScrollBar(pos);
     }
     repaintIfDirty();
 }
 
 void TTab::wheelEvent(QWheelEvent *event) {
     TabModel &m = m_model;
+    // A map that does not have the focus leaves the wheel to the page around it.
+    if (!hasFocus() || !tableShown()) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    if (!tableShown() || (event->buttons() & (Qt::LeftButton | Qt::RightButton)))
+    if (event->buttons() & (Qt::LeftButton | Qt::RightButton))
         return;
     const int delta = event->angleDelta().y();
     if (delta == 0)
@@ -1211,9 +1323,11 @@ void TTab::contextMenuEvent(QContextMenuEvent *event) {
             m.CommitBand();
         int col = -2, row = -2;
         const int kinds = bandTest(pos, &col, &row);
+        // The header corner selects (never clears): the menu then offers what the whole
+        // selection can do.
         if (kinds == 0 && pos.x() >= m_layout.rowHeaderLeft && pos.x() < m_layout.dataLeft &&
             pos.y() >= m_layout.top && pos.y() < m_layout.dataTop)
-            pressCorner(pos);
+            pressCorner(pos, false);
         else
             m.ContextSelect(kinds, col, row);
     }
@@ -1231,8 +1345,13 @@ void TTab::focusInEvent(QFocusEvent *event) {
 
 void TTab::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
+    m_leftHeld = false;
     if (m_model.editor.editing)
         m_model.CommitEditor();
+    // A popup menu of the control takes the focus only for a moment; any other loss ends
+    // what the mouse was doing over the table.
+    if (event->reason() != Qt::PopupFocusReason)
+        clearTableHover();
     // Tabbing back in only makes sense where the keys have something to act on.
     const bool keysUseful =
         m_model.sheet != nullptr && !m_model.sheet->sel.isEmpty() && m_model.viewRequest == 1;

@@ -8,6 +8,7 @@
 // repetition) reach the screen without the host knowing the widget.
 
 #include "mapedit/tab_model.h"
+#include "maprender/scroll_bar.h"
 
 #include <QImage>
 #include <QPointer>
@@ -90,6 +91,11 @@ public:
     QMenu *popupMenu() const { return m_menu; }
     // Builds the popup menu for a right click at pos (after the context selection).
     void buildPopupMenu(QPoint pos);
+    // Index a row (which 0) or column (1) inserted from the menu at pos gets: the nearest
+    // line boundary, so the lower (right) half of the last line appends after it.
+    int insertPosition(int which, QPoint pos) const;
+    // The scroll bars as last laid out (hidden ones have an empty rect).
+    const ScrollBarState &scrollBar(bool horizontal) const { return horizontal ? m_hBar : m_vBar; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -115,8 +121,6 @@ private:
                             int width, bool handle);
     void drawValues(QPainter &p);
     void drawSpinPair(QPainter &p);
-    void drawScrollBar(QPainter &p, const QRect &bar, bool horizontal, int total, int page,
-                       int position);
     void drawSheetTabs(QPainter &p);
     void drawTitle(QPainter &p);
     void layoutButtons(int barWidth, int barTop);
@@ -133,9 +137,22 @@ private:
     int rowFromY(int y) const;
     QRect dataArea() const;
     int sheetTabAt(QPoint pos) const;
-    bool pressCorner(QPoint pos);
+    // The header corner: selects all cells, X values or Y values; a left press on the
+    // select-all square (toggle) clears a complete selection instead.
+    bool pressCorner(QPoint pos, bool toggle);
+    // A press (or the second press of a double click) on an enabled button of the bar.
+    bool pressButton(QPoint pos);
+    // A press on a scroll bar part; false when the press is not the bars'.
     bool pressScrollBar(QPoint pos);
-    void dragThumb(QPoint pos);
+    // Pointer moved over the bars: hot part, thumb drag. Returns whether a bar drags.
+    bool moveScrollBars(QPoint pos);
+    // Copies a bar's position into its axis after the bar reported a change.
+    void scrollToBar(const ScrollBarState &bar);
+    void syncScrollBars();
+    // Table part of the hover update: editor, handles, interpolation corners, spin pair.
+    void hoverTable(QPoint pos);
+    // Forgets what the mouse hovered in the table (focus lost).
+    void clearTableHover();
     void updateBand(QPoint pos);
     void updateSpin(QPoint pos);
     // Selection handles and interpolation corners under the mouse (hover update).
@@ -149,6 +166,9 @@ private:
     void autoScroll();
     void copyToClipboard(const QByteArray &plain, const QByteArray &labelled);
     void refreshClipboardFormats();
+    // Clipboard formats and the enabled states of the bar's buttons as they stand now;
+    // repaints when any changed.
+    void followClipboardAndStates();
     int translateKey(const QKeyEvent *event) const;
 
     TabModel &m_model;
@@ -156,6 +176,7 @@ private:
     QImage m_backBuffer;
     bool m_painting = false;
     QPoint m_mouse{-1, -1};
+    bool m_leftHeld = false; // between a left press on the control and its release
     bool m_bandInTable = false;
     QRect m_spinUp;
     QRect m_spinDown;
@@ -172,11 +193,8 @@ private:
     int m_cornerHot = 0;        // mouse on the selection frame's corner handle
     int m_edgeHot = 0;          // 1 top, 2 left, 4 right, 8 bottom edge of the frame
     bool m_interpHover = false; // mouse rests on an interpolation corner
-    struct ThumbDrag {
-        int bar = 0; // 0 none, 1 horizontal, 2 vertical
-        int pressAt = 0;
-        int startPosition = 0;
-    } m_thumbDrag;
+    ScrollBarState m_hBar;
+    ScrollBarState m_vBar;
     QPoint m_dragDown; // press point of a block drag
     bool m_ownsTextWidth = false;
     bool m_ownsErrorMessage = false;

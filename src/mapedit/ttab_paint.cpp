@@ -60,8 +60,8 @@ void TTab::drawTable(QPainter &p, QImage &image) {
     const int tableW = toInt(m.visibleCols * L.cellW);
     const int tableH = toInt(m.visibleRows * L.cellH);
 
-    drawScrollBar(p, L.hBar, true, X.count, m.maxVisibleCols, X.firstVisible);
-    drawScrollBar(p, L.vBar, false, Y.count, m.maxVisibleRows, Y.firstVisible);
+    ::drawScrollBar(p, m_hBar, Color);
+    ::drawScrollBar(p, m_vBar, Color);
 
     // Header bands and the data background.
     if (!X.collapsed)
@@ -629,7 +629,8 @@ void TTab::drawSpinPair(QPainter &p) {
     const TabLayout &L = m_layout;
     int x = 0;
     if (m.spinCol == -1) {
-        x = L.rowHeaderLeft + L.rowHeaderWidth - 15;
+        // Just right of the row header band, over the row's selector.
+        x = L.rowHeaderLeft + L.rowHeaderWidth;
     } else {
         const int pos = s.axisX.collapsed ? 0 : m.spinCol - s.axisX.firstVisible;
         x = toInt(L.dataLeft + (pos + 1) * L.cellW - 10);
@@ -661,11 +662,6 @@ void TTab::drawSpinPair(QPainter &p) {
     };
     arrowBox(m_spinUp, m.spinPressedUp != 0, true);
     arrowBox(m_spinDown, m.spinPressedDown != 0, false);
-}
-
-void TTab::drawScrollBar(QPainter &p, const QRect &bar, bool horizontal, int total, int page,
-                         int position) {
-    ::drawScrollBar(p, scrollBarParts(bar, horizontal, total, page, position), horizontal, Color);
 }
 
 void TTab::drawSheetTabs(QPainter &p) {
@@ -820,11 +816,19 @@ void TTab::drawButtons(QPainter &p) {
                            face.top() + face.height() * k / 3);
             }
             break;
-        case 2:
-            p.drawRect(face.adjusted(1, 2, -1, 0));
-            p.fillRect(QRect(face.center().x() - 3, face.top(), 7, 4),
-                       (m_model.clipboardFormat & kClipSheet) ? ink : toColor(kGrey));
+        case 2: {
+            // A clipboard board; with a table on the clipboard it holds a small table.
+            const QRect board = face.adjusted(1, 2, -1, 0);
+            p.drawRect(board);
+            p.fillRect(QRect(face.center().x() - 3, face.top(), 7, 4), ink);
+            if (m_model.clipboardFormat & kClipSheet) {
+                const QRect sheet = board.adjusted(3, 5, -3, -3);
+                p.drawRect(sheet);
+                p.drawLine(sheet.left(), sheet.center().y(), sheet.right(), sheet.center().y());
+                p.drawLine(sheet.center().x(), sheet.top(), sheet.center().x(), sheet.bottom());
+            }
             break;
+        }
         default:
             break;
         }

@@ -14,6 +14,10 @@ namespace {
 
 constexpr quint32 kLightEdge = 0xFFFFFF;
 constexpr quint32 kDarkEdge = 0xC0C0C0;
+// Scroll bar parts under the pointer: a lighter face for arrows and thumb, a darker
+// checker for the track.
+constexpr quint32 kHotFace = 0xFFEAD6;
+constexpr quint32 kHotTrack = 0x808080;
 
 void bevelBox(QPainter &p, const QRect &r, quint32 face, quint32 topLeft, quint32 bottomRight) {
     if (r.width() <= 0 || r.height() <= 0)
@@ -79,54 +83,36 @@ void drawLiveEllipse(QPainter &p, const QRect &r, quint32 tcolor) {
     p.restore();
 }
 
-ScrollBarParts scrollBarParts(const QRect &bar, bool horizontal, int total, int page,
-                              int position) {
-    ScrollBarParts parts;
-    if (bar.isEmpty() || total <= 0 || page >= total)
-        return parts;
-    const int b = horizontal ? bar.height() : bar.width();
-    const int length = horizontal ? bar.width() : bar.height();
-    const int trackLen = std::max(0, length - 2 * b);
-    const int thumbLen = std::min(trackLen, std::max(8, trackLen * page / total));
-    const int range = total - page;
-    const int offset = (trackLen - thumbLen) * std::clamp(position, 0, range) / range;
-    if (horizontal) {
-        parts.start = QRect(bar.left(), bar.top(), b, b);
-        parts.end = QRect(bar.right() - b + 1, bar.top(), b, b);
-        parts.track = QRect(bar.left() + b, bar.top(), trackLen, b);
-        parts.thumb = QRect(parts.track.left() + offset, bar.top(), thumbLen, b);
-    } else {
-        parts.start = QRect(bar.left(), bar.top(), b, b);
-        parts.end = QRect(bar.left(), bar.bottom() - b + 1, b, b);
-        parts.track = QRect(bar.left(), bar.top() + b, b, trackLen);
-        parts.thumb = QRect(bar.left(), parts.track.top() + offset, b, thumbLen);
-    }
-    return parts;
-}
-
-int scrollBarDragPosition(const ScrollBarParts &parts, bool horizontal, int total, int page,
-                          int startPosition, int moved) {
-    const int trackLen = horizontal ? parts.track.width() : parts.track.height();
-    const int thumbLen = horizontal ? parts.thumb.width() : parts.thumb.height();
-    const int free = trackLen - thumbLen;
-    if (free <= 0 || total <= page)
-        return startPosition;
-    const int position = startPosition + moved * (total - page) / free;
-    return std::clamp(position, 0, total - page);
-}
-
-void drawScrollBar(QPainter &p, const ScrollBarParts &parts, bool horizontal, quint32 face) {
+void drawScrollBar(QPainter &p, const ScrollBarState &bar, quint32 face) {
+    const ScrollBarParts parts = bar.parts();
     if (parts.track.isNull())
         return;
-    drawSunkenBox(p, parts.track, 0xE0E0E0);
-    drawRaisedBox(p, parts.thumb, face);
-    for (const QRect &box : {parts.start, parts.end}) {
-        drawRaisedBox(p, box, face);
-        const QPoint c = box.center();
+    p.save();
+    // The trough: a checker of white and the face colour.
+    p.fillRect(parts.track, toColor(face));
+    p.fillRect(parts.track, QBrush(Qt::white, Qt::Dense4Pattern));
+    auto trackPart = [&](const QRect &r, int part) {
+        if (r.isEmpty())
+            return;
+        if (bar.pressedPart == part)
+            p.fillRect(r, Qt::black);
+        else if (bar.hotPart == part)
+            p.fillRect(r, QBrush(toColor(kHotTrack), Qt::Dense4Pattern));
+    };
+    trackPart(parts.pageBefore, kScrollPageBefore);
+    trackPart(parts.pageAfter, kScrollPageAfter);
+    const bool thumbLit = bar.hotPart == kScrollThumb || bar.pressedPart == kScrollThumb;
+    drawRaisedBox(p, parts.thumb, thumbLit ? kHotFace : face);
+    for (const int part : {kScrollStartArrow, kScrollEndArrow}) {
+        const QRect box = part == kScrollStartArrow ? parts.start : parts.end;
+        const bool held = bar.pressedPart == part;
+        const quint32 fill = bar.hotPart == part ? kHotFace : face;
+        (held ? drawSunkenBox : drawRaisedBox)(p, box, fill);
+        const QPoint c = box.center() + (held ? QPoint(1, 1) : QPoint());
         const int n = std::max(2, box.width() / 4);
-        const bool first = box == parts.start;
+        const bool first = part == kScrollStartArrow;
         QPolygon head;
-        if (horizontal)
+        if (bar.horizontal)
             head << QPoint(first ? c.x() - n / 2 : c.x() + n / 2, c.y())
                  << QPoint(first ? c.x() + n / 2 : c.x() - n / 2, c.y() - n)
                  << QPoint(first ? c.x() + n / 2 : c.x() - n / 2, c.y() + n);
@@ -134,10 +120,9 @@ void drawScrollBar(QPainter &p, const ScrollBarParts &parts, bool horizontal, qu
             head << QPoint(c.x(), first ? c.y() - n / 2 : c.y() + n / 2)
                  << QPoint(c.x() - n, first ? c.y() + n / 2 : c.y() - n / 2)
                  << QPoint(c.x() + n, first ? c.y() + n / 2 : c.y() - n / 2);
-        p.save();
         p.setPen(Qt::black);
         p.setBrush(Qt::black);
         p.drawPolygon(head);
-        p.restore();
     }
+    p.restore();
 }

@@ -4,6 +4,8 @@
 // Colours are kept as TColor values (0x00BBGGRR, the byte order the sheets and their
 // hosts store); toColor is the one conversion to a QColor.
 
+#include "maprender/scroll_bar.h"
+
 #include <QColor>
 #include <QRect>
 #include <QtGlobal>
@@ -26,16 +28,6 @@ void drawCornerMarks(QPainter &p, const QRect &r, int corners, quint32 tcolor);
 // The marker around a live value: an ellipse outline 2 pixels wide inside r.
 void drawLiveEllipse(QPainter &p, const QRect &r, quint32 tcolor);
 
-// A scroll bar's parts: an arrow box at each end (as long as the bar is thick), the track
-// between them and the thumb inside the track, sized by page / total.
-struct ScrollBarParts {
-    QRect start;
-    QRect end;
-    QRect track;
-    QRect thumb;
-};
-ScrollBarParts scrollBarParts(const QRect &bar, bool horizontal, int total, int page, int position);
-// Position for a thumb dragged by `moved` pixels from where it was at `startPosition`.
-int scrollBarDragPosition(const ScrollBarParts &parts, bool horizontal, int total, int page,
-                          int startPosition, int moved);
-void drawScrollBar(QPainter &p, const ScrollBarParts &parts, bool horizontal, quint32 face);
+// A scroll bar (scroll_bar.h) with its arrows, a checkered trough and the thumb: the part
+// under the pointer lighter, a held arrow sunken and a held track part black.
+void drawScrollBar(QPainter &p, const ScrollBarState &bar, quint32 face);

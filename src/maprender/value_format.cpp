@@ -1,5 +1,7 @@
 #include "maprender/value_format.h"
 
+#include "i18n/language.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -27,37 +29,48 @@ QString fixedText(double x, int decimals) {
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
-// Inserts a blank between groups of three integer digits; a sign stays attached.
-QString groupDigits(const QString &text) {
+// Inserts the group mark between groups of three digits of an integer text; a sign stays
+// attached.
+QString groupDigits(const QString &text, QChar mark) {
     int start = (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) ? 1 : 0;
-    int end = text.indexOf(QLatin1Char('.'));
-    if (end < 0) {
-        end = text.size();
-    }
+    const int end = text.size();
     QString out = text.left(start);
     const int digits = end - start;
     for (int i = 0; i < digits; ++i) {
-        if (i > 0 && (digits - i) % 3 == 0) {
-            out += QLatin1Char(' ');
+        if (i > 0 && (digits - i) % 3 == 0 && !mark.isNull()) {
+            out += mark;
         }
         out += text.at(start + i);
     }
-    out += text.mid(end);
     return out;
 }
 
 } // namespace
 
-QString valueText(qint32 value, double scale, const QString &unit, bool showUnit) {
+NumberMarks screenMarks(int language) {
+    return NumberMarks{digitGroupMark(language), decimalMark(language)};
+}
+
+NumberMarks clipboardMarks(int language) {
+    return NumberMarks{QChar(), QLatin1Char(language == LangCzech ? ',' : '.')};
+}
+
+QString valueText(qint32 value, double scale, const NumberMarks &marks, const QString &unit,
+                  bool showUnit) {
     const double x = static_cast<double>(value) * scale;
-    QString text = groupDigits(fixedText(x, valueDecimals(scale)));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) {
-            text.chop(1);
+    QString digits = fixedText(x, valueDecimals(scale));
+    QString fraction;
+    const int point = digits.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        fraction = digits.mid(point + 1);
+        digits.truncate(point);
+        while (fraction.endsWith(QLatin1Char('0'))) {
+            fraction.chop(1);
         }
-        if (text.endsWith(QLatin1Char('.'))) {
-            text.chop(1);
-        }
+    }
+    QString text = groupDigits(digits, marks.group);
+    if (!fraction.isEmpty()) {
+        text += marks.decimal + fraction;
     }
     if (showUnit && !unit.isEmpty()) {
         text += QLatin1Char(' ') + unit;

@@ -1,7 +1,10 @@
 # Widget tests of the map editor control (offscreen platform).
 kv_test(NAME test_ttab_gui
     SOURCES
+        gui_input.h
         ttab_gui_test.cpp
-    DEPS kv_mapedit_gui
+        ttab_input_test.cpp
+        ttab_numbers_test.cpp
+    DEPS kv_mapedit_gui kv_params
     GUI
 )

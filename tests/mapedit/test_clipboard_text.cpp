@@ -7,7 +7,7 @@
 
 namespace {
 
-// X "RPM" x100: 1 000, 2 000, 4 500 (capacity 5); Y "TPS" 0, 100 (not editable);
+// X "RPM" x100: 1000, 2000, 4500 (capacity 5); Y "TPS" 0, 100 (not editable);
 // cells "U" in mV shown as V: 2.5 1 0 / 5 1.234 0.001.
 CSheet &addVoltageSheet(RecordingTab &tab) {
     const int i = tab.AddSheet("Title", "RPM", "TPS", "Voltage", 5, 2, 0);
@@ -25,7 +25,8 @@ CSheet &addVoltageSheet(RecordingTab &tab) {
     return s;
 }
 
-const QByteArray kGrid = "\t1 000\t2 000\t4 500\n0\t2.5\t1\t0\n100\t5\t1.234\t0.001";
+// Numbers carry no digit group marks: a spreadsheet reads each field as one number.
+const QByteArray kGrid = "\t1000\t2000\t4500\n0\t2.5\t1\t0\n100\t5\t1.234\t0.001";
 const QByteArray kHeader = "Label:\tTitle\nLabelX:\tRPM\nLabelY:\tTPS\nLabelData:\tU\n"
                            "SizeX:\t3\nSizeY:\t2\n";
 
@@ -46,7 +47,7 @@ TEST_F(ClipboardText, CopyTableWritesTheLabelledAndThePlainText) {
     s.axisY.collapsed = 1; // fixed on the last row
     tab.RecomputeLayout();
     EXPECT_EQ(tab.CopyTableLabelledText(), kHeader + "OnlyXY:\tY\n" + kGrid);
-    EXPECT_EQ(tab.CopyTablePlainText(), "1 000\t2 000\t4 500\n5\t1.234\t0.001");
+    EXPECT_EQ(tab.CopyTablePlainText(), "1000\t2000\t4500\n5\t1.234\t0.001");
 
     s.axisY.collapsed = 0;
     s.axisX.collapsed = 1; // fixed on the first column
@@ -54,11 +55,15 @@ TEST_F(ClipboardText, CopyTableWritesTheLabelledAndThePlainText) {
     EXPECT_EQ(tab.CopyTablePlainText(), "0\t2.5\n100\t5");
 }
 
-TEST_F(ClipboardText, CzechWritesAndReadsDecimalCommas) {
+TEST_F(ClipboardText, OnlyCzechChangesTheClipboardForm) {
     CSheet &s = addVoltageSheet(tab);
+    // The screen's digit grouping ("1,000", "1.000", "1 000") never reaches the clipboard.
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        setCurrentLanguage(language);
+        EXPECT_EQ(tab.CopyTablePlainText(), kGrid) << language;
+    }
     setCurrentLanguage(LangCzech);
-    EXPECT_EQ(tab.CopyTablePlainText(),
-              "\t1 000\t2 000\t4 500\n0\t2,5\t1\t0\n100\t5\t1,234\t0,001");
+    EXPECT_EQ(tab.CopyTablePlainText(), "\t1000\t2000\t4500\n0\t2,5\t1\t0\n100\t5\t1,234\t0,001");
     EXPECT_TRUE(tab.CopyTableLabelledText().contains("\n0\t2,5\t1\t0\n"));
     s.sel.selectSingle(2, 0);
     tab.PasteText("2,5");
@@ -72,7 +77,7 @@ TEST_F(ClipboardText, CopyWritesTheSelectionWithGapsLeftEmpty) {
     s.sel.markPending(0, -1);
     s.sel.markPending(2, -1);
     s.sel.commitPending();
-    EXPECT_EQ(tab.CopyText(), "1 000\t\t4 500");
+    EXPECT_EQ(tab.CopyText(), "1000\t\t4500");
 
     s.sel.clear();
     s.sel.markPending(0, 0);
@@ -140,11 +145,24 @@ TEST_F(ClipboardText, LabelledPasteRestoresACopiedTable) {
     setRow(s, 0, {1, 1, 1});
     s.axisX.values[2] = 30;
     tab.PasteLabelled(copied);
-    EXPECT_EQ(s.axisX.values[2], 45); // "4 500" read as 4500
+    EXPECT_EQ(s.axisX.values[2], 45); // "4500" read as 4500
     EXPECT_EQ(s.cell(0, 0), 2500);
     EXPECT_EQ(s.cell(2, 1), 1);
     EXPECT_EQ(tab.events, std::vector<int>{kChangeAll});
     EXPECT_EQ(s.sel.count, 0);
+}
+
+TEST_F(ClipboardText, LabelledPasteReadsTheOlderBlankGroupedForm) {
+    CSheet &s = addVoltageSheet(tab);
+    const QByteArray older =
+        kHeader + "OnlyXY:\t\n" + "\t1 000\t2 000\t4 500\n0\t2.5\t1\t0\n100\t5\t1.234\t0.001";
+    const auto x = s.axisX.values;
+    const auto cells = s.data.values;
+    s.axisX.values[2] = 30;
+    setRow(s, 1, {7, 7, 7});
+    tab.PasteLabelled(older);
+    EXPECT_EQ(s.axisX.values, x);
+    EXPECT_EQ(s.data.values, cells);
 }
 
 TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
@@ -218,6 +236,42 @@ TEST_F(ClipboardText, EditorTakesCopyAndPasteWhileOpen) {
     EXPECT_EQ(tab.CopyText(), "2.5");
     tab.Paste("1,25x7\tignored", QByteArray());
     EXPECT_EQ(tab.editor.editText, "1.257");
+    tab.KeyDown(kKeyEnter);
+    EXPECT_EQ(s.cell(0, 0), 1257);
+    ASSERT_TRUE(tab.OpenEditor(0, 0, true));
     tab.Paste("123456789012345678", QByteArray()); // cut to the room left
     EXPECT_EQ(tab.editor.editText.size(), 16);
+}
+
+// The editor shows the language's number marks; what it puts on the clipboard and what it
+// takes from there keep the fixed form, so a value copied out of the editor pastes back
+// as the same value.
+TEST_F(ClipboardText, EditorTextCrossesTheClipboardInTheFixedForm) {
+    struct Case {
+        int language;
+        const char *shown;  // the editor's text of 1234.5 V
+        const char *copied; // Copy of the whole text
+        const char *pasted; // the editor's text after pasting "0.25"
+    } cases[] = {
+        {LangEnglish, "1,234.5", "1234.5", "0.25"},
+        {LangGerman, "1.234,5", "1234.5", "0,25"},
+        {LangFrench, "1 234,5", "1234.5", "0,25"},
+        {LangCzech, "1 234,5", "1234,5", "0,25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        setCurrentLanguage(c.language);
+        RecordingTab t;
+        CSheet &s = addVoltageSheet(t);
+        s.data.max = 2000000;
+        s.cell(0, 0) = 1234500;
+        ASSERT_TRUE(t.OpenEditor(0, 0, true));
+        EXPECT_EQ(t.editor.editText, QString::fromUtf8(c.shown));
+        t.editor.selectAll();
+        EXPECT_EQ(t.CopyText(), c.copied);
+        t.Paste("0.25", QByteArray());
+        EXPECT_EQ(t.editor.editText, QString::fromUtf8(c.pasted));
+        t.KeyDown(kKeyEnter);
+        EXPECT_EQ(s.cell(0, 0), 250);
+    }
 }

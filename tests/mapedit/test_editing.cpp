@@ -1,5 +1,7 @@
 // In-place editor typing and commit, the spin pair and the "+"/"-" steps.
 
+#include "i18n/language.h"
+#include "mapedit/number_text.h"
 #include "model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,74 @@ TEST(Editor, TypedTextIsCommittedWithTheCommaAsPoint) {
     EXPECT_EQ(s.cell(1, 1), -7);
 }
 
+// The editor opens with the value as the table shows it, grouped by the language, and
+// reads that text back as the same value; typed text keeps taking "," or "." as the point.
+TEST(Editor, ReadsTheLanguagesGroupingAndEitherDecimalMark) {
+    struct Case {
+        int language;
+        const char *typed;
+        double value;
+    } cases[] = {
+        {LangEnglish, "10,500", 10500},
+        {LangEnglish, "1,234,567.5", 1234567.5},
+        {LangEnglish, "2,5", 2.5},
+        {LangEnglish, "0,500", 0.5},
+        {LangEnglish, "1 234,5", 1234.5},
+        {LangGerman, "10.500", 10500},
+        {LangGerman, "1.234.567,5", 1234567.5},
+        {LangGerman, "-1.500", -1500},
+        {LangGerman, "2,5", 2.5},
+        {LangGerman, "2.5", 2.5},
+        {LangGerman, "2.50", 2.5},
+        {LangFrench, "10 500", 10500},
+        {LangFrench, "10.500", 10.5},
+        {LangCzech, "1 234,5", 1234.5},
+        {LangCzech, "1.5", 1.5},
+    };
+    for (const Case &c : cases) {
+        double v = 0;
+        CellEditor e;
+        e.open(0, 0, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(e.value(&v, c.language)) << c.language << " " << c.typed;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.language << " " << c.typed;
+    }
+}
+
+TEST(Editor, OpensWithTheShownTextAndCommitsItUnchanged) {
+    struct Case {
+        int language;
+        qint32 stored;
+        double scale;
+        const char *shown;
+    } cases[] = {
+        {LangEnglish, 105, 100.0, "10,500"},
+        {LangGerman, 105, 100.0, "10.500"},
+        {LangFrench, 105, 100.0, "10 500"},
+        {LangCzech, 105, 100.0, "10 500"},
+        {LangEnglish, 15, 100.0, "1,500"},
+        {LangGerman, 15, 100.0, "1.500"},
+        {LangGerman, 25, 0.1, "2,5"},
+        {LangEnglish, 25, 0.1, "2.5"},
+        {LangGerman, 12345678, 0.1, "1.234.567,8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + c.shown);
+        setCurrentLanguage(c.language);
+        RecordingTab tab;
+        CSheet &s = addTenthsSheet(tab);
+        s.data.max = 100000000;
+        s.data.scale = c.scale;
+        s.cell(2, 1) = c.stored;
+        s.sel.selectSingle(2, 1);
+        tab.KeyDown(kKeyInsert);
+        EXPECT_EQ(tab.editor.editText, QString::fromUtf8(c.shown));
+        EXPECT_EQ(s.data.cellText(c.stored, false), QString::fromUtf8(c.shown));
+        tab.KeyDown(kKeyEnter);
+        EXPECT_EQ(s.cell(2, 1), c.stored);
+    }
+    setCurrentLanguage(LangEnglish);
+}
+
 TEST(Editor, TextThatIsNoNumberChangesNothing) {
     RecordingTab tab;
     CSheet &s = addTenthsSheet(tab);
@@ -81,7 +151,7 @@ TEST(Editor, TypingRulesCaretAndSelection) {
 
     double v = 0;
     e.open(0, 0, "1,5,5");
-    EXPECT_TRUE(e.value(&v)); // only the first comma is a point
+    EXPECT_TRUE(e.value(&v, LangEnglish)); // only the first comma is a point
     EXPECT_DOUBLE_EQ(v, 1.5);
 }
 

@@ -221,11 +221,11 @@ TEST(PageSheets, AdvanceCopyTableText) {
     EXPECT_EQ(lines[3], "LabelData:\tADV");
     EXPECT_EQ(lines[4], "SizeX:\t10");
     EXPECT_EQ(lines[6], "OnlyXY:\t");
-    EXPECT_EQ(lines[7], "\t1 000\t2 000\t3 000\t4 000\t5 000\t6 000\t7 000\t8 000\t9 000\t10 000");
+    EXPECT_EQ(lines[7], "\t1000\t2000\t3000\t4000\t5000\t6000\t7000\t8000\t9000\t10000");
     EXPECT_EQ(lines[8], "0\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0");
     EXPECT_EQ(lines[17], "100\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0");
     const QByteArray plain = p.advance.CopyTablePlainText();
-    EXPECT_TRUE(plain.startsWith("\t1 000\t"));
+    EXPECT_TRUE(plain.startsWith("\t1000\t"));
     EXPECT_EQ(plain, labelled.mid(labelled.indexOf("\n\t") + 1));
 
     // The same table pasted back into a changed sheet restores it.

@@ -1,4 +1,5 @@
 // The map editor control driven by real mouse and key events on the offscreen platform.
+#include "gui_input.h"
 #include "mapedit/ttab.h"
 #include "maprender/paint_primitives.h"
 #include "model_fixture.h"
@@ -28,15 +29,15 @@ protected:
         tab->resize(600, 400);
         tab->show();
         tab->activateWindow();
-        tab->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+        // The user clicks into the map (outside the table) before working in it.
+        gui::click(tab.get(), QPoint(595, 395));
+        ASSERT_EQ(QApplication::focusWidget(), tab.get());
         model.events.clear(); // selecting the first sheet notified the host
     }
 
     QPoint centreOf(int col, int row) const { return tab->elementRect(col, row).center(); }
-    void click(int col, int row) {
-        QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(col, row));
-    }
+    void click(int col, int row) { gui::click(tab.get(), centreOf(col, row)); }
     const TSel &sel() const { return model.sheets[0].sel; }
     QImage render() {
         QImage image(tab->size(), QImage::Format_RGB32);
@@ -62,15 +63,15 @@ TEST_F(TTabTest, ClickSelectsTheElementUnderTheMouse) {
         EXPECT_EQ(sel().row1, c.row);
     }
     // A press outside the table clears the selection.
-    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, QPoint(595, 395));
+    gui::click(tab.get(), QPoint(595, 395));
     EXPECT_EQ(sel().count, 0);
 }
 
 TEST_F(TTabTest, DraggingABandSelectsARectangleWithInterpolationCorners) {
-    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(1, 0));
-    QTest::mouseMove(tab.get(), centreOf(2, 1));
-    QTest::mouseMove(tab.get(), centreOf(3, 2));
-    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(3, 2));
+    gui::press(tab.get(), centreOf(1, 0));
+    gui::move(tab.get(), centreOf(2, 1));
+    gui::move(tab.get(), centreOf(3, 2));
+    gui::release(tab.get(), centreOf(3, 2));
     EXPECT_EQ(sel().count, 9);
     EXPECT_TRUE(sel().rectValid);
     EXPECT_EQ(sel().col1, 1);
@@ -83,18 +84,18 @@ TEST_F(TTabTest, ClickOnAnInterpolationCornerInterpolatesAfterAPreview) {
     setRow(sheet, 0, {0, 0, 10});
     setRow(sheet, 1, {0, 0, 0});
     setRow(sheet, 2, {20, 0, 30});
-    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 0));
-    QTest::mouseMove(tab.get(), centreOf(2, 2));
-    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(2, 2));
+    gui::press(tab.get(), centreOf(0, 0));
+    gui::move(tab.get(), centreOf(2, 2));
+    gui::release(tab.get(), centreOf(2, 2));
     ASSERT_TRUE(sel().rectValid);
     const QPoint corner = tab->elementRect(0, 0).topLeft() + QPoint(3, 3);
-    QTest::mouseMove(tab.get(), corner);
+    gui::move(tab.get(), corner);
     ASSERT_TRUE(tab->interpolationHover());
     EXPECT_EQ(model.preview[cellIndex(1, 1)], 15);
     // The preview shows without changing the sheet; the click writes it.
     EXPECT_EQ(sheet.cell(1, 1), 0);
     model.events.clear();
-    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, corner);
+    gui::click(tab.get(), corner);
     EXPECT_EQ(sheet.cell(1, 1), 15);
     EXPECT_EQ(model.events, std::vector<int>{kChangeCells});
 }
@@ -102,18 +103,18 @@ TEST_F(TTabTest, ClickOnAnInterpolationCornerInterpolatesAfterAPreview) {
 TEST_F(TTabTest, CornerHandleDragExtendsARowLinearly) {
     CSheet &sheet = model.sheets[0];
     setRow(sheet, 1, {2, 4, 6, 0, 0});
-    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 1));
-    QTest::mouseMove(tab.get(), centreOf(2, 1));
-    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(2, 1));
+    gui::press(tab.get(), centreOf(0, 1));
+    gui::move(tab.get(), centreOf(2, 1));
+    gui::release(tab.get(), centreOf(2, 1));
     const QRect last = tab->elementRect(2, 1);
     const QPoint handle(last.right() + 1, last.bottom() + 1);
-    QTest::mouseMove(tab.get(), handle + QPoint(1, 0));
-    QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, handle);
+    gui::move(tab.get(), handle + QPoint(1, 0));
+    gui::press(tab.get(), handle);
     ASSERT_EQ(model.dragMode, 1);
     const int twoCells = tab->elementRect(4, 1).center().x() - last.center().x();
-    QTest::mouseMove(tab.get(), handle + QPoint(twoCells / 2, 0));
-    QTest::mouseMove(tab.get(), handle + QPoint(twoCells, 0));
-    QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, handle + QPoint(twoCells, 0));
+    gui::move(tab.get(), handle + QPoint(twoCells / 2, 0));
+    gui::move(tab.get(), handle + QPoint(twoCells, 0));
+    gui::release(tab.get(), handle + QPoint(twoCells, 0));
     EXPECT_EQ(model.dragMode, 0);
     EXPECT_EQ(sheet.cell(3, 1), 8);
     EXPECT_EQ(sheet.cell(4, 1), 10);
@@ -122,53 +123,53 @@ TEST_F(TTabTest, CornerHandleDragExtendsARowLinearly) {
 TEST_F(TTabTest, CornerSquareSelectsAllCellsAndASecondPressClears) {
     const TabLayout &L = tab->layoutBox();
     const QPoint square(L.dataLeft - 6, L.dataTop - 6);
-    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, square);
+    gui::click(tab.get(), square);
     EXPECT_EQ(sel().count, 20);
-    QTest::mouseClick(tab.get(), Qt::LeftButton, Qt::NoModifier, square);
+    gui::click(tab.get(), square);
     EXPECT_EQ(sel().count, 0);
 }
 
 TEST_F(TTabTest, TypingAndEnterCommitsTheValueAndNotifiesTheHostOnce) {
     click(1, 2);
-    QTest::keyClicks(tab.get(), "4,5-");
+    gui::type("4,5-");
     EXPECT_TRUE(model.editor.editing);
     EXPECT_EQ(model.editor.editText, QStringLiteral("4,5-"));
-    QTest::keyClick(tab.get(), Qt::Key_Backspace);
-    QTest::keyClick(tab.get(), Qt::Key_Return);
+    gui::key(Qt::Key_Backspace);
+    gui::key(Qt::Key_Return);
     EXPECT_FALSE(model.editor.editing);
     EXPECT_EQ(model.sheets[0].cell(1, 2), 5); // 4.5 rounds half away from zero
     ASSERT_EQ(model.events.size(), 1u);
     EXPECT_EQ(model.events[0], kChangeCells);
     // With the editor closed, Enter moves the cursor on down.
     EXPECT_EQ(sel().row1, 2);
-    QTest::keyClick(tab.get(), Qt::Key_Return);
+    gui::key(Qt::Key_Return);
     EXPECT_EQ(sel().row1, 3);
 }
 
 TEST_F(TTabTest, PlusAndMinusStepTheSelectionWhileTheEditorIsClosed) {
     click(0, 0);
-    QTest::keyClicks(tab.get(), "++-+");
+    gui::type("++-+");
     EXPECT_FALSE(model.editor.editing);
     EXPECT_EQ(model.sheets[0].cell(0, 0), 3);
 }
 
 TEST_F(TTabTest, EscapeLeavesTheValueAndNotifiesNothing) {
     click(1, 2);
-    QTest::keyClicks(tab.get(), "99");
-    QTest::keyClick(tab.get(), Qt::Key_Escape);
+    gui::type("99");
+    gui::key(Qt::Key_Escape);
     EXPECT_FALSE(model.editor.editing);
     EXPECT_EQ(model.sheets[0].cell(1, 2), 22);
     EXPECT_TRUE(model.events.empty());
 }
 
 TEST_F(TTabTest, DoubleClickOpensTheEditorWithTheWholeValueSelected) {
-    QTest::mouseDClick(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(4, 3));
+    gui::doubleClick(tab.get(), centreOf(4, 3));
     ASSERT_TRUE(model.editor.editing);
     EXPECT_EQ(model.editor.editText, QStringLiteral("35"));
     EXPECT_TRUE(model.editor.hasSelection());
     // Typing replaces the selected text.
-    QTest::keyClicks(tab.get(), "8");
-    QTest::keyClick(tab.get(), Qt::Key_Return);
+    gui::type("8");
+    gui::key(Qt::Key_Return);
     EXPECT_EQ(model.sheets[0].cell(4, 3), 8);
 }
 
@@ -184,23 +185,23 @@ TEST_F(TTabTest, ArrowKeysMoveAndWrapIntoTheHeaders) {
     };
     for (const Case &c : cases) {
         click(c.col, c.row);
-        QTest::keyClick(tab.get(), c.key);
+        gui::key(c.key);
         EXPECT_EQ(sel().col1, c.wantCol) << c.col << "," << c.row << " key " << c.key;
         EXPECT_EQ(sel().row1, c.wantRow) << c.col << "," << c.row << " key " << c.key;
     }
     // Shift extends a range from the anchor.
     click(1, 1);
-    QTest::keyClick(tab.get(), Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(tab.get(), Qt::Key_Down, Qt::ShiftModifier);
+    gui::key(Qt::Key_Right, Qt::ShiftModifier);
+    gui::key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(sel().count, 4);
 }
 
 TEST_F(TTabTest, CopyAndPasteGoThroughTheClipboard) {
     click(0, 0);
-    QTest::keyClick(tab.get(), Qt::Key_C, Qt::ControlModifier);
+    gui::key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("1"));
     click(3, 3);
-    QTest::keyClick(tab.get(), Qt::Key_V, Qt::ControlModifier);
+    gui::key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(model.sheets[0].cell(3, 3), 1);
     EXPECT_FALSE(model.events.empty());
 }
@@ -208,17 +209,15 @@ TEST_F(TTabTest, CopyAndPasteGoThroughTheClipboard) {
 TEST_F(TTabTest, OversizedClipboardTextIsCutNotTrusted) {
     click(0, 0);
     QApplication::clipboard()->setText(QString(200000, QLatin1Char('9')));
-    QTest::keyClick(tab.get(), Qt::Key_V, Qt::ControlModifier);
+    gui::key(Qt::Key_V, Qt::ControlModifier);
     // Whatever the model makes of it, the cell stays inside its limits.
     EXPECT_LE(model.sheets[0].cell(0, 0), 1000);
 }
 
 TEST_F(TTabTest, WheelOverAnEditableCellStepsIt) {
-    QTest::mouseMove(tab.get(), centreOf(2, 2));
+    gui::move(tab.get(), centreOf(2, 2));
     ASSERT_TRUE(model.spinShown);
-    QWheelEvent up(QPointF(centreOf(2, 2)), QPointF(tab->mapToGlobal(centreOf(2, 2))), QPoint(),
-                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(tab.get(), &up);
+    gui::wheel(tab.get(), centreOf(2, 2), 1);
     EXPECT_EQ(model.sheets[0].cell(2, 2), 24);
 }
 
@@ -239,14 +238,14 @@ TEST_F(TTabTest, PaintedTableShowsBandsValuesAndTheSelectionFrame) {
     // A picture of a block selection with the editor open, on request.
     const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
     if (!shots.isEmpty()) {
-        QTest::mousePress(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(1, 1));
-        QTest::mouseMove(tab.get(), centreOf(3, 2));
-        QTest::mouseRelease(tab.get(), Qt::LeftButton, Qt::NoModifier, centreOf(3, 2));
-        QTest::mouseMove(tab.get(), centreOf(4, 0));
-        QTest::keyClick(tab.get(), Qt::Key_Insert);
+        gui::press(tab.get(), centreOf(1, 1));
+        gui::move(tab.get(), centreOf(3, 2));
+        gui::release(tab.get(), centreOf(3, 2));
+        gui::move(tab.get(), centreOf(4, 0));
+        gui::key(Qt::Key_Insert);
         QDir().mkpath(shots);
         render().save(shots + QStringLiteral("/ttab-table.png"));
-        QTest::keyClick(tab.get(), Qt::Key_Escape);
+        gui::key(Qt::Key_Escape);
     }
     // A sheet switched off shows no table.
     model.sheets[0].enabled = 0;
@@ -257,14 +256,10 @@ TEST_F(TTabTest, PaintedTableShowsBandsValuesAndTheSelectionFrame) {
 
 TEST_F(TTabTest, ContextMenuOnARowSelectorOffersTheRowItems) {
     const QPoint selector(tab->layoutBox().dataLeft - 6, centreOf(2, 1).y());
-    QContextMenuEvent event(QContextMenuEvent::Mouse, selector, tab->mapToGlobal(selector));
-    QApplication::sendEvent(tab.get(), &event);
+    gui::rightClick(tab.get(), selector);
     EXPECT_EQ(sel().count, 5); // the whole row of cells
-    QStringList items;
-    for (QAction *a : tab->popupMenu()->actions())
-        if (!a->isSeparator())
-            items << a->text();
-    tab->popupMenu()->hide();
+    const QStringList items = gui::menuItems();
+    gui::closeMenu();
     EXPECT_TRUE(items.contains(QStringLiteral("Copy")));
     EXPECT_TRUE(items.contains(QStringLiteral("Insert row here")));
     EXPECT_TRUE(items.contains(QStringLiteral("Delete row")));
@@ -290,19 +285,19 @@ TEST(TTabToolbarTest, ButtonsStepTheSelectionAndChooseTheAxes) {
     EXPECT_TRUE(button(15).down);
     EXPECT_FALSE(button(3).enabled); // nothing selected, no live point
 
-    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, tab.elementRect(1, 1).center());
+    gui::click(&tab, tab.elementRect(1, 1).center());
     model.events.clear();
     ASSERT_TRUE(button(3).enabled);
-    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, button(3).rect.center());
-    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, button(3).rect.center());
+    gui::click(&tab, button(3).rect.center());
+    gui::click(&tab, button(3).rect.center());
     EXPECT_EQ(model.sheets[0].cell(1, 1), 2);
     // A press that slides off a push button before the release does nothing.
-    QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, button(4).rect.center());
-    QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, QPoint(5, 390));
+    gui::press(&tab, button(4).rect.center());
+    gui::release(&tab, QPoint(5, 390));
     EXPECT_EQ(model.sheets[0].cell(1, 1), 2);
 
     model.events.clear();
-    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, button(13).rect.center());
+    gui::click(&tab, button(13).rect.center());
     EXPECT_TRUE(model.sheets[0].axisY.collapsed);
     EXPECT_TRUE(button(13).down);
     ASSERT_FALSE(model.events.empty());
@@ -320,11 +315,11 @@ TEST(TTabScrollTest, BandDraggedPastTheLastColumnScrollsAndKeepsSelecting) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     ASSERT_FALSE(tab.layoutBox().hBar.isEmpty());
     const QRect first = tab.elementRect(0, 0);
-    QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, first.center());
+    gui::press(&tab, first.center());
     const QPoint beyond(tab.elementRect(3, 0).right() + 95, first.center().y());
-    QTest::mouseMove(&tab, beyond);
-    QTRY_VERIFY_WITH_TIMEOUT(model.sheets[0].axisX.firstVisible >= 2, 3000);
-    QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, beyond);
+    gui::move(&tab, beyond);
+    ASSERT_TRUE(gui::waitFor([&] { return model.sheets[0].axisX.firstVisible >= 2; }, 3000));
+    gui::release(&tab, beyond);
     const TSel &sel = model.sheets[0].sel;
     EXPECT_EQ(sel.col1, 0); // the anchor stayed on the first column
     EXPECT_GE(sel.col2, 5);
@@ -341,21 +336,23 @@ TEST(TTabScrollTest, ScrollBarArrowsTrackAndThumbMoveTheView) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     const int &first = model.sheets[0].axisX.firstVisible;
     auto parts = [&] { return scrollBarParts(tab.layoutBox().hBar, true, 12, 4, first); };
-    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, parts().end.center());
+    gui::click(&tab, parts().end.center());
     EXPECT_EQ(first, 1);
-    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, parts().start.center());
+    gui::click(&tab, parts().start.center());
     EXPECT_EQ(first, 0);
-    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier,
-                      parts().track.topRight() + QPoint(-2, 2));
-    EXPECT_EQ(first, 4); // one page
+    gui::click(&tab, parts().track.topRight() + QPoint(-2, 2));
+    EXPECT_EQ(first, 3); // a page less the one column that stays in view
     // Dragging the thumb far beyond the track's end stops at the last page.
     const QPoint thumb = parts().thumb.center();
-    QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, thumb);
-    QTest::mouseMove(&tab, thumb + QPoint(40, 0));
-    QTest::mouseMove(&tab, thumb + QPoint(400, 0));
-    QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(400, 0));
+    gui::press(&tab, thumb);
+    gui::move(&tab, thumb + QPoint(40, 0));
+    gui::move(&tab, thumb + QPoint(400, 0));
+    gui::release(&tab, thumb + QPoint(400, 0));
     EXPECT_EQ(first, 8);
     EXPECT_EQ(model.sheets[0].sel.count, 0); // the bar took the presses
+    // A quick double click on an arrow is two presses.
+    gui::doubleClick(&tab, parts().start.center());
+    EXPECT_EQ(first, 6);
 }
 
 TEST(TColorTest, ConvertsBgrToRgb) {

@@ -1,11 +1,17 @@
 // The value text and engineering label formatters.
 
+#include "i18n/language.h"
 #include "maprender/value_format.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
+
+namespace {
+// Blank groups and a decimal point.
+const NumberMarks kSpaced{QLatin1Char(' '), QLatin1Char('.')};
+} // namespace
 
 TEST(ValueText, GroupsDigitsAndDropsTrailingZeros) {
     struct Case {
@@ -29,10 +35,43 @@ TEST(ValueText, GroupsDigitsAndDropsTrailingZeros) {
         {-2147483647 - 1, 1.0, "-2 147 483 648"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(valueText(c.value, c.scale), QString::fromUtf8(c.text)) << c.value;
+        EXPECT_EQ(valueText(c.value, c.scale, kSpaced), QString::fromUtf8(c.text)) << c.value;
     }
-    EXPECT_EQ(valueText(2500, 0.001, "V", true), "2.5 V");
-    EXPECT_EQ(valueText(2500, 0.001, "V", false), "2.5");
+    EXPECT_EQ(valueText(2500, 0.001, kSpaced, "V", true), "2.5 V");
+    EXPECT_EQ(valueText(2500, 0.001, kSpaced, "V", false), "2.5");
+}
+
+// On screen every language groups by its own mark and no text can read a group mark as a
+// decimal mark; the clipboard form has no groups and only Czech writes a decimal comma.
+TEST(ValueText, MarksOfTheScreenAndOfTheClipboard) {
+    struct Case {
+        int language;
+        qint32 value;
+        double scale;
+        const char *screen;
+        const char *clipboard;
+    } cases[] = {
+        {LangEnglish, 105, 100.0, "10,500", "10500"},
+        {LangGerman, 105, 100.0, "10.500", "10500"},
+        {LangFrench, 105, 100.0, "10 500", "10500"},
+        {LangCzech, 105, 100.0, "10 500", "10500"},
+        {LangEnglish, 123456, 0.01, "1,234.56", "1234.56"},
+        {LangGerman, 123456, 0.01, "1.234,56", "1234.56"},
+        {LangFrench, 123456, 0.01, "1 234,56", "1234.56"},
+        {LangCzech, 123456, 0.01, "1 234,56", "1234,56"},
+        {LangGerman, 2500, 0.001, "2,5", "2.5"},
+        {LangGerman, -1234, 1.0, "-1.234", "-1234"},
+        {LangGerman, 500, 1.0, "500", "500"},
+        {LangCzech, 50, 0.1, "5", "5"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(valueText(c.value, c.scale, screenMarks(c.language)), QString::fromUtf8(c.screen))
+            << c.language << " " << c.value;
+        EXPECT_EQ(valueText(c.value, c.scale, clipboardMarks(c.language)),
+                  QString::fromUtf8(c.clipboard))
+            << c.language << " " << c.value;
+    }
+    EXPECT_EQ(valueText(2500, 0.001, screenMarks(LangGerman), "V", true), "2,5 V");
 }
 
 TEST(ValueText, DecimalsFollowTheScale) {
@@ -72,8 +111,8 @@ TEST(ValueText, IgnoresACommaLocale) {
     if (comma == nullptr) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
     }
-    const QString grouped = valueText(123456, 0.01);
-    const QString trimmed = valueText(50, 0.1);
+    const QString grouped = valueText(123456, 0.01, kSpaced);
+    const QString trimmed = valueText(50, 0.1, kSpaced);
     const QString label = engineeringText(0.5, 2.5);
     std::setlocale(LC_NUMERIC, before.c_str());
     EXPECT_EQ(grouped, "1 234.56") << comma;
