@@ -320,7 +320,7 @@ static std::vector<CaptionEntry> buildCaptions() {
         {"RadioGroupDwell",
          Items,
          -1,
-         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManual\nAuto",
+         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManuell\nAuto",
           "Courte\nLongue\nManuelle\nAuto", "Krátké\nDlouhé\nManuálně\nAuto"}},
         {"LabelDwellTime",
          Caption,

@@ -72,13 +72,13 @@ QList<ShownText> shownTexts(QMainWindow *window) {
 
 // Words that read the same in every language: units, abbreviations, names, read-out forms.
 bool sameInEveryLanguage(const QString &text, int language) {
-    static const QSet<QString> words = {QStringLiteral("COM"),   QStringLiteral("RPM"),
-                                        QStringLiteral("U"),     QStringLiteral("V"),
-                                        QStringLiteral("Auto"),  QStringLiteral("TPS"),
-                                        QStringLiteral("Servo"), QStringLiteral("Harley"),
-                                        QStringLiteral("Test"),  QStringLiteral("Korvalent")};
+    static const QSet<QString> words = {
+        QStringLiteral("COM"),       QStringLiteral("RPM"),    QStringLiteral("U"),
+        QStringLiteral("V"),         QStringLiteral("Auto"),   QStringLiteral("TPS"),
+        QStringLiteral("Servo"),     QStringLiteral("Harley"), QStringLiteral("Test"),
+        QStringLiteral("Korvalent"), QStringLiteral("TP")};
     // The few words the language itself spells as English does.
-    static const QSet<QString> german = {QStringLiteral("Manual")};
+    static const QSet<QString> german = {};
     static const QSet<QString> french = {QStringLiteral("Compensation"), QStringLiteral("Retard")};
     static const QRegularExpression wordPattern(QStringLiteral("[A-Za-z]+"));
     for (auto it = wordPattern.globalMatch(text); it.hasNext();) {

@@ -242,7 +242,7 @@ TEST(CaptionTable, TellingRows) {
         {"RadioGroupDwell",
          CaptionKind::Items,
          -1,
-         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManual\nAuto",
+         {"Short\nLong\nManual\nAuto", "Kurze\nLange\nManuell\nAuto",
           "Courte\nLongue\nManuelle\nAuto", "Krátké\nDlouhé\nManuálně\nAuto"}},
         {"RadioGroupInput1",
          CaptionKind::Items,
