@@ -226,6 +226,10 @@ public:
         static const QRegularExpression digitGroups(QStringLiteral("(\\d) (\\d{3})(?!\\d)"));
         for (int pass = 0; pass < 2; ++pass) // "1 000 000": the second group overlaps the first
             markdown.replace(digitGroups, QStringLiteral("\\1\u00A0\\2"));
+        // "30 %", "20 000 µs": no line break between a number and its unit either.
+        static const QRegularExpression unit(
+            QStringLiteral("(\\d) (%|°|µs|ms|mV|V|rpm|tr/min|U/min|ot/min)(?![\\w/])"));
+        markdown.replace(unit, QStringLiteral("\\1\u00A0\\2"));
         m_doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
         m_doc.setPageSize(m_geometry.body().size());
         styleBlocks();
@@ -479,16 +483,86 @@ private:
                     breakBefore = pageOf(n.bottom() - 1) != page && page == pageOf(r.bottom() - 1);
                 }
                 if (breakBefore && r.top() > page * pageHeight + 1) {
-                    QTextBlockFormat format;
-                    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                    QTextCursor(block).mergeBlockFormat(format);
+                    breakBeforeBlock(block);
                     moved = true;
                     break; // the rest of the layout changed
                 }
             }
             if (!moved)
+                moved = keepTableRowsWhole();
+            if (!moved)
                 return;
         }
+    }
+
+    static void breakBeforeBlock(const QTextBlock &block) {
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(format);
+    }
+
+    // A table row that would run over a page end starts the next page instead: the table
+    // is split before it, and the second part, with a copy of the header row, begins a
+    // new page. (Qt breaks a row's cells line by line, each on its own.)
+    bool keepTableRowsWhole() {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        const auto frames = m_doc.rootFrame()->childFrames();
+        for (QTextFrame *frame : frames) {
+            auto *table = qobject_cast<QTextTable *>(frame);
+            if (table == nullptr)
+                continue;
+            for (int row = 1; row < table->rows(); ++row) {
+                double top = 1e12;
+                double bottom = -1e12;
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    const QTextBlock first = cell.firstCursorPosition().block();
+                    const QTextBlock last = cell.lastCursorPosition().block();
+                    top = std::min(top, layout->blockBoundingRect(first).top());
+                    bottom = std::max(bottom, layout->blockBoundingRect(last).bottom());
+                }
+                if (pageOf(top + 1) == pageOf(bottom - 1) || bottom - top > pageHeight / 2)
+                    continue;
+                if (row == 1) {
+                    // Only the header would stay behind: the whole table moves on.
+                    QTextTableFormat format = table->format();
+                    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                        continue;
+                    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                    table->setFormat(format);
+                } else {
+                    splitTable(table, row);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Moves the rows from `row` on into a new table right after `table`, on a new page.
+    void splitTable(QTextTable *table, int row) {
+        QTextCursor cursor(&m_doc);
+        cursor.setPosition(table->lastPosition() + 1);
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        const int rows = table->rows() - row + 1;
+        QTextTable *rest = cursor.insertTable(rows, table->columns(), format);
+        auto copyRow = [&](int from, int to) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell source = table->cellAt(from, column);
+                QTextCursor selection = source.firstCursorPosition();
+                selection.setPosition(source.lastCursorPosition().position(),
+                                      QTextCursor::KeepAnchor);
+                QTextTableCell target = rest->cellAt(to, column);
+                target.setFormat(source.format());
+                target.firstCursorPosition().insertFragment(selection.selection());
+            }
+        };
+        copyRow(0, 0);
+        for (int from = row; from < table->rows(); ++from)
+            copyRow(from, from - row + 1);
+        table->removeRows(row, table->rows() - row);
     }
 
     // The contents: one line per chapter and section, page number at the right edge.
@@ -631,7 +705,9 @@ private:
         painter.save();
         painter.translate(body.left(), body.top() - page * body.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * body.height(), body.width(), body.height());
+        // Half a pixel less at the bottom: an image that starts the next page must not show
+        // its first row here.
+        context.clip = QRectF(0, page * body.height(), body.width(), body.height() - 0.5);
         painter.setClipRect(context.clip);
         context.palette.setColor(QPalette::Text, Qt::black);
         doc.documentLayout()->draw(&painter, context);
