@@ -129,15 +129,20 @@ public:
         : m_output(output), m_config(config) {}
 
     bool run() {
-        startUnit();
+        if (!startUnit())
+            return false;
         createWindow();
-        if (m_unitRunning && !stepUntil([this] { return connected(); }, 60))
-            say(QStringLiteral("the simulated unit does not answer; pictures show no unit"));
-        if (connected()) {
-            m_window->MenuRead->trigger();
-            stepUntil(
+        if (!stepUntil([this] { return connected(); }, 60)) {
+            say(QStringLiteral("the simulated unit does not answer"));
+            return false;
+        }
+        m_window->MenuRead->trigger();
+        if (!stepUntil(
                 [this] { return m_window->LabelHlaseni->text().endsWith(QLatin1String("OK")); },
-                200);
+                200)) {
+            say(QStringLiteral("reading the simulated unit failed: %1")
+                    .arg(m_window->LabelHlaseni->text()));
+            return false;
         }
         steps(kMessageTicks);
         bool ok = true;
@@ -148,7 +153,9 @@ public:
     }
 
 private:
-    void startUnit() {
+    // Every picture shows the program talking to a unit: without a pseudo-terminal for the
+    // simulated unit there is no manual to build.
+    bool startUnit() {
         UnitSettings settings;
         settings.saveMs = 0;
         settings.engine.fixedRpm = kShotRpm;
@@ -160,7 +167,10 @@ private:
         QString error;
         m_unitRunning = m_sim->start(m_link, &error);
         if (!m_unitRunning)
-            say(QStringLiteral("no simulated unit (%1); pictures show no unit").arg(error));
+            say(QStringLiteral("cannot start the simulated unit (%1); configure with "
+                               "-DKV_MANUAL=OFF to build without the manuals")
+                    .arg(error));
+        return m_unitRunning;
     }
 
     void createWindow() {
@@ -196,10 +206,6 @@ private:
     // One tick of the window, then time for the unit to answer and the port to take it.
     void step() {
         m_window->Timer1Timer();
-        if (!m_unitRunning) {
-            QApplication::processEvents();
-            return;
-        }
         QDeadlineTimer deadline(500);
         int settled = 0;
         while (!deadline.hasExpired() && settled < 4) {
@@ -306,13 +312,13 @@ private:
     }
 
     void shootLockDialogs() {
-        if (!connected())
+        if (!stepUntil([this] { return m_window->MenuLock->isEnabled(); }, 40)) {
+            say(QStringLiteral("Lock is not offered for the simulated unit"));
+            m_failed = true;
             return;
-        stepUntil([this] { return m_window->MenuLock->isEnabled(); }, 40);
-        if (m_window->MenuLock->isEnabled()) {
-            m_dialogShot = QStringLiteral("lock");
-            m_window->MenuLock->trigger();
         }
+        m_dialogShot = QStringLiteral("lock");
+        m_window->MenuLock->trigger();
         // The unit locked by someone else: Unlock asks for the password.
         UnitMemory memory = m_sim->unit().memory();
         const UnitMemory open = memory;
@@ -328,8 +334,11 @@ private:
         save(withTitleBar(m_window.get()), QStringLiteral("window-locked"));
         m_dialogShot = QStringLiteral("unlock");
         m_window->MenuUnlock->trigger();
-        stepUntil([this] { return m_dialogShot.isEmpty(); }, 40);
-        m_dialogShot.clear();
+        if (!stepUntil([this] { return m_dialogShot.isEmpty(); }, 40)) {
+            say(QStringLiteral("the unlock dialog did not open"));
+            m_failed = true;
+            m_dialogShot.clear();
+        }
         m_sim->unit().setMemory(open);
         stepUntil([this] { return m_window->MenuLock->isEnabled(); }, 60);
         steps(kMessageTicks);
@@ -337,18 +346,16 @@ private:
 
     // The unit unplugged: "No Connection" shows; then the unit comes back.
     void shootNoConnection() {
-        if (!m_unitRunning) {
-            save(withTitleBar(m_window.get()), QStringLiteral("window-no-connection"));
-            return;
-        }
         m_sim->stop();
         stepUntil([this] { return !connected(); }, 60);
         steps(kSettleTicks);
         save(withTitleBar(m_window.get()), QStringLiteral("window-no-connection"));
         QString error;
         m_unitRunning = m_sim->start(m_link, &error);
-        if (m_unitRunning)
-            stepUntil([this] { return connected(); }, 120);
+        if (!m_unitRunning || !stepUntil([this] { return connected(); }, 120)) {
+            say(QStringLiteral("the simulated unit did not come back: %1").arg(error));
+            m_failed = true;
+        }
         steps(kMessageTicks);
     }
 
