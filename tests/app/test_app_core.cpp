@@ -102,6 +102,7 @@ TEST(LendSocketPath, AFolderOthersMayEnterOrAFileIsRefused) {
     file.close();
     p = lendSocketPath();
     EXPECT_TRUE(p.path.isEmpty());
+}
 
 TEST(ManualLookup, WorkingFolderThenProgramThenInstalledDocumentation) {
     const QStringList folders = manualFolders("/home/tech/bikes", "/opt/kv/bin/");
