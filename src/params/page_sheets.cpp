@@ -138,13 +138,7 @@ void configureLoadAxis(CSheet &advance, int sensor, int advMapa) {
         Y.editable = 0;
     }
     Y.collapsed = (sensor != 0 && advMapa != 0) ? 0 : 1;
-    if (TabModel *tab = advance.owner) {
-        tab->Normalize(advance, kNormFull);
-        tab->dirty |= kDirtyGeometry | kDirtyRepaint;
-        if (tab->sheet == &advance) {
-            tab->RecomputeLayout();
-        }
-    }
+    advance.normalize(kNormFull);
 }
 
 int advMapaOf(const CSheet &advance, int sensor) {
@@ -168,9 +162,6 @@ void setServoUnits(CSheet &servo, bool percent) {
         d.label = QStringLiteral("U");
         d.unit = QStringLiteral("V");
         d.loadGrid(kVoltageGrid);
-    }
-    if (TabModel *tab = servo.owner) {
-        tab->dirty |= kDirtyGeometry | kDirtyRepaint;
     }
 }
 

@@ -1,0 +1,104 @@
+#include "maprender/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+Raster::Raster(QImage &image, const QRect &clip) {
+    if (image.depth() != 32 || image.isNull()) {
+        return;
+    }
+    m_clip = clip.intersected(image.rect());
+    if (m_clip.isEmpty()) {
+        return;
+    }
+    m_bits = image.bits();
+    m_stride = image.bytesPerLine();
+}
+
+void Raster::span(int y, int x1, int x2, QRgb colour) {
+    x1 = std::max(x1, m_clip.left());
+    x2 = std::min(x2, m_clip.right());
+    if (x1 > x2) {
+        return;
+    }
+    auto *line = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
+    std::fill(line + x1, line + x2 + 1, colour);
+}
+
+void Raster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
+    if (m_bits == nullptr) {
+        return;
+    }
+    const qint64 area =
+        qint64(b.x() - a.x()) * (c.y() - a.y()) - qint64(b.y() - a.y()) * (c.x() - a.x());
+    if (area == 0) {
+        line(a, b, colour);
+        line(b, c, colour);
+        return;
+    }
+    if (area < 0) {
+        std::swap(b, c);
+    }
+    const int top = std::max(m_clip.top(), std::min({a.y(), b.y(), c.y()}));
+    const int bottom = std::min(m_clip.bottom(), std::max({a.y(), b.y(), c.y()}));
+    const QPoint edges[3][2] = {{a, b}, {b, c}, {c, a}};
+    for (int y = top; y <= bottom; ++y) {
+        // Inside: cross(q - p, P - p) >= 0 for every edge p -> q.
+        double left = -std::numeric_limits<double>::infinity();
+        double right = std::numeric_limits<double>::infinity();
+        bool empty = false;
+        for (const auto &e : edges) {
+            const QPoint p = e[0];
+            const QPoint q = e[1];
+            const double dx = q.x() - p.x();
+            const double dy = q.y() - p.y();
+            const double k = dx * (y - p.y());
+            if (dy == 0.0) {
+                if (k < 0.0) {
+                    empty = true;
+                    break;
+                }
+                continue;
+            }
+            const double x = p.x() + k / dy;
+            if (dy > 0.0) {
+                right = std::min(right, std::floor(x + 1e-9));
+            } else {
+                left = std::max(left, std::ceil(x - 1e-9));
+            }
+        }
+        if (!empty && left <= right) {
+            span(y, int(std::max(left, double(m_clip.left()))),
+                 int(std::min(right, double(m_clip.right()))), colour);
+        }
+    }
+}
+
+void Raster::line(QPoint a, QPoint b, QRgb colour) {
+    if (m_bits == nullptr) {
+        return;
+    }
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), sx = x < b.x() ? 1 : -1;
+    const int dy = -std::abs(b.y() - y), sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (m_clip.contains(x, y)) {
+            reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = colour;
+        }
+        if (x == b.x() && y == b.y()) {
+            break;
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
