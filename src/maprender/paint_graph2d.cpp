@@ -130,7 +130,8 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         const int x = toInt(std::floor((r - a.h.min) * g.hScale + 0.5) + g.plotLeft);
         const int w = fm.horizontalAdvance(text);
         const int left = x - w / 2;
-        if (left > lastRight) {
+        // A blank's width apart, so that neighbouring labels never read as one number.
+        if (left > lastRight + fm.horizontalAdvance(QLatin1Char(' '))) {
             p.drawText(left, g.plotBottom + kLabelGap + fm.ascent(), text);
             lastRight = left + w;
         }

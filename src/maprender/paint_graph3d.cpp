@@ -89,12 +89,10 @@ public:
     void gradient(const Vertex &a, const Vertex &b, const Vertex &c, int depth) {
         const bool split = depth > 0 && (std::abs(std::trunc(a.colour - b.colour)) >= 1.0 ||
                                          std::abs(std::trunc(b.colour - c.colour)) >= 1.0);
-        // Drawn straight into the pixels only the smallest triangles need filling; the
-        // painter fills every level, as each one covers its parent.
-        if (!split || m_fill == SurfaceFill::PainterPolygons) {
-            triangle(pixel(a.at), pixel(b.at), pixel(c.at),
-                     paletteRgb((a.colour + b.colour + c.colour) / 3.0));
-        }
+        // Every level is filled before its parts: where a part's rounded corner leaves a
+        // crack against a neighbour that was not split, the parent's colour shows.
+        triangle(pixel(a.at), pixel(b.at), pixel(c.at),
+                 paletteRgb((a.colour + b.colour + c.colour) / 3.0));
         if (!split) {
             return;
         }
@@ -237,24 +235,32 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
         const Vertex centre{g.projection.project(cg1, ch, cg2),
                             (c[0]->colour + c[1]->colour + c[2]->colour + c[3]->colour) / 4.0};
         const std::array<double, 4> depths{c[0]->depth, c[1]->depth, c[2]->depth, c[3]->depth};
-        for (const QuadTriangle &t : quadTriangles(depths)) {
+        // The four triangles far to near, then the quad's outline over them: a thin quad's
+        // triangles would otherwise cover pieces of its own edges.
+        const std::array<QuadTriangle, 4> triangles = quadTriangles(depths);
+        for (const QuadTriangle &t : triangles) {
             const MeshPoint &A = *c[t.a];
             const MeshPoint &B = *c[t.b];
             const QPoint pa = pixel(A.screen), pb = pixel(B.screen), pc = pixel(centre.at);
             const qint64 z = qint64(pa.x() - pc.x()) * (pb.y() - pc.y()) -
                              qint64(pa.y() - pc.y()) * (pb.x() - pc.x());
-            if (quality != 0) {
-                if (z < 0) {
-                    if (quality == 1) {
-                        surface.triangle(pa, pb, pc, flat);
-                    } else {
-                        surface.gradient(Vertex{A.screen, A.colour}, Vertex{B.screen, B.colour},
-                                         centre, gradientDepth);
-                    }
-                } else if (z > 0) {
-                    surface.triangle(pa, pb, pc, back);
-                }
+            if (quality == 0) {
+                continue;
             }
+            if (z < 0) {
+                if (quality == 1) {
+                    surface.triangle(pa, pb, pc, flat);
+                } else {
+                    surface.gradient(Vertex{A.screen, A.colour}, Vertex{B.screen, B.colour},
+                                     centre, gradientDepth);
+                }
+            } else if (z > 0) {
+                surface.triangle(pa, pb, pc, back);
+            }
+        }
+        for (const QuadTriangle &t : triangles) {
+            const MeshPoint &A = *c[t.a];
+            const MeshPoint &B = *c[t.b];
             QRgb edge = edgeFront;
             if ((A.flags & kSelSelected) && (B.flags & kSelSelected)) {
                 edge = rgbOf(kBlue);
@@ -262,7 +268,7 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
             if ((A.flags | B.flags) & kSelCorner) {
                 edge = rgbOf(kDarkGreen);
             }
-            surface.line(pa, pb, edge);
+            surface.line(pixel(A.screen), pixel(B.screen), edge);
         }
         for (const MeshPoint *m : c) {
             if (m->lastQuad != int(q)) {
@@ -278,6 +284,7 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
     p.setFont(style.font);
     // The axes in front of the surface again.
     drawAxes(g.dirB == -1 || g.topView, g.dirB == -1 || g.topView, g.dirA == -1 || g.topView);
+    p.setClipping(false); // the legend's lowest label reaches below the graph area
 
     // Legend.
     const QRect area = g.area;

@@ -80,6 +80,11 @@ void Raster::line(QPoint a, QPoint b, QRgb colour) {
     if (m_bits == nullptr) {
         return;
     }
+    // The same pixels whichever end a line starts from: an edge that two quads share is
+    // drawn twice, and the second drawing must cover the first exactly.
+    if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x())) {
+        std::swap(a, b);
+    }
     int x = a.x(), y = a.y();
     const int dx = std::abs(b.x() - x), sx = x < b.x() ? 1 : -1;
     const int dy = -std::abs(b.y() - y), sy = y < b.y() ? 1 : -1;

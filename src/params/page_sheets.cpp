@@ -27,6 +27,8 @@ const GridEntry kPercentGrid[] = {{10, 5, 1, 1, 2},
 
 constexpr int kMapCapacity = 10;
 constexpr int kTpsCount = 2;
+// The calibration shows one column; room for three leaves two for its graph beside it.
+constexpr int kTpsVisibleColumns = 3;
 constexpr int kSmallFont = 9;
 constexpr qint32 kRpmMax = 200;     // rpm / 100
 constexpr double kRpmScale = 100.0; // stored rpm / 100, shown in rpm
@@ -77,7 +79,7 @@ CSheet *addTpsSensorSheet(TabModel &tab) {
     s.nameFont = kSmallFont;
     s.axisY.values[0] = 0;
     s.axisY.values[1] = 100;
-    selectFirst(tab, index, kTpsCount, kTpsCount);
+    selectFirst(tab, index, kTpsVisibleColumns, kTpsCount);
     return &s;
 }
 
