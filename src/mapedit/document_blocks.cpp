@@ -191,7 +191,8 @@ void SheetDocument::ApplyBlockDrag(int mode, const CellRect &target,
         const int thi = isX ? t.col2 : t.row2;
         auto src = [&](int i) { return qint64(sv[i]); };
         for (int i = tlo; i <= thi; ++i) {
-            a.values[i] = mode == kDragExtend ? clamp32(extend1D(src, lo, hi, i)) : sv[i - tlo + lo];
+            a.values[i] =
+                mode == kDragExtend ? clamp32(extend1D(src, lo, hi, i)) : sv[i - tlo + lo];
             sel.markPending(isX ? i : -1, isX ? -1 : i);
         }
         flag = isX ? kChangeX : kChangeY;

@@ -203,8 +203,7 @@ bool SheetDocument::InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) co
 }
 
 int SheetDocument::DeleteRowCount(int hitKinds) const {
-    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 ||
-        (hitKinds & 8)) {
+    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 || (hitKinds & 8)) {
         return 0;
     }
     const CAxe &Y = sheet->axisY;
@@ -223,8 +222,7 @@ int SheetDocument::DeleteRowCount(int hitKinds) const {
 }
 
 int SheetDocument::DeleteColumnCount(int hitKinds) const {
-    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 ||
-        (hitKinds & 16)) {
+    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 || (hitKinds & 16)) {
         return 0;
     }
     const CAxe &X = sheet->axisX;

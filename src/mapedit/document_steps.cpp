@@ -172,4 +172,3 @@ void SheetDocument::StepElement(int spinCol, int spinRow, int n) {
     }
     notify(kNoticeRepaint | kNoticeGeometry);
 }
-

@@ -130,6 +130,26 @@ void TTab::recomputeGraphs() {
     m_geometryDirty = false;
 }
 
+void TTab::ensureGeometry() {
+    if (!m_paintPending && !m_geometryDirty) {
+        return;
+    }
+    const QRect areaBefore = m_model.layout.graphArea();
+    const int modeBefore = m_model.viewMode;
+    m_model.Layout(width(), height());
+    if (m_model.layout.graphArea() != areaBefore || m_model.viewMode != modeBefore) {
+        m_geometryDirty = true;
+    }
+    if (m_geometryDirty) {
+        recomputeGraphs();
+    }
+}
+
+const GraphGeometry &TTab::graphs() {
+    ensureGeometry();
+    return m_graphs;
+}
+
 void TTab::PaintCycle() {
     if (m_painting) {
         return;
@@ -585,8 +605,21 @@ bool TTab::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-void TTab::keyPressEvent(QKeyEvent *event) {
+void TTab::modifiersChanged(QKeyEvent *event) {
+    const int before = m_model.shiftDown * 2 + m_model.ctrlDown;
     syncModifiers(event->modifiers());
+    if ((m_model.viewMode & kView2D) && before != m_model.shiftDown * 2 + m_model.ctrlDown) {
+        schedulePaint();
+    }
+}
+
+void TTab::keyReleaseEvent(QKeyEvent *event) {
+    modifiersChanged(event);
+    QWidget::keyReleaseEvent(event);
+}
+
+void TTab::keyPressEvent(QKeyEvent *event) {
+    modifiersChanged(event);
     if (m_model.sheet == nullptr) {
         QWidget::keyPressEvent(event);
         return;
@@ -1020,6 +1053,7 @@ void TTab::updateHint(int button) {
 // ---- mouse events ----------------------------------------------------------------------------
 
 void TTab::mousePressEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
     syncModifiers(event->modifiers());
@@ -1057,6 +1091,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
 }
 
 void TTab::mouseMoveEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
     if (pos == m_mouse) {
         return;
@@ -1165,6 +1200,7 @@ void TTab::leaveEvent(QEvent *event) {
 }
 
 void TTab::mouseReleaseEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
     syncModifiers(event->modifiers());
@@ -1204,6 +1240,7 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
     syncModifiers(event->modifiers());
@@ -1250,6 +1287,7 @@ void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void TTab::wheelEvent(QWheelEvent *event) {
+    ensureGeometry();
     TabModel &m = m_model;
     // A map that does not have the focus leaves the wheel to the page around it.
     if (!hasFocus() || m.sheet == nullptr || !m.sheet->enabled) {
@@ -1291,6 +1329,7 @@ void TTab::wheelEvent(QWheelEvent *event) {
 }
 
 void TTab::contextMenuEvent(QContextMenuEvent *event) {
+    ensureGeometry();
     TabModel &m = m_model;
     if (m.sheet == nullptr) {
         return;

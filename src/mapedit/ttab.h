@@ -65,14 +65,15 @@ public:
     const ScrollBarState &scrollBar(bool horizontal) const {
         return horizontal ? m_model.hBar : m_model.vBar;
     }
-    // The graph geometry as last computed.
-    const GraphGeometry &graphs() const { return m_graphs; }
+    // The graph geometry as it stands now (recomputed first when a change made it stale).
+    const GraphGeometry &graphs();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -87,6 +88,9 @@ private:
     void onNotice(int what);
     void schedulePaint();
     void recomputeGraphs();
+    // Lays the view out and recomputes the graphs when a change since the last paint left
+    // them stale, so that the mouse meets what the next paint will show.
+    void ensureGeometry();
     PaintStyle paintStyle() const;
     // The header corner: selects all cells, X values or Y values; a left press on the
     // select-all square (toggle) clears a complete selection instead.
@@ -111,6 +115,8 @@ private:
     void updateHandles(QPoint pos);
     void updateHint(int button);
     void syncModifiers(Qt::KeyboardModifiers mods);
+    // Shift and Ctrl change which points a 2D drag would move: the marks follow them.
+    void modifiersChanged(QKeyEvent *event);
     void tick();
     // Scrolls towards the mouse while a band or block drag runs outside the data area.
     void autoScroll();

@@ -38,6 +38,7 @@ constexpr int kReadoutTop = 25;
 constexpr int kPanelWidth = 140;
 constexpr int kDegreesPerStep = 5;
 constexpr int kFirstGradientQuality = 2;
+constexpr double kSmallestSplit = 4.0; // pixels
 
 int roundPixel(double v) {
     return int(std::floor(v + 0.5));
@@ -87,8 +88,11 @@ public:
     // A triangle in the colour of its average coordinate, split at its edges' middles
     // while the colour changes by a palette step or more and depth is left.
     void gradient(const Vertex &a, const Vertex &b, const Vertex &c, int depth) {
-        const bool split = depth > 0 && (std::abs(std::trunc(a.colour - b.colour)) >= 1.0 ||
-                                         std::abs(std::trunc(b.colour - c.colour)) >= 1.0);
+        // Parts smaller than a few pixels would only repaint the same pixels.
+        const QRectF box = QRectF(a.at, b.at).normalized().united(QRectF(c.at, c.at));
+        const bool split = depth > 0 && std::max(box.width(), box.height()) >= kSmallestSplit &&
+                           (std::abs(std::trunc(a.colour - b.colour)) >= 1.0 ||
+                            std::abs(std::trunc(b.colour - c.colour)) >= 1.0);
         // Every level is filled before its parts: where a part's rounded corner leaves a
         // crack against a neighbour that was not split, the parent's colour shows.
         triangle(pixel(a.at), pixel(b.at), pixel(c.at),
@@ -251,8 +255,8 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                 if (quality == 1) {
                     surface.triangle(pa, pb, pc, flat);
                 } else {
-                    surface.gradient(Vertex{A.screen, A.colour}, Vertex{B.screen, B.colour},
-                                     centre, gradientDepth);
+                    surface.gradient(Vertex{A.screen, A.colour}, Vertex{B.screen, B.colour}, centre,
+                                     gradientDepth);
                 }
             } else if (z > 0) {
                 surface.triangle(pa, pb, pc, back);

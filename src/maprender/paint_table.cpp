@@ -1,8 +1,8 @@
 // The table view: header bands, grid, axis names and selectors, selection tint, outlines
 // and frames, live markers, values with the in-place editor's text, counts, the spin pair.
 #include "i18n/language.h"
-#include "maprender/map_painters.h"
 #include "maprender/map_glyphs.h"
+#include "maprender/map_painters.h"
 #include "maprender/paint_primitives.h"
 
 #include <QFontMetrics>
@@ -157,16 +157,15 @@ void drawTable(QPainter &p, QImage &image, const Ctx &cx) {
         if (!X.collapsed && colShown)
             drawLiveEllipse(p, QRect(cx, L.top, toInt(L.cellW), L.colHeaderHeight), kLive);
         if (!Y.collapsed && rowShown)
-            drawLiveEllipse(p, QRect(L.rowHeaderLeft, cy, L.rowHeaderWidth, toInt(L.cellH)),
-                            kLive);
+            drawLiveEllipse(p, QRect(L.rowHeaderLeft, cy, L.rowHeaderWidth, toInt(L.cellH)), kLive);
         if (colShown && rowShown)
             drawLiveEllipse(p, QRect(cx, cy, toInt(L.cellW), toInt(L.cellH)), kLive);
     }
 
     // Selection frame.
     if (sel.col1 >= -1)
-        drawSelectionFrame(p, cx, sel.col1, sel.row1, sel.col2, sel.row2, Qt::black, style.focused ? 3 : 2,
-                           true);
+        drawSelectionFrame(p, cx, sel.col1, sel.row1, sel.col2, sel.row2, Qt::black,
+                           style.focused ? 3 : 2, true);
 
     // Outlines of a multi-element selection.
     if (sel.count > 1) {
@@ -402,7 +401,9 @@ void drawSelectors(QPainter &p, const Ctx &cx) {
     const CAxe &Y = s.axisY;
     auto box = [&](const QRect &r, int selected, int total) {
         const int face = selected == 0 ? 0 : selected < total ? 1 : 2;
-        const quint32 colour = face == 0 ? style.background : face == 1 ? kPartSelectedFace : kAllSelectedFace;
+        const quint32 colour = face == 0   ? style.background
+                               : face == 1 ? kPartSelectedFace
+                                           : kAllSelectedFace;
         (face == 2 ? drawSunkenBox : drawRaisedBox)(p, r, colour);
     };
     const int bandH = L.dataTop - L.top - L.colHeaderHeight - 3;
@@ -481,8 +482,8 @@ void drawSelectionFrame(QPainter &p, const Ctx &cx, int c1, int r1, int c2, int 
     int top = r1 == -1 ? L.top : toInt(L.dataTop + (r1 - fy) * L.cellH);
     int bottom = r2 == -1 ? L.top + L.colHeaderHeight : toInt(L.dataTop + (r2 - fy + 1) * L.cellH);
     const int bandL = c1 == -1 ? L.rowHeaderLeft : L.dataLeft;
-    const int bandR =
-        c2 == -1 ? L.rowHeaderLeft + L.rowHeaderWidth : toInt(L.dataLeft + view.visibleCols * L.cellW);
+    const int bandR = c2 == -1 ? L.rowHeaderLeft + L.rowHeaderWidth
+                               : toInt(L.dataLeft + view.visibleCols * L.cellW);
     const int bandT = r1 == -1 ? L.top : L.dataTop;
     const int bandB =
         r2 == -1 ? L.top + L.colHeaderHeight : toInt(L.dataTop + view.visibleRows * L.cellH);
@@ -546,7 +547,8 @@ void drawElementText(QPainter &p, const Ctx &cx, const QRect &r, int col, int ro
         if (e.hasSelection()) {
             const int a = std::clamp(std::min(e.editSelStart, e.editSelEnd), 0, int(shown.size()));
             const int b = std::clamp(std::max(e.editSelStart, e.editSelEnd), 0, int(shown.size()));
-            p.fillRect(QRect(QPoint(cx.out.editOffsets[a], y), QPoint(cx.out.editOffsets[b] - 1, y + hX - 1)),
+            p.fillRect(QRect(QPoint(cx.out.editOffsets[a], y),
+                             QPoint(cx.out.editOffsets[b] - 1, y + hX - 1)),
                        toColor(kEditSelColour));
         }
     }
@@ -665,7 +667,6 @@ void drawSpinPair(QPainter &p, const Ctx &cx) {
     arrowBox(up, view.spinPressedUp != 0, true);
     arrowBox(down, view.spinPressedDown != 0, false);
 }
-
 
 } // namespace
 

@@ -43,35 +43,45 @@ void Raster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
     }
     const int top = std::max(m_clip.top(), std::min({a.y(), b.y(), c.y()}));
     const int bottom = std::min(m_clip.bottom(), std::max({a.y(), b.y(), c.y()}));
-    const QPoint edges[3][2] = {{a, b}, {b, c}, {c, a}};
+    // Inside: cross(q - p, P - p) >= 0 for every edge p -> q. A rising edge (dy < 0)
+    // bounds the rows' spans on the left, a falling one on the right; a level edge is the
+    // top or the bottom row and bounds nothing within the rows.
+    struct Edge {
+        double x0, slope;
+        int y0, yLow, yHigh;
+        bool left;
+    };
+    Edge edges[3];
+    int n = 0;
+    const QPoint corners[3][2] = {{a, b}, {b, c}, {c, a}};
+    for (const auto &e : corners) {
+        const QPoint p = e[0];
+        const QPoint q = e[1];
+        const int dy = q.y() - p.y();
+        if (dy == 0) {
+            continue;
+        }
+        edges[n++] = Edge{double(p.x()),          double(q.x() - p.x()) / dy, p.y(),
+                          std::min(p.y(), q.y()), std::max(p.y(), q.y()),     dy < 0};
+    }
+    constexpr double kNudge = 1e-9;
     for (int y = top; y <= bottom; ++y) {
-        // Inside: cross(q - p, P - p) >= 0 for every edge p -> q.
-        double left = -std::numeric_limits<double>::infinity();
-        double right = std::numeric_limits<double>::infinity();
-        bool empty = false;
-        for (const auto &e : edges) {
-            const QPoint p = e[0];
-            const QPoint q = e[1];
-            const double dx = q.x() - p.x();
-            const double dy = q.y() - p.y();
-            const double k = dx * (y - p.y());
-            if (dy == 0.0) {
-                if (k < 0.0) {
-                    empty = true;
-                    break;
-                }
+        double left = m_clip.left();
+        double right = m_clip.right();
+        for (int k = 0; k < n; ++k) {
+            const Edge &e = edges[k];
+            if (y < e.yLow || y > e.yHigh) {
                 continue;
             }
-            const double x = p.x() + k / dy;
-            if (dy > 0.0) {
-                right = std::min(right, std::floor(x + 1e-9));
+            const double x = e.x0 + (y - e.y0) * e.slope;
+            if (e.left) {
+                left = std::max(left, std::ceil(x - kNudge));
             } else {
-                left = std::max(left, std::ceil(x - 1e-9));
+                right = std::min(right, std::floor(x + kNudge));
             }
         }
-        if (!empty && left <= right) {
-            span(y, int(std::max(left, double(m_clip.left()))),
-                 int(std::min(right, double(m_clip.right()))), colour);
+        if (left <= right) {
+            span(y, int(left), int(right), colour);
         }
     }
 }
