@@ -175,7 +175,7 @@ public:
 
     // ---- layout and hit tests ---------------------------------------------------------
     // Lays the control out for a client size: margins, cells, visible counts, scroll bars,
-    // the button bar and the graph area (Part of the paint cycle and of every resize).
+    // the button bar and the graph area (on every paint and every resize).
     void Layout(int width, int height);
     // Fixed indices of collapsed axes and scroll limits of the current sheet.
     void RecomputeLayout();

@@ -28,8 +28,7 @@ const char *const TTab::kSheetMime = "application/x-cf-quentaro-sheet";
 namespace {
 
 constexpr int kTickMs = 55;
-constexpr int kCopyGraphLeft = 140; // the 3D view's picture starts right of its legend
-constexpr int kMenuMargin = 16;     // the autoscroll items are offered this close to the table
+constexpr int kMenuMargin = 16; // the autoscroll items are offered this close to the table
 constexpr quint32 kWhite = 0xFFFFFF;
 
 // Truncation toward zero, as pixel positions are derived from float cell sizes.
@@ -210,7 +209,8 @@ QImage TTab::graphPicture() {
     Color = kWhite;
     PaintCycle();
     const TabLayout &L = m_model.layout;
-    const int left = (m_model.viewMode & kView2D) ? L.graphLeft : kCopyGraphLeft;
+    // The 3D view's picture leaves its legend out.
+    const int left = (m_model.viewMode & kView2D) ? L.graphLeft : kLegendPanel;
     const QRect r(QPoint(left, L.graphTop),
                   QPoint(width() - L.graphRightMargin, height() - L.graphBottomMargin));
     const QImage picture = m_backBuffer.copy(r.intersected(m_backBuffer.rect()));

@@ -17,7 +17,6 @@ constexpr int kPlotWidthInset = 75;
 constexpr int kSingleCurveExtra = 15;
 constexpr int kPlotHeightInset = 26;
 constexpr double kHoverReach = 5.0; // pixels within which a point or line is hovered
-constexpr int kBandInGraph = 0x200;
 
 qint32 toCount(double v) {
     return static_cast<qint32>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));

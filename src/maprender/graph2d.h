@@ -50,7 +50,7 @@ struct Graph2DGeometry {
 // Computes the geometry of the current sheet in the view's graph area.
 Graph2DGeometry computeGraph2D(const SheetDocument &doc, const TabView &view);
 
-// The item nearest to a pixel (Part of the hover): a point (curve x 50 + point, -1 for a
+// The item nearest to a pixel (the hover): a point (curve x 50 + point, -1 for a
 // base point) within 5 pixels, else the limiter or markerC line within 5 pixels, else
 // nothing. `curve` receives the curve of the nearest point.
 int graph2DItemAt(const SheetDocument &doc, const Graph2DGeometry &g, QPoint pos, int *curve);

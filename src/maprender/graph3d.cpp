@@ -11,7 +11,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kStepsPerHalfTurn = 36; // angle steps of 5 degrees
-constexpr int kPanelWidth = 140;
 constexpr int kPlotGap = 10;
 constexpr int kPlotWidthInset = 160;
 constexpr int kPlotHeightInset = 20;
@@ -142,7 +141,7 @@ double snapStretch(double widthOverHeight) {
 Projection computeProjection(int angleX, int angleXY, int angleXYZ, const TabLayout &L,
                              double range1, double rangeV, double range2) {
     Projection P;
-    P.plotLeft = L.graphLeft + kPanelWidth + kPlotGap;
+    P.plotLeft = L.graphLeft + kLegendPanel + kPlotGap;
     P.plotWidth = std::max(1, L.width - L.graphLeft - L.graphRightMargin - kPlotWidthInset);
     P.plotHeight = std::max(1, L.height - L.graphTop - L.graphBottomMargin - kPlotHeightInset);
     const double a = angleX * kPi / kStepsPerHalfTurn;
@@ -396,10 +395,10 @@ void Graph3DInput::rebuildHint(QPoint pos) {
     if (pos.y() <= area.top() + kHintTopBand) {
         return;
     }
-    if (pos.x() < kLeftPanel - kHintPanelReach) {
+    if (pos.x() < kLegendPanel - kHintPanelReach) {
         const QString help = mapText("Set actual value - mouse wheel");
         st.hint = (st.hintFlags & kLiveValueHelp) ? help : QStringLiteral("|") + help;
-    } else if (pos.x() > kLeftPanel + kHintPlotReach) {
+    } else if (pos.x() > kLegendPanel + kHintPlotReach) {
         const QString help =
             mapText("Rotate: drag mouse (X, XY) and wheel (XYZ)   \nGraph "
                     "quality: CTRL+mouse wheel   \nView values: SHIFT + mouse wheel");
@@ -428,7 +427,7 @@ bool Graph3DInput::moved(QPoint pos) {
 
 bool Graph3DInput::pressed(QPoint pos) {
     Graph3DState &st = m_view.g3;
-    if (pos.x() <= kLeftPanel || !m_view.layout.graphArea().contains(pos)) {
+    if (pos.x() <= kLegendPanel || !m_view.layout.graphArea().contains(pos)) {
         return false;
     }
     st.rotating = true;
@@ -451,7 +450,7 @@ bool Graph3DInput::wheel(QPoint pos, int delta) {
     if (!m_view.layout.graphArea().contains(pos)) {
         return false;
     }
-    if (pos.x() < kLeftPanel) {
+    if (pos.x() < kLegendPanel) {
         m_doc.StepLive(delta);
         st.hintFlags &= ~kLiveValueHelp;
     } else {

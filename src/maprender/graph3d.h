@@ -19,6 +19,9 @@
 class TabView;
 struct TabLayout;
 
+// The legend panel left of the surface; its right edge lies at this x in the control.
+constexpr int kLegendPanel = 140;
+
 constexpr int kPaletteSize = 63;
 constexpr int kPaletteTop = 61;                    // colour coordinates run 0..61
 using Palette = std::array<quint32, kPaletteSize>; // 0xRRGGBB
@@ -140,7 +143,6 @@ bool labelShown(const Graph3DGeometry &g, const SheetDocument &doc, int mode, in
 // Mouse and wheel of the 3D view. Each returns whether it handled the event.
 class Graph3DInput {
 public:
-    static constexpr int kLeftPanel = 140;  // the legend panel's right edge
     static constexpr int kDragDivisor = 10; // pixels per angle step of a rotation drag
 
     Graph3DInput(SheetDocument &doc, TabView &view) : m_doc(doc), m_view(view) {}

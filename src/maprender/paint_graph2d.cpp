@@ -315,7 +315,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     }
 
     // Rubber band.
-    if (st.band && (sel.bandKind & 0x200)) {
+    if (st.band && (sel.bandKind & kBandInGraph)) {
         p.setPen(toColor(kRed));
         p.setBrush(Qt::NoBrush);
         p.drawRect(

@@ -35,7 +35,6 @@ constexpr int kLegendLeft = 30;
 constexpr int kLegendRight = 90;
 constexpr int kLegendTop = 45;
 constexpr int kReadoutTop = 25;
-constexpr int kPanelWidth = 140;
 constexpr int kDegreesPerStep = 5;
 constexpr int kFirstGradientQuality = 2;
 constexpr double kSmallestSplit = 4.0; // pixels
@@ -347,7 +346,7 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                                 .arg(view.g3.angleXY * kDegreesPerStep)
                                 .arg(view.g3.angleXYZ * kDegreesPerStep);
     p.setPen(Qt::black);
-    p.drawText(area.left() + (kPanelWidth - fm.horizontalAdvance(readout)) / 2,
+    p.drawText(area.left() + (kLegendPanel - fm.horizontalAdvance(readout)) / 2,
                area.top() + kReadoutTop + fm.ascent(), readout);
     p.restore();
 }
