@@ -259,9 +259,12 @@ void SheetDocument::UpdateLivePoint() {
             s.liveState = 0;
         }
     }
+    const bool speedChanged = liveRpm != livePrevRpm;
     livePrevRpm = liveRpm;
     if (s.liveState != oldState || s.liveCol != oldCol || s.liveRow != oldRow) {
         notify(kNoticeRepaint | kNoticeLive);
+    } else if (speedChanged && (s.options & kSheetLiveTracking)) {
+        notify(kNoticeLiveSpeed);
     }
 }
 

@@ -49,8 +49,9 @@ enum class TabKey {
 // What a notice of the document or the view covers (bits). A view repaints on any notice;
 // it recomputes its graph geometry (ranges, point positions, the 3D mesh) on a geometry
 // notice and its layout on a sheet notice.
-constexpr int kNoticeRepaint = 1;  // something shown changed
-constexpr int kNoticeGeometry = 2; // values, counts or reference values changed
-constexpr int kNoticeSheet = 4;    // another sheet was selected, or its axes changed use
-constexpr int kNoticeLive = 8;     // the live operating point moved
+constexpr int kNoticeRepaint = 1;    // something shown changed
+constexpr int kNoticeGeometry = 2;   // values, counts or reference values changed
+constexpr int kNoticeSheet = 4;      // another sheet was selected, or its axes changed use
+constexpr int kNoticeLive = 8;       // the live operating point moved
+constexpr int kNoticeLiveSpeed = 16; // only the live engine speed changed (the 2D speed line)
 constexpr int kNoticeAll = kNoticeRepaint | kNoticeGeometry | kNoticeSheet;

@@ -97,6 +97,13 @@ TTab::~TTab() {
 // ---- notices and the paint cycle ----------------------------------------------------------
 
 void TTab::onNotice(int what) {
+    if (what == kNoticeLiveSpeed) {
+        // Only the 2D graph draws the speed itself; other views wait for the live point.
+        if (m_model.viewMode & kView2D) {
+            schedulePaint();
+        }
+        return;
+    }
     // The bar's enabled states follow what the change allows now.
     m_model.updateButtonStates();
     if (what & (kNoticeGeometry | kNoticeSheet)) {
