@@ -27,6 +27,8 @@ const GridEntry kPercentGrid[] = {{10, 5, 1, 1, 2},
 
 constexpr int kMapCapacity = 10;
 constexpr int kTpsCount = 2;
+// The calibration shows one column; room for three leaves two for its graph beside it.
+constexpr int kTpsVisibleColumns = 3;
 constexpr int kSmallFont = 9;
 constexpr qint32 kRpmMax = 200;     // rpm / 100
 constexpr double kRpmScale = 100.0; // stored rpm / 100, shown in rpm
@@ -77,7 +79,7 @@ CSheet *addTpsSensorSheet(TabModel &tab) {
     s.nameFont = kSmallFont;
     s.axisY.values[0] = 0;
     s.axisY.values[1] = 100;
-    selectFirst(tab, index, kTpsCount, kTpsCount);
+    selectFirst(tab, index, kTpsVisibleColumns, kTpsCount);
     return &s;
 }
 
@@ -138,13 +140,7 @@ void configureLoadAxis(CSheet &advance, int sensor, int advMapa) {
         Y.editable = 0;
     }
     Y.collapsed = (sensor != 0 && advMapa != 0) ? 0 : 1;
-    if (TabModel *tab = advance.owner) {
-        tab->Normalize(advance, kNormFull);
-        tab->dirty |= kDirtyGeometry | kDirtyRepaint;
-        if (tab->sheet == &advance) {
-            tab->RecomputeLayout();
-        }
-    }
+    advance.normalize(kNormFull);
 }
 
 int advMapaOf(const CSheet &advance, int sensor) {
@@ -168,9 +164,6 @@ void setServoUnits(CSheet &servo, bool percent) {
         d.label = QStringLiteral("U");
         d.unit = QStringLiteral("V");
         d.loadGrid(kVoltageGrid);
-    }
-    if (TabModel *tab = servo.owner) {
-        tab->dirty |= kDirtyGeometry | kDirtyRepaint;
     }
 }
 

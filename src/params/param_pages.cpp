@@ -233,6 +233,9 @@ void setEnabledIf(QWidget *w, bool enabled) {
 
 } // namespace
 
+// The map editors' 3D view starts with the colour gradient one step below the finest.
+constexpr int kEditorGraphQuality = 4;
+
 ParamPages::ParamPages(const ParamPagesContext &context, ParamPagesHost &host, QObject *parent)
     : QObject(parent), m_ctx(context), m_host(host), m_w(std::make_unique<PageWidgets>()) {
     m_w->build();
@@ -250,6 +253,7 @@ ParamPages::ParamPages(const ParamPagesContext &context, ParamPagesHost &host, Q
         model->autoscroll = &m_autoscroll;
         model->tabEvent = [this](TabModel &editor) { TabEvent(editor); };
         model->referenceValues = [this](TabModel &editor) { referenceValues(editor); };
+        model->g3.quality = kEditorGraphQuality;
     }
     m_w->installEditor("TabTps", *m_tpsModel);
     m_w->installEditor("TabAdvance", *m_advanceModel);
@@ -433,7 +437,7 @@ void ParamPages::tick() {
         if (m_markersChanged) {
             model->baseValue = v.baseAdvance;
             model->markerB = v.limiter / 100;
-            model->dirty |= kDirtyGeometry | kDirtyRepaint;
+            model->ContentsChanged();
         }
         model->liveRpm = m_live.rpm;
         model->liveTps = m_live.throttle < 0 ? kNoThrottle : m_live.throttle / 10;
@@ -476,6 +480,8 @@ void ParamPages::Refresh() {
         return;
     m_busy = true;
     imageToPageValues(*m_ctx.image, *m_ctx.pageValues);
+    for (TabModel *model : {m_tpsModel.get(), m_advanceModel.get(), m_servoModel.get()})
+        model->ContentsChanged(); // the transfer refilled their sheets
     // The editors' base advance and limiter markers follow the new page values at the next
     // tick (New, Open, Read, Undo), or the next map edit would write the old ones back.
     m_markersChanged = true;
@@ -632,7 +638,7 @@ void ParamPages::ReadPage(int page) {
     }
     case PageAdvance:
         m_advanceModel->baseValue = v.baseAdvance;
-        m_advanceModel->dirty |= kDirtyGeometry | kDirtyRepaint;
+        m_advanceModel->ContentsChanged();
         break;
     case PageServo:
         if (v.servoSheet) {
@@ -640,6 +646,7 @@ void ParamPages::ReadPage(int page) {
             if ((v.servoPercent != 0) != (previousPercent != 0))
                 convertServoUnits(*v.servoSheet, v.servoPercent != 0);
             v.servoSheet->enabled = v.servoEnable;
+            m_servoModel->ContentsChanged();
         }
         break;
     default:

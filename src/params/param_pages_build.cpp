@@ -47,8 +47,9 @@ const char *const kSyncMethods[] = {"1 lobe, 1 or 2 pick-up",
 // Sizes of the map editor places.
 constexpr int kTpsEditorLeft = 405;
 constexpr int kTpsEditorTop = 10;
-constexpr int kTpsEditorWidth = 250;
-constexpr int kTpsEditorHeight = 130;
+// Wide and high enough for the calibration's graph beside its table.
+constexpr int kTpsEditorWidth = 360;
+constexpr int kTpsEditorHeight = 170;
 constexpr int kAdvanceControlsHeight = 35;
 constexpr int kServoControlsHeight = 30;
 constexpr int kRadioItemCount = 6; // input functions Off .. Retard

@@ -14,16 +14,9 @@ std::uint8_t low8(qint32 v) {
     return static_cast<std::uint8_t>(v & 0xFF);
 }
 
-void markForRecompute(CSheet &s) {
-    if (s.owner != nullptr) {
-        s.owner->dirty |= kDirtyGeometry | kDirtyRepaint;
-    }
-}
-
 void imageToTps(const ParamImage &image, CSheet &s) {
     s.cell(kTpsCol, 0) = getU16(image, AdrwTpsLow);
     s.cell(kTpsCol, 1) = getU16(image, AdrwTpsHigh);
-    markForRecompute(s);
 }
 
 void imageToAdvance(const ParamImage &image, int sensor, CSheet &s) {
@@ -39,7 +32,6 @@ void imageToAdvance(const ParamImage &image, int sensor, CSheet &s) {
         }
     }
     configureLoadAxis(s, sensor, image[AdrbAdvMapa]);
-    markForRecompute(s);
 }
 
 void imageToServo(const ParamImage &image, CSheet &s) {
@@ -49,10 +41,7 @@ void imageToServo(const ParamImage &image, CSheet &s) {
         s.cell(c, kServoRow) = image[AdrbServoMv + c];
     }
     setServoUnits(s, image[AdrbServoPercent] != 0);
-    if (s.owner != nullptr) {
-        s.owner->Normalize(s, kNormFull);
-    }
-    markForRecompute(s);
+    s.normalize(kNormFull);
 }
 
 // Columns beyond a shortened rpm axis repeat its last column.

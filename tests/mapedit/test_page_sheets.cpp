@@ -192,7 +192,7 @@ TEST(PageSheets, WithoutSensorTheAdvanceMapIsOneCurve) {
     EXPECT_TRUE(s.axisY.collapsed);
     EXPECT_EQ(s.axisY.collapsePolicy, 2);
     EXPECT_EQ(s.axisY.fixedIndex, 9);
-    EXPECT_FALSE(p.advance.axisUseAllowed(15));
+    EXPECT_FALSE(p.advance.axisUseAllowed(TabCommand::BothAxes));
     ParamImage out = img;
     sheetsToImage(p.values, out);
     EXPECT_EQ(out[AdrbAdvMapa], 0);

@@ -882,7 +882,7 @@ TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
     for (int i = 0; i < ParamPages::PageCount; ++i)
         EXPECT_EQ(pages->pageControl()->widget(i)->objectName(), QLatin1String(tabs[i]));
     EXPECT_FALSE(pages->pageControl()->isTabVisible(ParamPages::PagePwrOut));
-    EXPECT_EQ(find<QWidget>("TabTps")->size(), QSize(250, 130));
+    EXPECT_EQ(find<QWidget>("TabTps")->size(), QSize(360, 170));
 }
 
 } // namespace
