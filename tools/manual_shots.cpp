@@ -286,9 +286,9 @@ private:
         steps(2);
         save(tab->grab(), QLatin1String(picture));
         const struct {
-            int code;
+            TabCommand code;
             const char *suffix;
-        } views[] = {{6, "-2d"}, {7, "-3d"}};
+        } views[] = {{TabCommand::View2D, "-2d"}, {TabCommand::View3D, "-3d"}};
         bool switched = false;
         for (const auto &view : views) {
             for (const TabButton &button : tab->buttons()) {
@@ -303,7 +303,7 @@ private:
         }
         if (switched) {
             for (const TabButton &button : tab->buttons())
-                if (button.code == 5 && button.enabled)
+                if (button.code == TabCommand::ViewTable && button.enabled)
                     QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, button.rect.center());
         }
         // Leave no selection behind for the next picture of the page.
