@@ -72,7 +72,6 @@ constexpr int kTabViewTable = 0x010;
 constexpr int kTabView2D = 0x020;
 constexpr int kTabView3D = 0x040;
 constexpr int kTabSingleTitle = 0x100;
-constexpr int kTabPositionButtons = 0x1000;
 
 // `dirty` bits.
 constexpr int kDirtyRepaint = 1;
@@ -150,13 +149,7 @@ public:
     int livePrevRpm = 0;
     int liveTps = 0;
     int liveIap = 0;
-    int liveTa = 0;
-    int liveTw = 0;
-    int liveTst = 0;
-    int liveAf = 0;
     int liveTpsInvalid = 0;
-    int liveIapInvalid = 0;
-    int liveAllInvalid = 0;
     int *autoscroll = nullptr; // host flag shared by all controls; may be absent
     int tick = 0;
     int changeFlags = 0;
