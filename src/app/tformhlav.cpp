@@ -113,6 +113,9 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
 }
 
 TFormHlav::~TFormHlav() {
+    // The window's own controls die below; what the document announces meanwhile is no
+    // longer shown by the window.
+    disconnect(&m_doc, nullptr, this, nullptr);
     Timer1->stop();
     if (!m_closed)
         m_link->closePort();

@@ -2,6 +2,7 @@
 #include "pages/page_widgets.h"
 
 #include "i18n/language.h"
+#include "link/monitor.h"
 #include "mapedit/ttab.h"
 #include "params/field_table.h"
 #include "params/page_numbers.h"
@@ -52,7 +53,6 @@ constexpr int kTpsEditorWidth = 250;
 constexpr int kTpsEditorHeight = 130;
 constexpr int kAdvanceControlsHeight = 35;
 constexpr int kServoControlsHeight = 30;
-constexpr int kRadioItemCount = 6; // input functions Off .. Retard
 // Columns of the channel boxes and their headers.
 constexpr int kChannelBoxMargin = 8;
 constexpr int kGroupFrameInset = 10; // a group box's frame before its layout margin
@@ -273,8 +273,8 @@ void PageWidgets::buildMisc(QWidget *page) {
     mid->addWidget(check("CheckBoxZakazCteni"));
     mid->addWidget(check("CheckBoxInNeutralSs"));
     auto *inputs = new QHBoxLayout;
-    inputs->addWidget(radioGroup("RadioGroupInput1", kRadioItemCount, 1), 0, Qt::AlignTop);
-    inputs->addWidget(radioGroup("RadioGroupInput2", kRadioItemCount, 1), 0, Qt::AlignTop);
+    inputs->addWidget(radioGroup("RadioGroupInput1", kInputFunctionCount, 1), 0, Qt::AlignTop);
+    inputs->addWidget(radioGroup("RadioGroupInput2", kInputFunctionCount, 1), 0, Qt::AlignTop);
     mid->addLayout(inputs);
     mid->addStretch(1);
     grid->addLayout(mid, 0, 1, 2, 1);
@@ -359,7 +359,7 @@ void PageWidgets::buildBike(QWidget *page) {
 
     auto *channels = new QVBoxLayout;
     channels->setSpacing(2);
-    for (int c = 1; c <= 4; ++c) {
+    for (int c = 1; c <= kChannelCount; ++c) {
         const QByteArray n = QByteArray::number(c);
         auto *box = add(new QGroupBox, QByteArray("GroupBoxPalec" + n).constData());
         auto *g = new QGridLayout(box);
@@ -462,7 +462,7 @@ void PageWidgets::buildTest(QWidget *page) {
     grid->addWidget(calib, 1, 2, Qt::AlignTop);
 
     auto *tests = new QGridLayout;
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= kMonitorTestCount; ++i) {
         tests->addWidget(label(QByteArray("LabelTest" + QByteArray::number(i)).constData()),
                          (i - 1) % 4, (i - 1) / 4);
     }
@@ -480,7 +480,7 @@ void PageWidgets::buildMonitor(QWidget *panel) {
     grid->addWidget(label("LabelTpsMon"), 2, 0);
     grid->addWidget(gauge("CGaugeTps"), 3, 0);
     grid->addWidget(label("LabelNapeti"), 4, 0);
-    for (int c = 1; c <= 4; ++c)
+    for (int c = 1; c <= kChannelCount; ++c)
         grid->addWidget(label(QByteArray("LabelAdvance" + QByteArray::number(c)).constData()),
                         c - 1, 1);
     grid->addWidget(label("LabelDwell"), 0, 2);

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kSensorTypeIap = 2; // the unit's sensor type for intake pressure
-
 // The source name of changes made by the window itself, and the actions of the event log.
 const QString kWindowSource = QStringLiteral("FormHlav");
 const QString kActionFinalise = QStringLiteral("FormFinalise");
@@ -610,8 +608,8 @@ void ParamPages::applyPlaceholders() {
     // The read-outs whose placeholders are the same in every language, or are built here.
     setText("LabelRpm", QStringLiteral("RPM = --- "));
     setText("LabelNapeti", QStringLiteral("U = --- [V]"));
-    setText("LabelTpsMon", m_live.sensorType == kSensorTypeIap ? QStringLiteral("IAP= --- [kPa]")
-                                                               : QStringLiteral("TP= --- [%]"));
+    setText("LabelTpsMon", m_live.sensorType == MonitorSensorIap ? QStringLiteral("IAP= --- [kPa]")
+                                                                 : QStringLiteral("TP= --- [%]"));
     setText("LabelMonInput1In", t.input + QStringLiteral(" 1: ---"));
     setText("LabelMonInput2In", t.input + QStringLiteral(" 2: ---"));
     setText("LabelCalibratedValue", t.calibratedValue + QStringLiteral("---"));

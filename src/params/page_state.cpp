@@ -23,9 +23,6 @@ bool secondPickupSignalMethod(int m) {
     return m == 0 || m == 4 || m == 6 || m == 9 || m == 11 || m == 12;
 }
 
-// Items of the input lists: Off .. Retard.
-constexpr int kInputItems = InputRetard + 1;
-
 const char *const kPageWidgets[kPageCount] = {"TabSheetRuzne",  "TabSheetBike",  "TabSheetAdvance",
                                               "TabSheetPwrOut", "TabSheetServo", "TabSheet_Ladeni"};
 
@@ -64,7 +61,7 @@ public:
 
         for (const char *n : {"RadioGroupInput1", "RadioGroupInput2"})
             state.at(QLatin1String(n)).enabled = v.inNeutralSs == 0;
-        for (int i = 0; i < kInputItems; ++i) {
+        for (int i = 0; i < kInputFunctionCount; ++i) {
             state.at(numbered("RadioGroupInput1", i)).visible = i <= kInput1MaxCode;
             state.at(numbered("RadioGroupInput2", i)).visible = i <= kInput2MaxCode;
         }

@@ -105,6 +105,7 @@ enum InputFunction : int {
     InputClutchMasterInv = 4,
     InputRetard = 5 // never offered
 };
+constexpr int kInputFunctionCount = InputRetard + 1;
 constexpr int kInput1MaxCode = InputBlocking;
 constexpr int kInput2MaxCode = InputClutchMasterInv;
 

@@ -6,7 +6,9 @@
 #include "link/frame.h"
 #include "mapedit/tab_model.h"
 #include "params/defaults.h"
+#include "params/field_table.h"
 #include "params/image_rules.h"
+#include "params/page_state.h"
 #include "params/page_values.h"
 #include "params/param_document.h"
 #include "params/sheet_transfer.h"
@@ -797,6 +799,21 @@ TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
         EXPECT_EQ(pages->pageControl()->widget(i)->objectName(), QLatin1String(tabs[i]));
     EXPECT_FALSE(pages->pageControl()->isTabVisible(PagePwrOut));
     EXPECT_EQ(find<QWidget>("TabTps")->size(), QSize(250, 130));
+
+    // Every control the page rules and the field table name is on the pages.
+    for (int page = 0; page < kPageCount; ++page) {
+        const PageState state = computePageState(page, PageValues{}, {});
+        for (const auto &control : state.controls()) {
+            EXPECT_NE(window.findChild<QWidget *>(control.first), nullptr)
+                << control.first.toStdString();
+        }
+    }
+    for (const FieldDef &f : fieldTable()) {
+        if (f.objectName) {
+            EXPECT_NE(window.findChild<QWidget *>(QString::fromLatin1(f.objectName)), nullptr)
+                << f.objectName;
+        }
+    }
 }
 
 } // namespace
