@@ -26,6 +26,7 @@ constexpr std::size_t kFrameDataSize = 100;
 constexpr std::size_t kFrameHeaderPos = 0;
 constexpr std::size_t kFrameDataPos = 1; // data byte i is frame byte i + 1
 constexpr std::size_t kFrameCheckPos = 101;
+static_assert(kFrameDataSize == std::size_t(kImageBlockSize), "a frame carries one image block");
 
 // Header bits.
 constexpr std::uint8_t kHeaderReadFlag = 0x40;

@@ -329,20 +329,21 @@ void ParamPages::CheckPendingChange() {
         ReportChange(m_pendingSource, ChangeKind::Immediate);
 }
 
+void ParamPages::readInto(int page, ParamImage &image,
+                          const std::function<void(PageValues &)> &extra) {
+    PageValues v = pageValuesFromImage(image);
+    readPage(page, v, image);
+    if (extra)
+        extra(v);
+    pageValuesToImage(v, image, m_serviceMode);
+    m_maps->toImage(image);
+}
+
 void ParamPages::commit(EditOrigin origin, const ChangeSource &source,
                         const std::function<void(PageValues &)> &extra) {
     const int page = m_currentPage;
     m_doc.commit(
-        origin, source,
-        [&](ParamImage &image) {
-            PageValues v = pageValuesFromImage(image);
-            readPage(page, v, image);
-            if (extra)
-                extra(v);
-            pageValuesToImage(v, image, m_serviceMode);
-            m_maps->toImage(image);
-        },
-        page);
+        origin, source, [&](ParamImage &image) { readInto(page, image, extra); }, page);
     // The page just read shows what the document holds now, a refused entry included.
     writePage(page, pageValuesFromImage(m_doc.image()));
 }
@@ -350,12 +351,7 @@ void ParamPages::commit(EditOrigin origin, const ChangeSource &source,
 void ParamPages::readActivePage(const QString &action) {
     const int page = m_currentPage;
     const ChangeSource source = action.isEmpty() ? ChangeSource{} : ChangeSource::command(action);
-    m_doc.prepare(source, [&](ParamImage &image) {
-        PageValues v = pageValuesFromImage(image);
-        readPage(page, v, image);
-        pageValuesToImage(v, image, m_serviceMode);
-        m_maps->toImage(image);
-    });
+    m_doc.prepare(source, [&](ParamImage &image) { readInto(page, image, {}); });
     writePage(page, pageValuesFromImage(m_doc.image()));
 }
 

@@ -153,8 +153,10 @@ private:
     // Commits the active page (and what `extra` adds) to the document with `source`.
     void commit(EditOrigin origin, const ChangeSource &source,
                 const std::function<void(PageValues &)> &extra = {});
-    // The values of the active page's controls and the rules of reading it.
+    // The values of the page's controls and the rules of reading it.
     void readPage(int page, PageValues &values, const ParamImage &image);
+    // Reads the page into an image being committed, with what `extra` adds, and the maps.
+    void readInto(int page, ParamImage &image, const std::function<void(PageValues &)> &extra);
     void writePage(int page, const PageValues &values);
     void documentChanged(const DocumentChange &change);
     void writeSpin(QSpinBox *spin, int value);

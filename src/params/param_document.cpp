@@ -6,7 +6,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kBlockSize = kImageSize / 2;
 const QString kReadAction = QStringLiteral("Read_from_unit");
 } // namespace
 
@@ -117,8 +116,8 @@ void ParamDocument::storeBlock(int block, const std::uint8_t *data, std::size_t 
     if (block < 1 || block > 2 || data == nullptr)
         return;
     const ParamImage before = m_image;
-    const std::size_t n = std::min<std::size_t>(size, kBlockSize);
-    std::copy_n(data, n, m_image.begin() + (block - 1) * kBlockSize);
+    const std::size_t n = std::min<std::size_t>(size, kImageBlockSize);
+    std::copy_n(data, n, m_image.begin() + (block - 1) * kImageBlockSize);
     logStep(ChangeSource::readBlock(block));
     announce(EditOrigin::ReadBlock, before);
 }

@@ -9,8 +9,9 @@
 #include <array>
 #include <cstdint>
 
-// The image travels as two blocks of 100 bytes: block 1 holds bytes 0-99, block 2 the rest.
+// The image travels as two blocks: block 1 holds bytes 0-99, block 2 the rest.
 constexpr int kImageSize = 200;
+constexpr int kImageBlockSize = kImageSize / 2;
 using ParamImage = std::array<std::uint8_t, kImageSize>;
 
 // The unit refuses to be read while this byte is set; Verify skips it.
