@@ -67,6 +67,11 @@ void PageMaps::toImage(ParamImage &image) const {
     sheetsToImage(editors(), image);
 }
 
+void PageMaps::normalize(ParamImage &image) {
+    imageToSheets(image, editors());
+    sheetsToImage(editors(), image);
+}
+
 void PageMaps::setTpsCalibration(int row, int millivolts) {
     if (CSheet *s = mapSheet(*m_tps))
         s->cell(0, row) = millivolts;

@@ -54,6 +54,9 @@ public:
     void readPage(int page, PageValues &values, const ParamImage &image);
     // The maps into an image being committed.
     void toImage(ParamImage &image) const;
+    // The maps of `image` as the editors hold them: each sheet takes the image's map and
+    // gives it back within its axes and value range.
+    void normalize(ParamImage &image);
     // "Set TPS 0 %" (row 0) and "Set TPS 100 %" (row 1): a voltage into the calibration.
     void setTpsCalibration(int row, int millivolts);
     // The values a closed change group of `editor` changed; `image` is the document's.

@@ -130,11 +130,12 @@ ParamPages::ParamPages(ParamDocument &document, ParamPagesHost &host, const Text
     m_w->installEditor("TabServo", m_maps->servo());
     connectBinding();
     connect(&m_doc, &ParamDocument::changed, this, &ParamPages::documentChanged);
-    // Every image the document commits holds the values as the active page reads them back,
-    // whether the change came from the page or from New or Open.
+    // Every image the document commits holds the values as the active page and the map
+    // editors read them back, whether the change came from the page or from New or Open.
     m_doc.setPageRules([this](ParamImage &image) {
         pageValuesToImage(readBack(m_currentPage, pageValuesFromImage(image)), image,
                           m_serviceMode);
+        m_maps->normalize(image);
     });
     refreshTexts();
     showValues();

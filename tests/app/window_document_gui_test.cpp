@@ -220,3 +220,15 @@ TEST_F(DocumentWindowTest, ProgrammingAfterChangeStartsProgramForRealChanges) {
     key(Qt::Key_Return);
     EXPECT_EQ(window->link().runningCommand(), RunningCommand::Idle);
 }
+
+// An opened file holds what the pages and the map editors can show: a value outside an
+// edit's range or a map's value range is taken as they show it.
+TEST_F(DocumentWindowTest, OpenTakesTheValuesAsThePageAndTheMapsShowThem) {
+    create();
+    activate();
+    open(writeFile("wide.qtr", "QUENTARO_KEY 80 LIMITER 5 ADVANCE 80 75"));
+    EXPECT_EQ(window->image()[AdrbLimiter], 9) << "999 rpm, the edit's least";
+    EXPECT_EQ(window->image()[AdrbAdvance], 60) << "the advance map's greatest";
+    EXPECT_EQ(window->image()[AdrbAdvance + 1], 60);
+    EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 999);
+}
