@@ -183,38 +183,22 @@ void SheetDocument::SelectSheet(int index) {
 }
 
 int SheetDocument::liveIndex(const CSheet &s, const CAxe &axis) const {
+    // The hosts feed engine speed, throttle and intake pressure; other labels track nothing.
     const QString &label = axis.label;
-    if (liveAllInvalid) {
-        return kLiveNone;
-    }
-    qint32 a = 0;
-    if (label == QLatin1String("A/F")) {
-        a = liveAf;
-    } else {
-        int value = 0;
-        if (label == kRpmLabel) {
-            value = liveRpm;
-        } else if (label == QLatin1String("TPS")) {
-            if (liveTpsInvalid) {
-                return kLiveNone;
-            }
-            value = liveTps;
-        } else if (label == QLatin1String("IAP")) {
-            if (liveIapInvalid) {
-                return kLiveNone;
-            }
-            value = liveIap;
-        } else if (label == QLatin1String("TA")) {
-            value = liveTa;
-        } else if (label == QLatin1String("TW")) {
-            value = liveTw;
-        } else if (label == QLatin1String("Tst")) {
-            value = liveTst;
-        } else {
+    int value = 0;
+    if (label == kRpmLabel) {
+        value = liveRpm;
+    } else if (label == QLatin1String("TPS")) {
+        if (liveTpsInvalid) {
             return kLiveNone;
         }
-        a = liveStored(value, axis.scale);
+        value = liveTps;
+    } else if (label == QLatin1String("IAP")) {
+        value = liveIap;
+    } else {
+        return kLiveNone;
     }
+    const qint32 a = liveStored(value, axis.scale);
     const int n = axis.count;
     const std::vector<qint32> &v = axis.values;
     if (n <= 0 || v.empty()) {
@@ -222,13 +206,6 @@ int SheetDocument::liveIndex(const CSheet &s, const CAxe &axis) const {
     }
     if (a < v[0]) {
         return ((s.options & kSheetClampBase) && label == kRpmLabel) ? kLiveBelow : 0;
-    }
-    if (label == QLatin1String("Tst")) {
-        int i = 0;
-        while (i + 1 < n && v[i + 1] <= a) {
-            ++i;
-        }
-        return i;
     }
     for (int i = 0; i < n - 1; ++i) {
         if (a < (qint64(v[i]) + v[i + 1]) / 2) {

@@ -94,13 +94,7 @@ public:
     int livePrevRpm = 0;
     int liveTps = 0;
     int liveIap = 0;
-    int liveTa = 0;
-    int liveTw = 0;
-    int liveTst = 0;
-    int liveAf = 0;
     int liveTpsInvalid = 0;
-    int liveIapInvalid = 0;
-    int liveAllInvalid = 0;
     int tick = 0;
     int changeFlags = 0;
     int changeKey = 0;      // key of the open group (valid while changeOpen)

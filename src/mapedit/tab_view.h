@@ -32,7 +32,6 @@ constexpr int kTabViewTable = 0x010;
 constexpr int kTabView2D = 0x020;
 constexpr int kTabView3D = 0x040;
 constexpr int kTabSingleTitle = 0x100;
-constexpr int kTabPositionButtons = 0x1000;
 
 // View bits of viewRequest / viewMode.
 constexpr int kViewTable = 1;
