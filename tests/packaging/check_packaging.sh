@@ -129,7 +129,9 @@ else
     for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libc6; do
         grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
     done
-    dpkg-deb -f "$deb" Description | grep -q dialout || fail "the description does not name dialout"
+    # Captured first: with pipefail, grep -q stopping early would fail the writer (SIGPIPE).
+    description=$(dpkg-deb -f "$deb" Description)
+    grep -q dialout <<<"$description" || fail "the description does not name dialout"
     # Every dependency is one this system has, at the version asked for.
     IFS=',' read -ra deps <<<"$depends"
     for dep in "${deps[@]}"; do
@@ -157,7 +159,8 @@ else
     dpkg_root=(fakeroot dpkg --root="$fake" --log=/dev/null --force-not-root --force-depends
         --force-script-chrootless --path-include='*')
     if "${dpkg_root[@]}" -i "$deb" >"$work/dpkg-install.log" 2>&1; then
-        dpkg --root="$fake" -s korvalent | grep -qx 'Status: install ok installed' ||
+        status=$(dpkg --root="$fake" -s korvalent 2>/dev/null || true)
+        grep -qx 'Status: install ok installed' <<<"$status" ||
             fail "dpkg --root: korvalent not installed"
         for path in "${expected[@]}"; do
             [ -f "$fake/usr/$path" ] || fail "dpkg --root did not install /usr/$path"
