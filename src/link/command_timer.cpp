@@ -160,6 +160,7 @@ void CommandTimer::postMessage(const QString &text, bool error, bool progress) {
 }
 
 void CommandTimer::start(RunningCommand command, std::uint8_t header) {
+    m_outcome = CommandOutcome::Running;
     m_command = command;
     m_header = header;
     m_retryCount = 0;
@@ -199,7 +200,7 @@ void CommandTimer::startReset() {
 }
 
 void CommandTimer::cancelCommand() {
-    m_command = RunningCommand::Idle;
+    endCommand(CommandOutcome::Failed);
 }
 
 void CommandTimer::pressTestButton(int byteIndex, int bit) {
@@ -313,7 +314,7 @@ bool CommandTimer::versionMismatch(RunningCommand command) {
     const int minor = m_status[kStatusVersionMinorPos];
     if (major == kProgramVersionMajor && minor == kProgramVersionMinor)
         return false;
-    endCommand();
+    endCommand(CommandOutcome::VersionMismatch);
     if (m_host)
         m_host->validateAndRefresh(command == RunningCommand::Read);
     m_pendingBox =
@@ -341,8 +342,9 @@ void CommandTimer::enterVerifyAfterWrite() {
     postMessage(slot(&TextSlots::verifying, "Verify:") + QLatin1Char(':'), false, true);
 }
 
-void CommandTimer::endCommand() {
+void CommandTimer::endCommand(CommandOutcome outcome) {
     m_command = RunningCommand::Idle;
+    m_outcome = outcome;
 }
 
 void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
@@ -393,7 +395,7 @@ void CommandTimer::replyRead(const std::uint8_t *data, int block) {
             return;
         if (m_status[kStatusReadPermissionPos] != kStatusReadPermitted) {
             postMessage(slot(&TextSlots::readingForbidden, "No reading!"), true, false);
-            endCommand();
+            endCommand(CommandOutcome::ReadingForbidden);
             if (m_host)
                 m_host->validateAndRefresh(false);
             return;
@@ -418,11 +420,12 @@ void CommandTimer::replyLock(const std::uint8_t *data) {
     storeStatus(data, false);
     if (versionMismatch(RunningCommand::Lock))
         return;
-    endCommand();
     if (m_status[kStatusLockFlagPos] == 0) {
+        endCommand(CommandOutcome::Failed);
         postMessage(m_lookup ? m_lookup("Lock error") : QStringLiteral("Lock error"), true, false);
         return;
     }
+    endCommand();
     m_messageTicks = 0;
     setLockState(kLockStateLocked);
 }
@@ -445,8 +448,9 @@ void CommandTimer::replyUnlock(const std::uint8_t *data) {
     storeStatus(data, false);
     if (versionMismatch(RunningCommand::Unlock))
         return;
-    endCommand();
-    if (m_status[kStatusLockFlagPos] == 0) {
+    const bool unlocked = m_status[kStatusLockFlagPos] == 0;
+    endCommand(unlocked ? CommandOutcome::Ok : CommandOutcome::Failed);
+    if (unlocked) {
         m_messageTicks = 0;
         setLockState(kLockStateUnlocked);
         return;
@@ -477,7 +481,8 @@ void CommandTimer::failCommand() {
     const RunningCommand failed = m_command;
     if (failed == RunningCommand::Verify)
         m_programmedOk = false;
-    m_command = RunningCommand::Idle;
+    endCommand(CommandOutcome::Failed);
+    m_failedCommand = failed;
     postMessage(failureText(failed), true, false);
 }
 
@@ -546,7 +551,8 @@ void CommandTimer::tick() {
         }
         break;
     case RunningCommand::OpenUnlockDialog:
-        m_command = RunningCommand::Idle;
+        // The query is answered: the unit is locked, the dialog takes over.
+        endCommand();
         m_pendingUnlockDialog = true;
         break;
     default:
