@@ -8,6 +8,7 @@ PKGS=(
     qt6-translations-l10n libgl-dev libglx-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-utils xdotool xclip python3 imagemagick poppler-utils fonts-dejavu-core
+    qt6-svg-dev desktop-file-utils appstream dpkg-dev fakeroot man-db
 )
 missing=()
 for p in "${PKGS[@]}"; do

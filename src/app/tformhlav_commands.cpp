@@ -2,6 +2,7 @@
 // undo and redo, the lock controls.
 
 #include "app/event_log_viewer.h"
+#include "app/manual_lookup.h"
 #include "app/tformhlav.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/lock_close_dialog.h"
@@ -325,10 +326,9 @@ void TFormHlav::setLanguageItemsChecked() {
 // ---- help ----------------------------------------------------------------------------------
 
 void TFormHlav::MenuContensClick() {
-    // The manual is looked for in the working folder, then beside the program.
     const QString name = m_slots.manual;
     const QString exeDir = QFileInfo(m_dataFileDefault).absolutePath();
-    for (const QString &folder : {QDir::currentPath(), exeDir}) {
+    for (const QString &folder : manualFolders(QDir::currentPath(), exeDir)) {
         if (dialogs.openManual(QDir(folder).absoluteFilePath(name)))
             return;
     }

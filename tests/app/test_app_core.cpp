@@ -1,6 +1,7 @@
-// Command-line options and the firmware loader's socket messages.
+// Command-line options, the firmware loader's socket messages and where F1 finds the manual.
 #include "app/command_line.h"
 #include "app/lend_message.h"
+#include "app/manual_lookup.h"
 
 #include "../support/scoped_env.h"
 
@@ -101,4 +102,21 @@ TEST(LendSocketPath, AFolderOthersMayEnterOrAFileIsRefused) {
     file.close();
     p = lendSocketPath();
     EXPECT_TRUE(p.path.isEmpty());
+}
+
+TEST(ManualLookup, WorkingFolderThenProgramThenInstalledDocumentation) {
+    const QStringList folders = manualFolders("/home/tech/bikes", "/opt/kv/bin/");
+    // A package installed under any prefix keeps its manuals at the same place relative
+    // to the program; the folder this build installs into comes last.
+    EXPECT_EQ(folders, (QStringList{"/home/tech/bikes", "/opt/kv/bin",
+                                    QDir::cleanPath("/opt/kv/bin/" KV_DOC_DIR_FROM_BIN),
+                                    KV_INSTALLED_DOC_DIR}));
+    EXPECT_TRUE(QString(KV_DOC_DIR_FROM_BIN).endsWith("/doc/korvalent"));
+}
+
+TEST(ManualLookup, EachFolderIsTriedOnce) {
+    // The installed program started in its own folder: the working folder is the program's
+    // and the documentation beside it is the installed one.
+    const QString bin = KV_INSTALLED_BIN_DIR;
+    EXPECT_EQ(manualFolders(bin, bin + "/"), (QStringList{bin, KV_INSTALLED_DOC_DIR}));
 }

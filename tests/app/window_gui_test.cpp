@@ -474,8 +474,11 @@ TEST_F(WindowTest, ManualThatCannotBeOpenedIsReportedWithItsName) {
     create();
     informed.clear();
     find<QAction>("MenuContens")->trigger();
-    ASSERT_FALSE(manualsTried.isEmpty());
-    EXPECT_TRUE(manualsTried[0].endsWith("/manual_Korvalent_en.pdf"));
+    // The working folder first, then the program's folder, then the documentation folders.
+    ASSERT_GE(manualsTried.size(), 3);
+    EXPECT_EQ(manualsTried[0], QDir::current().absoluteFilePath("manual_Korvalent_en.pdf"));
+    EXPECT_EQ(manualsTried[1], QDir(dir.path()).absoluteFilePath("manual_Korvalent_en.pdf"));
+    EXPECT_TRUE(manualsTried.last().endsWith("/doc/korvalent/manual_Korvalent_en.pdf"));
     EXPECT_EQ(informed, QStringList{"Error by opening file manual_Korvalent_en.pdf !"});
 }
 

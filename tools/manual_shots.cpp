@@ -1,0 +1,423 @@
+// kv-manual-shots: takes the manual's pictures from the program itself, so they never go
+// stale. The real main window runs on the offscreen platform against the simulated unit
+// (in this process, on a pseudo-terminal), in a throw-away configuration folder, and is
+// photographed page by page in every language, with its map editors, its lock dialogs
+// and the "No Connection" state.
+//
+//   kv-manual-shots --output DIR [--stamp FILE]
+//
+// writes DIR/<en|de|fr|cz>/<picture>.png, then touches the stamp file.
+
+#include "app/glyphs.h"
+#include "app/tformhlav.h"
+#include "dialogs/lock_code.h"
+#include "mapedit/ttab.h"
+#include "memory_file.h"
+#include "params/param_image.h"
+#include "params/param_pages.h"
+#include "sim_server.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Language {
+    const char *folder; // as in the manual's file names
+    const char *action; // the Language menu item
+};
+constexpr Language kLanguages[] = {
+    {"en", "MenuEnglish"}, {"de", "MenuGerman"}, {"fr", "MenuFrench"}, {"cz", "MenuCzech"}};
+
+struct PageShot {
+    int page;
+    const char *name;
+};
+constexpr PageShot kPages[] = {{ParamPages::PageMisc, "window-misc"},
+                               {ParamPages::PageBike, "window-bike"},
+                               {ParamPages::PageAdvance, "window-advance"},
+                               {ParamPages::PageServo, "window-servo"},
+                               {ParamPages::PageTest, "window-test"}};
+
+// A steady engine, so every run gives the same pictures.
+constexpr int kShotRpm = 4500;
+constexpr int kShotThrottle = 35;
+constexpr int kShotSupplyMv = 13800;
+// A lock made on 4 May 2024 at noon UTC; the unlock dialog shows its time.
+constexpr std::uint32_t kShotLockTime = 1714824000;
+const char *const kShotPassword = "garage7";
+// Ticks that let live values and messages settle before a picture.
+constexpr int kSettleTicks = 8;
+// The message label shows for 200 ticks; pictures of pages show none.
+constexpr int kMessageTicks = 210;
+
+void say(const QString &text) {
+    std::fprintf(stderr, "kv-manual-shots: %s\n", qPrintable(text));
+}
+
+// The offscreen platform draws no window frames; a plain title bar with the window's own
+// caption shows the reader which window a picture is.
+QPixmap withTitleBar(QWidget *window) {
+    const QPixmap content = window->grab();
+    constexpr int kBar = 24;
+    constexpr int kBorder = 1;
+    QPixmap framed(content.width() + 2 * kBorder, content.height() + kBar + 2 * kBorder);
+    framed.fill(QColor(120, 128, 140));
+    QPainter p(&framed);
+    const QRect bar(kBorder, kBorder, content.width(), kBar);
+    QLinearGradient shade(bar.topLeft(), bar.bottomLeft());
+    shade.setColorAt(0, QColor(236, 239, 244));
+    shade.setColorAt(1, QColor(214, 219, 228));
+    p.fillRect(bar, shade);
+    appIcon().paint(&p, QRect(bar.left() + 5, bar.top() + 4, 16, 16));
+    QFont font = window->font();
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(30, 30, 30));
+    p.drawText(bar.adjusted(28, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               window->windowTitle().trimmed());
+    // A close mark, as every frame has one.
+    p.setPen(QPen(QColor(60, 60, 60), 1.6));
+    const QPoint c(bar.right() - 13, bar.center().y() + 1);
+    p.drawLine(c + QPoint(-4, -4), c + QPoint(4, 4));
+    p.drawLine(c + QPoint(-4, 4), c + QPoint(4, -4));
+    p.drawPixmap(kBorder, kBorder + kBar, content);
+    return framed;
+}
+
+// The parameters the pictures show: a load-dependent advance map and a servo curve, so
+// every part of the map editors has something to show.
+UnitMemory shotUnitMemory() {
+    UnitMemory memory = factoryUnitMemory();
+    ParamImage &image = memory.image;
+    image[AdrbSensor] = 1;
+    image[AdrbAdvMapa] = 1;
+    image[AdrbServoEnable] = 1;
+    const int lastRow = kAdvanceLoadCount - 1;
+    for (int row = 0; row < lastRow; ++row) {
+        for (int col = 0; col < kAdvanceRpmCount; ++col) {
+            const int full = static_cast<std::int8_t>(image[AdrbAdvance + 10 * lastRow + col]);
+            // Part load burns slower: more advance the less the throttle is open.
+            const int advance = std::min(60, full + (lastRow - row) * (col >= 2 ? 1 : 0));
+            image[AdrbAdvance + 10 * row + col] = static_cast<std::uint8_t>(advance);
+        }
+    }
+    for (int i = 0; i < kServoPointCount; ++i) // 1.0 V rising to 4.6 V
+        image[AdrbServoMv + i] = static_cast<std::uint8_t>(50 + i * 20);
+    return memory;
+}
+
+class Photographer {
+public:
+    // `config` is the throw-away configuration folder the environment already points at.
+    Photographer(const QString &output, const QString &config)
+        : m_output(output), m_config(config) {}
+
+    bool run() {
+        if (!startUnit())
+            return false;
+        createWindow();
+        if (!stepUntil([this] { return connected(); }, 60)) {
+            say(QStringLiteral("the simulated unit does not answer"));
+            return false;
+        }
+        m_window->MenuRead->trigger();
+        if (!stepUntil(
+                [this] { return m_window->LabelHlaseni->text().endsWith(QLatin1String("OK")); },
+                200)) {
+            say(QStringLiteral("reading the simulated unit failed: %1")
+                    .arg(m_window->LabelHlaseni->text()));
+            return false;
+        }
+        steps(kMessageTicks);
+        bool ok = true;
+        for (const Language &language : kLanguages)
+            ok = shootLanguage(language) && ok;
+        m_window->close();
+        return ok;
+    }
+
+private:
+    // Every picture shows the program talking to a unit: without a pseudo-terminal for the
+    // simulated unit there is no manual to build.
+    bool startUnit() {
+        UnitSettings settings;
+        settings.saveMs = 0;
+        settings.engine.fixedRpm = kShotRpm;
+        settings.engine.fixedThrottle = kShotThrottle;
+        settings.engine.supplyMv = kShotSupplyMv;
+        m_sim = std::make_unique<SimServer>(settings);
+        m_sim->unit().setMemory(shotUnitMemory());
+        m_link = QDir(m_config).filePath(QStringLiteral("ttyZTQ71"));
+        QString error;
+        m_unitRunning = m_sim->start(m_link, &error);
+        if (!m_unitRunning)
+            say(QStringLiteral("cannot start the simulated unit (%1); configure with "
+                               "-DKV_MANUAL=OFF to build without the manuals")
+                    .arg(error));
+        return m_unitRunning;
+    }
+
+    void createWindow() {
+        StartOptions options;
+        options.comOverrides = {{1, m_link}};
+        options.listenForLoader = false;
+        options.exeDir = m_config + QLatin1Char('/');
+        m_window = std::make_unique<TFormHlav>(options);
+        // No dialog may wait for a user; the lock dialogs are photographed instead.
+        m_window->dialogs.inform = [](QWidget *, const QString &text) { say(text); };
+        m_window->dialogs.confirm = [](QWidget *, const QString &) { return QMessageBox::No; };
+        m_window->dialogs.openFile = [](QWidget *, const QString &, const QString &) {
+            return QString();
+        };
+        m_window->dialogs.saveFile = m_window->dialogs.openFile;
+        m_window->dialogs.print = [](QWidget *, QPrinter &) { return false; };
+        m_window->dialogs.openManual = [](const QString &) { return true; };
+        m_window->dialogs.exec = [this](QDialog *dialog) {
+            dialog->show();
+            QApplication::processEvents();
+            if (!m_dialogShot.isEmpty())
+                save(withTitleBar(dialog), m_dialogShot);
+            m_dialogShot.clear();
+            dialog->hide();
+            return int(QDialog::Rejected);
+        };
+        m_window->FormCreate();
+        m_window->timer()->stop();
+        m_window->show();
+        QApplication::processEvents();
+    }
+
+    // One tick of the window, then time for the unit to answer and the port to take it.
+    void step() {
+        m_window->Timer1Timer();
+        QDeadlineTimer deadline(500);
+        int settled = 0;
+        while (!deadline.hasExpired() && settled < 4) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QThread::usleep(500);
+            settled = m_sim->repliesSent() >= m_sim->totalRequests() ? settled + 1 : 0;
+        }
+    }
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i)
+            step();
+    }
+
+    bool stepUntil(const std::function<bool()> &done, int maxTicks) {
+        for (int i = 0; i < maxTicks && !done(); ++i)
+            step();
+        return done();
+    }
+
+    bool connected() const {
+        auto *label = m_window->findChild<QLabel *>(QStringLiteral("LabelSpojeni"));
+        return label != nullptr && label->isHidden();
+    }
+
+    bool save(const QPixmap &pixmap, const QString &name) {
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (pixmap.isNull() || !pixmap.save(path)) {
+            say(QStringLiteral("cannot write %1").arg(path));
+            m_failed = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool shootLanguage(const Language &language) {
+        m_folder = m_output + QLatin1Char('/') + QLatin1String(language.folder);
+        if (!QDir().mkpath(m_folder)) {
+            say(QStringLiteral("cannot create %1").arg(m_folder));
+            return false;
+        }
+        m_failed = false;
+        m_window->findChild<QAction *>(QLatin1String(language.action))->trigger();
+        auto *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (const PageShot &shot : kPages) {
+            tabs->setCurrentIndex(shot.page);
+            steps(kSettleTicks);
+            save(withTitleBar(m_window.get()), QLatin1String(shot.name));
+        }
+        shootMapEditor(tabs, ParamPages::PageAdvance, "TabAdvance", "map-advance");
+        shootMapEditor(tabs, ParamPages::PageServo, "TabServo", "map-servo");
+        shootMapEditor(tabs, ParamPages::PageMisc, "TabTps", "map-tps");
+        tabs->setCurrentIndex(ParamPages::PageBike);
+        shootLockDialogs();
+        tabs->setCurrentIndex(ParamPages::PageBike);
+        shootNoConnection();
+        return !m_failed;
+    }
+
+    // The control as it looks with a block of cells selected, then in each graph view
+    // that it offers.
+    void shootMapEditor(QTabWidget *tabs, int page, const char *name, const char *picture) {
+        tabs->setCurrentIndex(page);
+        steps(kSettleTicks);
+        auto *tab = m_window->findChild<TTab *>(QLatin1String(name));
+        if (tab == nullptr) {
+            say(QStringLiteral("no map editor %1").arg(QLatin1String(name)));
+            m_failed = true;
+            return;
+        }
+        const QRect from = tab->elementRect(1, 1);
+        const QRect to = tab->elementRect(3, 2);
+        if (!from.isEmpty() && !to.isEmpty()) {
+            QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, from.center());
+            QTest::mouseMove(tab, to.center());
+            QTest::mouseRelease(tab, Qt::LeftButton, Qt::NoModifier, to.center());
+        }
+        steps(2);
+        save(tab->grab(), QLatin1String(picture));
+        const struct {
+            int code;
+            const char *suffix;
+        } views[] = {{6, "-2d"}, {7, "-3d"}};
+        bool switched = false;
+        for (const auto &view : views) {
+            for (const TabButton &button : tab->buttons()) {
+                if (button.code != view.code || !button.enabled)
+                    continue;
+                QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, button.rect.center());
+                steps(2);
+                save(tab->grab(), QLatin1String(picture) + QLatin1String(view.suffix));
+                switched = true;
+                break;
+            }
+        }
+        if (switched) {
+            for (const TabButton &button : tab->buttons())
+                if (button.code == 5 && button.enabled)
+                    QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, button.rect.center());
+        }
+        // Leave no selection behind for the next picture of the page.
+        QTest::keyClick(tab, Qt::Key_Escape);
+        steps(2);
+    }
+
+    void shootLockDialogs() {
+        if (!stepUntil([this] { return m_window->MenuLock->isEnabled(); }, 40)) {
+            say(QStringLiteral("Lock is not offered for the simulated unit"));
+            m_failed = true;
+            return;
+        }
+        m_dialogShot = QStringLiteral("lock");
+        m_window->MenuLock->trigger();
+        // The unit locked by someone else: Unlock asks for the password.
+        UnitMemory memory = m_sim->unit().memory();
+        const UnitMemory open = memory;
+        memory.locked = true;
+        memory.passwordCode = passwordCode(QLatin1String(kShotPassword));
+        memory.lockId = makeLockId(kShotLockTime);
+        // The random half of the ID too is fixed, so the picture is the same every time.
+        for (size_t i = 4; i < memory.lockId.size(); ++i)
+            memory.lockId[i] = static_cast<std::uint8_t>(0x11 * i);
+        m_sim->unit().setMemory(memory);
+        stepUntil([this] { return m_window->MenuUnlock->isEnabled(); }, 40);
+        steps(kSettleTicks);
+        save(withTitleBar(m_window.get()), QStringLiteral("window-locked"));
+        m_dialogShot = QStringLiteral("unlock");
+        m_window->MenuUnlock->trigger();
+        if (!stepUntil([this] { return m_dialogShot.isEmpty(); }, 40)) {
+            say(QStringLiteral("the unlock dialog did not open"));
+            m_failed = true;
+            m_dialogShot.clear();
+        }
+        m_sim->unit().setMemory(open);
+        stepUntil([this] { return m_window->MenuLock->isEnabled(); }, 60);
+        steps(kMessageTicks);
+    }
+
+    // The unit unplugged: "No Connection" shows; then the unit comes back.
+    void shootNoConnection() {
+        m_sim->stop();
+        stepUntil([this] { return !connected(); }, 60);
+        steps(kSettleTicks);
+        save(withTitleBar(m_window.get()), QStringLiteral("window-no-connection"));
+        QString error;
+        m_unitRunning = m_sim->start(m_link, &error);
+        if (!m_unitRunning || !stepUntil([this] { return connected(); }, 120)) {
+            say(QStringLiteral("the simulated unit did not come back: %1").arg(error));
+            m_failed = true;
+        }
+        steps(kMessageTicks);
+    }
+
+    QString m_output;
+    QString m_folder;
+    QString m_config;
+    QString m_link;
+    std::unique_ptr<SimServer> m_sim;
+    bool m_unitRunning = false;
+    std::unique_ptr<TFormHlav> m_window;
+    QString m_dialogShot;
+    bool m_failed = false;
+};
+
+} // namespace
+
+// The offscreen platform's notes about what it cannot do are of no use in a build log.
+void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (type != QtDebugMsg)
+        say(message);
+}
+
+int main(int argc, char *argv[]) {
+    // A build step: no display needed, and the pictures must not depend on one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
+    // Nothing of the user's own configuration is read or written.
+    QTemporaryDir config;
+    if (!config.isValid()) {
+        say(QStringLiteral("no temporary folder"));
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", config.path().toUtf8());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvalent"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Takes the pictures of the manual."));
+    parser.addHelpOption();
+    const QCommandLineOption output(
+        QStringLiteral("output"), QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
+    const QCommandLineOption stamp(QStringLiteral("stamp"),
+                                   QStringLiteral("File touched when every picture is taken."),
+                                   QStringLiteral("file"));
+    parser.addOptions({output, stamp});
+    parser.process(app);
+    if (!parser.isSet(output)) {
+        say(QStringLiteral("--output is required"));
+        return 2;
+    }
+    Photographer photographer(parser.value(output), config.path());
+    if (!photographer.run())
+        return 1;
+    if (parser.isSet(stamp)) {
+        QFile file(parser.value(stamp));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            say(QStringLiteral("cannot write %1").arg(parser.value(stamp)));
+            return 1;
+        }
+        file.write("pictures taken\n");
+    }
+    return 0;
+}

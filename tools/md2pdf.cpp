@@ -1,0 +1,748 @@
+// kv-md2pdf: turns the manual's Markdown chapters into one A4 PDF with Qt alone
+// (QTextDocument reads the Markdown, QPdfWriter writes the pages).
+//
+//   kv-md2pdf --output manual.pdf --title TEXT [--subtitle TEXT] [--version-line TEXT]
+//             [--cover PICTURE] [--images DIR]... [--contents TEXT]
+//             [--page-label "Page %1 of %2"] [--footer TEXT] CHAPTER.md...
+//
+// Every chapter starts on a new page with its level-1 heading; level-1 and level-2
+// headings are numbered and listed in the table of contents. Pictures are looked up by
+// their relative path in the --images folders, then beside the chapter; a picture that
+// cannot be found stops the build, so the manual never ships with a hole in it.
+
+#include <QAbstractTextDocumentLayout>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextStream>
+#include <QTextTable>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Page geometry in millimetres.
+constexpr double kPageWidthMm = 210.0;
+constexpr double kPageHeightMm = 297.0;
+constexpr double kMarginSideMm = 20.0;
+constexpr double kMarginTopMm = 22.0;
+constexpr double kMarginBottomMm = 24.0;
+constexpr double kHeaderGapMm = 8.0; // running header above the body
+constexpr double kFooterGapMm = 10.0;
+constexpr int kPdfResolution = 300;
+
+const QColor kHeadingColour(28, 44, 76);
+const QColor kRuleColour(150, 160, 180);
+const QColor kCodeBackground(242, 243, 245);
+const QColor kNoteBackground(255, 248, 220);
+const QColor kTableHeaderBackground(226, 231, 240);
+const QColor kTableBorder(160, 165, 175);
+const QColor kGreyText(90, 90, 90);
+
+const char *const kBodyFont = "DejaVu Sans";
+const char *const kMonoFont = "DejaVu Sans Mono";
+constexpr double kBodyPointSize = 9.5;
+constexpr double kCodePointSize = 8.5;
+constexpr double kHeadingPointSize[] = {0, 19, 13.5, 11};
+// A heading this close to the bottom of a page goes to the next page with its text.
+constexpr double kHeadingKeepMm = 30.0;
+
+void fail(const QString &message) {
+    std::fprintf(stderr, "kv-md2pdf: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+struct Options {
+    QString output;
+    QString title;
+    QString subtitle;
+    QString versionLine;
+    QString cover;
+    QString contents;
+    QString pageLabel;
+    QString footer;
+    QStringList imageDirs;
+    QStringList chapters;
+};
+
+Options parseOptions(const QCoreApplication &app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Builds an A4 PDF manual from Markdown chapters."));
+    parser.addHelpOption();
+    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("PDF to write."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption title(QStringLiteral("title"),
+                                   QStringLiteral("Title (also the PDF's title)."),
+                                   QStringLiteral("text"));
+    const QCommandLineOption subtitle(QStringLiteral("subtitle"),
+                                      QStringLiteral("Subtitle of the title page."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption version(QStringLiteral("version-line"),
+                                     QStringLiteral("Version line of the title page."),
+                                     QStringLiteral("text"));
+    const QCommandLineOption cover(QStringLiteral("cover"),
+                                   QStringLiteral("Picture on the title page."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption images(QStringLiteral("images"),
+                                    QStringLiteral("Folder searched for pictures (repeatable)."),
+                                    QStringLiteral("dir"));
+    const QCommandLineOption contents(QStringLiteral("contents"),
+                                      QStringLiteral("Heading of the table of contents."),
+                                      QStringLiteral("text"), QStringLiteral("Contents"));
+    const QCommandLineOption pageLabel(QStringLiteral("page-label"),
+                                       QStringLiteral("Page number text, %1 page, %2 pages."),
+                                       QStringLiteral("text"), QStringLiteral("Page %1 of %2"));
+    const QCommandLineOption footer(QStringLiteral("footer"),
+                                    QStringLiteral("Text at the left of every footer."),
+                                    QStringLiteral("text"));
+    parser.addOptions(
+        {output, title, subtitle, version, cover, images, contents, pageLabel, footer});
+    parser.addPositionalArgument(QStringLiteral("chapters"),
+                                 QStringLiteral("Markdown files, in order."));
+    parser.process(app);
+
+    Options o;
+    o.output = parser.value(output);
+    o.title = parser.value(title);
+    o.subtitle = parser.value(subtitle);
+    o.versionLine = parser.value(version);
+    o.cover = parser.value(cover);
+    o.contents = parser.value(contents);
+    o.pageLabel = parser.value(pageLabel);
+    o.footer = parser.value(footer);
+    o.imageDirs = parser.values(images);
+    o.chapters = parser.positionalArguments();
+    if (o.output.isEmpty() || o.title.isEmpty() || o.chapters.isEmpty())
+        fail(QStringLiteral("--output, --title and at least one chapter are required"));
+    return o;
+}
+
+QString readText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The page in layout units (pixels at the layout's resolution).
+struct PageGeometry {
+    double dpi = 96;
+    double px(double mm) const { return mm / 25.4 * dpi; }
+    // Font size for text drawn straight on the PDF painter, whose world transform already
+    // scales layout units to the PDF's resolution.
+    double painterPoints(double points) const { return points * dpi / kPdfResolution; }
+    QSizeF page() const { return {px(kPageWidthMm), px(kPageHeightMm)}; }
+    QRectF body() const {
+        return QRectF(px(kMarginSideMm), px(kMarginTopMm), px(kPageWidthMm - 2 * kMarginSideMm),
+                      px(kPageHeightMm - kMarginTopMm - kMarginBottomMm));
+    }
+};
+
+QFont bodyFont() {
+    QFont font(QString::fromLatin1(kBodyFont));
+    font.setPointSizeF(kBodyPointSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// Applies `format` over every fragment of a block. The Markdown reader sizes headings by
+// a size adjustment, which would win over a point size: it is dropped.
+void setCharFormatOfBlock(const QTextBlock &block, const QTextCharFormat &format) {
+    struct Piece {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        pieces.push_back(
+            {it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
+    for (const Piece &piece : pieces) {
+        QTextCursor cursor(block);
+        cursor.setPosition(piece.position);
+        cursor.setPosition(piece.position + piece.length, QTextCursor::KeepAnchor);
+        QTextCharFormat merged = piece.format;
+        merged.clearProperty(QTextFormat::FontSizeAdjustment);
+        merged.merge(format);
+        cursor.setCharFormat(merged);
+    }
+    QTextCursor cursor(block);
+    QTextCharFormat blockChars = block.charFormat();
+    blockChars.clearProperty(QTextFormat::FontSizeAdjustment);
+    blockChars.merge(format);
+    cursor.setBlockCharFormat(blockChars);
+}
+
+bool blockIsOnlyImage(const QTextBlock &block) {
+    bool image = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (f.charFormat().isImageFormat())
+            image = true;
+        else if (!f.text().trimmed().isEmpty())
+            return false;
+    }
+    return image;
+}
+
+struct Heading {
+    int level = 0;
+    QString text; // with its number
+    int position = 0;
+};
+
+class Manual {
+public:
+    Manual(const Options &options, const PageGeometry &geometry)
+        : m_options(options), m_geometry(geometry) {}
+
+    void load() {
+        QString markdown;
+        for (const QString &chapter : m_options.chapters) {
+            markdown += readText(chapter);
+            markdown += QStringLiteral("\n\n");
+            m_searchDirs << QFileInfo(chapter).absolutePath();
+        }
+        m_searchDirs = m_options.imageDirs + m_searchDirs;
+        m_doc.setDefaultFont(bodyFont());
+        m_doc.setDocumentMargin(0);
+        m_doc.setIndentWidth(m_geometry.px(6));
+        // "25 000 rpm" stays on one line.
+        static const QRegularExpression digitGroups(QStringLiteral("(\\d) (\\d{3})(?!\\d)"));
+        for (int pass = 0; pass < 2; ++pass) // "1 000 000": the second group overlaps the first
+            markdown.replace(digitGroups, QStringLiteral("\\1\u00A0\\2"));
+        // "30 %", "20 000 µs": no line break between a number and its unit either.
+        static const QRegularExpression unit(
+            QStringLiteral("(\\d) (%|°|µs|ms|mV|V|rpm|tr/min|U/min|ot/min)(?![\\w/])"));
+        markdown.replace(unit, QStringLiteral("\\1\u00A0\\2"));
+        m_doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+        m_doc.setPageSize(m_geometry.body().size());
+        styleBlocks();
+        styleTables();
+        embedImages();
+        numberHeadings();
+        keepHeadingsWithText();
+        settle();
+    }
+
+    void write() {
+        QTextDocument contents;
+        const int contentsPages = buildContents(contents);
+        const int firstBodyPage = 1 + contentsPages; // 0-based index of the first chapter
+        const int total = firstBodyPage + m_doc.pageCount();
+        fillContentsNumbers(contents, firstBodyPage);
+
+        QPdfWriter writer(m_options.output);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(kPdfResolution);
+        writer.setTitle(m_options.title);
+        writer.setCreator(QStringLiteral("Korvalent manual builder (Qt %1)").arg(qVersion()));
+        QPainter painter(&writer);
+        if (!painter.isActive())
+            fail(QStringLiteral("cannot write %1").arg(m_options.output));
+        const double scale = writer.resolution() / m_geometry.dpi;
+        painter.scale(scale, scale);
+
+        drawTitlePage(painter);
+        for (int i = 0; i < contentsPages; ++i) {
+            writer.newPage();
+            drawBodyPage(painter, contents, i, m_options.contents, 1 + i, total);
+        }
+        const std::vector<QString> chapterOfPage = runningHeaders();
+        for (int i = 0; i < m_doc.pageCount(); ++i) {
+            writer.newPage();
+            drawBodyPage(painter, m_doc, i, chapterOfPage[size_t(i)], firstBodyPage + i, total);
+        }
+        painter.end();
+        std::printf("%s: %d pages\n", qPrintable(m_options.output), total);
+    }
+
+private:
+    // Fonts, colours and spacing of every top-level block, and a page break before each
+    // chapter.
+    void styleBlocks() {
+        bool first = true;
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            QTextCursor cursor(block);
+            QTextBlockFormat format = block.blockFormat();
+            const int level = format.headingLevel();
+            if (level >= 1 && level <= 3) {
+                QTextCharFormat chars;
+                chars.setFontPointSize(kHeadingPointSize[level]);
+                chars.setFontWeight(QFont::Bold);
+                chars.setForeground(kHeadingColour);
+                setCharFormatOfBlock(block, chars);
+                format.setTopMargin(m_geometry.px(level == 1 ? 0 : level == 2 ? 6 : 4));
+                format.setBottomMargin(m_geometry.px(level == 1 ? 5 : 2));
+                if (level == 1 && !first)
+                    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            } else if (format.hasProperty(QTextFormat::BlockCodeFence) ||
+                       format.nonBreakableLines()) {
+                QTextCharFormat chars;
+                QFont mono(QString::fromLatin1(kMonoFont));
+                mono.setStyleHint(QFont::Monospace);
+                chars.setFont(mono);
+                chars.setFontPointSize(kCodePointSize);
+                setCharFormatOfBlock(block, chars);
+                format.setBackground(kCodeBackground);
+                format.setLeftMargin(m_geometry.px(3));
+                format.setTopMargin(0);
+                format.setBottomMargin(0);
+                if (!block.previous().isValid() ||
+                    !block.previous().blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+                    format.setTopMargin(m_geometry.px(1.5));
+                if (!block.next().isValid() ||
+                    !block.next().blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+                    format.setBottomMargin(m_geometry.px(2.5));
+            } else if (format.hasProperty(QTextFormat::BlockQuoteLevel)) {
+                format.setBackground(kNoteBackground);
+                format.setLeftMargin(m_geometry.px(4));
+                format.setRightMargin(m_geometry.px(4));
+                format.setTopMargin(m_geometry.px(1.5));
+                format.setBottomMargin(m_geometry.px(2.5));
+            } else if (cursor.currentTable() != nullptr) {
+                format.setLineHeight(108, QTextBlockFormat::ProportionalHeight);
+                format.setBottomMargin(0);
+            } else if (blockIsOnlyImage(block)) {
+                format.setAlignment(Qt::AlignHCenter);
+                format.setTopMargin(m_geometry.px(2));
+                format.setBottomMargin(m_geometry.px(1));
+            } else {
+                format.setLineHeight(118, QTextBlockFormat::ProportionalHeight);
+                format.setBottomMargin(m_geometry.px(2));
+            }
+            if (level == 0 && block.textList() != nullptr)
+                format.setBottomMargin(m_geometry.px(1));
+            cursor.setBlockFormat(format);
+            first = false;
+        }
+    }
+
+    // Every table spans the body with thin borders and a shaded header row that repeats
+    // on each page the table runs over.
+    void styleTables() {
+        const auto frames = m_doc.rootFrame()->childFrames();
+        for (QTextFrame *frame : frames) {
+            auto *table = qobject_cast<QTextTable *>(frame);
+            if (table == nullptr)
+                continue;
+            QTextTableFormat format = table->format();
+            format.setBorder(1);
+            format.setBorderBrush(kTableBorder);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorderCollapse(true);
+            format.setCellPadding(m_geometry.px(1.2));
+            format.setCellSpacing(0);
+            format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+            format.setHeaderRowCount(1);
+            format.setTopMargin(m_geometry.px(1.5));
+            format.setBottomMargin(m_geometry.px(3));
+            table->setFormat(format);
+            dropEmptyLeadingBlocks(table);
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(0, column);
+                QTextCharFormat cellFormat = cell.format();
+                cellFormat.setBackground(kTableHeaderBackground);
+                cell.setFormat(cellFormat);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                QTextCharFormat bold;
+                bold.setFontWeight(QFont::Bold);
+                cursor.mergeCharFormat(bold);
+            }
+        }
+    }
+
+    // Qt 6.4's Markdown reader opens the first cell of a table with an empty paragraph,
+    // which would make the header row two lines high.
+    static void dropEmptyLeadingBlocks(QTextTable *table) {
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                QTextCursor cursor = cell.firstCursorPosition();
+                if (cursor.block().length() == 1 &&
+                    cursor.block().position() + 1 <= cell.lastCursorPosition().position())
+                    cursor.deleteChar();
+            }
+        }
+    }
+
+    std::optional<QString> findPicture(const QString &name) const {
+        if (QFileInfo(name).isAbsolute())
+            return QFileInfo::exists(name) ? std::optional<QString>(name) : std::nullopt;
+        for (const QString &dir : m_searchDirs) {
+            const QString path = dir + QLatin1Char('/') + name;
+            if (QFileInfo::exists(path))
+                return path;
+        }
+        return std::nullopt;
+    }
+
+    // Loads every picture into the document and fits it to the body.
+    void embedImages() {
+        const QRectF body = m_geometry.body();
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().isImageFormat())
+                    continue;
+                QTextImageFormat format = fragment.charFormat().toImageFormat();
+                const QString name = format.name();
+                const std::optional<QString> path = findPicture(name);
+                if (!path)
+                    fail(QStringLiteral("picture %1 not found (looked in %2)")
+                             .arg(name, m_searchDirs.join(QStringLiteral(", "))));
+                QImage image(*path);
+                if (image.isNull())
+                    fail(QStringLiteral("picture %1 cannot be read").arg(*path));
+                m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+                // Shots are taken at one device pixel per layout pixel; shrink what is
+                // wider than the body or taller than most of a page.
+                double w = image.width();
+                double h = image.height();
+                const double fit = std::min({1.0, body.width() / w, body.height() * 0.8 / h});
+                format.setWidth(std::floor(w * fit));
+                format.setHeight(std::floor(h * fit));
+                QTextCursor cursor(&m_doc);
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(),
+                                   QTextCursor::KeepAnchor);
+                cursor.setCharFormat(format);
+            }
+        }
+    }
+
+    // "3 " before a chapter heading and "3.2 " before a section heading.
+    void numberHeadings() {
+        int chapter = 0;
+        int section = 0;
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            const int level = block.blockFormat().headingLevel();
+            if (level != 1 && level != 2)
+                continue;
+            QString number;
+            if (level == 1) {
+                ++chapter;
+                section = 0;
+                number = QString::number(chapter);
+            } else {
+                ++section;
+                number = QStringLiteral("%1.%2").arg(chapter).arg(section);
+            }
+            QTextCursor cursor(block);
+            cursor.insertText(number + QStringLiteral("  "));
+            m_headings.push_back({level, block.text(), block.position()});
+        }
+    }
+
+    int pageOf(double y) const { return int(y / m_geometry.body().height()); }
+
+    // The layout works in steps on a timer; geometry is only true once it has finished.
+    void settle() const { (void)m_doc.documentLayout()->documentSize(); }
+
+    // Moves a heading to the next page when it would stand alone at the bottom of one,
+    // and a picture when its caption would be cut off from it.
+    void keepHeadingsWithText() {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        for (int pass = 0; pass < 200; ++pass) {
+            settle();
+            bool moved = false;
+            for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+                const int level = block.blockFormat().headingLevel();
+                const bool image = blockIsOnlyImage(block);
+                if ((level < 2 && !image) ||
+                    block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                    continue;
+                const QRectF r = layout->blockBoundingRect(block);
+                const int page = pageOf(r.top() + 1);
+                bool breakBefore = false;
+                if (level >= 2) {
+                    const double left = (page + 1) * pageHeight - r.bottom();
+                    breakBefore = left < m_geometry.px(kHeadingKeepMm);
+                }
+                const QTextBlock next = block.next();
+                if (!breakBefore && next.isValid() && QTextCursor(next).currentTable() == nullptr) {
+                    const QRectF n = layout->blockBoundingRect(next);
+                    breakBefore = pageOf(n.bottom() - 1) != page && page == pageOf(r.bottom() - 1);
+                }
+                if (breakBefore && r.top() > page * pageHeight + 1) {
+                    breakBeforeBlock(block);
+                    moved = true;
+                    break; // the rest of the layout changed
+                }
+            }
+            if (!moved)
+                moved = keepTableRowsWhole();
+            if (!moved)
+                return;
+        }
+    }
+
+    static void breakBeforeBlock(const QTextBlock &block) {
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(format);
+    }
+
+    // A table row that would run over a page end starts the next page instead: the table
+    // is split before it, and the second part, with a copy of the header row, begins a
+    // new page. (Qt breaks a row's cells line by line, each on its own.)
+    bool keepTableRowsWhole() {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        const auto frames = m_doc.rootFrame()->childFrames();
+        for (QTextFrame *frame : frames) {
+            auto *table = qobject_cast<QTextTable *>(frame);
+            if (table == nullptr)
+                continue;
+            for (int row = 1; row < table->rows(); ++row) {
+                double top = 1e12;
+                double bottom = -1e12;
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    const QTextBlock first = cell.firstCursorPosition().block();
+                    const QTextBlock last = cell.lastCursorPosition().block();
+                    top = std::min(top, layout->blockBoundingRect(first).top());
+                    bottom = std::max(bottom, layout->blockBoundingRect(last).bottom());
+                }
+                if (pageOf(top + 1) == pageOf(bottom - 1) || bottom - top > pageHeight / 2)
+                    continue;
+                if (row == 1) {
+                    // Only the header would stay behind: the whole table moves on.
+                    QTextTableFormat format = table->format();
+                    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                        continue;
+                    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                    table->setFormat(format);
+                } else {
+                    splitTable(table, row);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Moves the rows from `row` on into a new table right after `table`, on a new page.
+    void splitTable(QTextTable *table, int row) {
+        QTextCursor cursor(&m_doc);
+        cursor.setPosition(table->lastPosition() + 1);
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        const int rows = table->rows() - row + 1;
+        QTextTable *rest = cursor.insertTable(rows, table->columns(), format);
+        auto copyRow = [&](int from, int to) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell source = table->cellAt(from, column);
+                QTextCursor selection = source.firstCursorPosition();
+                selection.setPosition(source.lastCursorPosition().position(),
+                                      QTextCursor::KeepAnchor);
+                QTextTableCell target = rest->cellAt(to, column);
+                target.setFormat(source.format());
+                target.firstCursorPosition().insertFragment(selection.selection());
+            }
+        };
+        copyRow(0, 0);
+        for (int from = row; from < table->rows(); ++from)
+            copyRow(from, from - row + 1);
+        table->removeRows(row, table->rows() - row);
+    }
+
+    // The contents: one line per chapter and section, page number at the right edge.
+    int buildContents(QTextDocument &contents) const {
+        const QRectF body = m_geometry.body();
+        contents.setDefaultFont(bodyFont());
+        contents.setDocumentMargin(0);
+        contents.setPageSize(body.size());
+        QTextCursor cursor(&contents);
+        QTextBlockFormat titleFormat;
+        titleFormat.setBottomMargin(m_geometry.px(6));
+        QTextCharFormat titleChars;
+        titleChars.setFont(bodyFont());
+        titleChars.setFontPointSize(kHeadingPointSize[1]);
+        titleChars.setFontWeight(QFont::Bold);
+        titleChars.setForeground(kHeadingColour);
+        cursor.setBlockFormat(titleFormat);
+        cursor.setCharFormat(titleChars);
+        cursor.insertText(m_options.contents);
+        for (const Heading &heading : m_headings) {
+            QTextBlockFormat line;
+            const double indent = heading.level == 1 ? 0 : m_geometry.px(7);
+            line.setTabPositions(
+                {QTextOption::Tab(body.width() - indent - 2, QTextOption::RightTab)});
+            line.setLeftMargin(indent);
+            line.setTopMargin(heading.level == 1 ? m_geometry.px(2.5) : 0);
+            QTextCharFormat chars;
+            chars.setFont(bodyFont());
+            chars.setFontWeight(heading.level == 1 ? QFont::Bold : QFont::Normal);
+            cursor.insertBlock(line, chars);
+            cursor.insertText(heading.text + QStringLiteral("\t000"));
+        }
+        return contents.pageCount();
+    }
+
+    void fillContentsNumbers(QTextDocument &contents, int firstBodyPage) const {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        QTextBlock line = contents.begin().next();
+        for (const Heading &heading : m_headings) {
+            const QTextBlock block = m_doc.findBlock(heading.position);
+            const int page = pageOf(layout->blockBoundingRect(block).top() + 1);
+            QTextCursor cursor(line);
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, 3);
+            cursor.insertText(QString::number(firstBodyPage + page + 1));
+            line = line.next();
+        }
+    }
+
+    // The chapter in force on each page, for the running header.
+    std::vector<QString> runningHeaders() const {
+        std::vector<QString> result(size_t(m_doc.pageCount()));
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        for (const Heading &heading : m_headings) {
+            if (heading.level != 1)
+                continue;
+            const QTextBlock block = m_doc.findBlock(heading.position);
+            const int page = pageOf(layout->blockBoundingRect(block).top() + 1);
+            for (size_t i = size_t(std::max(0, page)); i < result.size(); ++i)
+                result[i] = heading.text;
+        }
+        return result;
+    }
+
+    void drawTitlePage(QPainter &painter) const {
+        const QRectF body = m_geometry.body();
+        double y = body.top() + m_geometry.px(30);
+        QFont font = bodyFont();
+        font.setPointSizeF(m_geometry.painterPoints(30));
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(kHeadingColour);
+        QRectF titleRect(body.left(), y, body.width(), m_geometry.px(40));
+        QRectF used;
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::TextWordWrap, m_options.title, &used);
+        y = used.bottom() + m_geometry.px(4);
+        painter.setPen(QPen(kHeadingColour, m_geometry.px(0.8)));
+        painter.drawLine(QPointF(body.left(), y), QPointF(body.right(), y));
+        y += m_geometry.px(6);
+        font.setPointSizeF(m_geometry.painterPoints(14));
+        font.setBold(false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        if (!m_options.subtitle.isEmpty()) {
+            painter.drawText(QRectF(body.left(), y, body.width(), m_geometry.px(30)),
+                             Qt::AlignLeft | Qt::TextWordWrap, m_options.subtitle, &used);
+            y = used.bottom() + m_geometry.px(3);
+        }
+        font.setPointSizeF(m_geometry.painterPoints(11));
+        painter.setFont(font);
+        painter.setPen(kGreyText);
+        if (!m_options.versionLine.isEmpty()) {
+            painter.drawText(QRectF(body.left(), y, body.width(), m_geometry.px(10)), Qt::AlignLeft,
+                             m_options.versionLine, &used);
+            y = used.bottom();
+        }
+        if (!m_options.cover.isEmpty()) {
+            const std::optional<QString> path = findPicture(m_options.cover);
+            QImage cover = path ? QImage(*path) : QImage();
+            if (cover.isNull())
+                fail(QStringLiteral("cover picture %1 not found").arg(m_options.cover));
+            y += m_geometry.px(18);
+            const double room = body.bottom() - y;
+            const double fit = std::min({1.0, body.width() / cover.width(), room / cover.height()});
+            const QSizeF size(cover.width() * fit, cover.height() * fit);
+            const QRectF target(body.left() + (body.width() - size.width()) / 2, y, size.width(),
+                                size.height());
+            painter.drawImage(target, cover);
+            painter.setPen(QPen(kRuleColour, m_geometry.px(0.2)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(target);
+        }
+    }
+
+    void drawBodyPage(QPainter &painter, const QTextDocument &doc, int page, const QString &header,
+                      int number, int total) const {
+        const QRectF body = m_geometry.body();
+        QFont small = bodyFont();
+        small.setPointSizeF(m_geometry.painterPoints(8));
+        painter.setFont(small);
+        painter.setPen(kGreyText);
+        // Running header: the chapter, with a thin rule below.
+        const double headerBase = body.top() - m_geometry.px(kHeaderGapMm);
+        if (!header.isEmpty()) {
+            painter.drawText(
+                QRectF(body.left(), headerBase - m_geometry.px(5), body.width(), m_geometry.px(5)),
+                Qt::AlignLeft | Qt::AlignBottom, header);
+            painter.setPen(QPen(kRuleColour, m_geometry.px(0.2)));
+            painter.drawLine(QPointF(body.left(), headerBase + m_geometry.px(1)),
+                             QPointF(body.right(), headerBase + m_geometry.px(1)));
+        }
+        // Footer: the manual's name at the left, the page number at the right.
+        const QRectF footer(body.left(), body.bottom() + m_geometry.px(kFooterGapMm), body.width(),
+                            m_geometry.px(5));
+        painter.setPen(kGreyText);
+        painter.drawText(footer, Qt::AlignLeft | Qt::AlignTop, m_options.footer);
+        painter.drawText(footer, Qt::AlignRight | Qt::AlignTop,
+                         m_options.pageLabel.arg(number + 1).arg(total));
+
+        painter.save();
+        painter.translate(body.left(), body.top() - page * body.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        // Half a pixel less at the bottom: an image that starts the next page must not show
+        // its first row here.
+        context.clip = QRectF(0, page * body.height(), body.width(), body.height() - 0.5);
+        painter.setClipRect(context.clip);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+
+    const Options &m_options;
+    PageGeometry m_geometry;
+    QTextDocument m_doc;
+    QStringList m_searchDirs;
+    std::vector<Heading> m_headings;
+};
+
+// A build step needs no runtime folder; Qt's note about its absence is noise in the log.
+void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtDebugMsg || message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "kv-md2pdf: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    // A build step: no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
+    QGuiApplication app(argc, argv);
+    const Options options = parseOptions(app);
+    PageGeometry geometry;
+    // The layout runs at the screen's resolution; the painter scales it to the PDF's.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        geometry.dpi = screen->logicalDotsPerInchY();
+    Manual manual(options, geometry);
+    manual.load();
+    manual.write();
+    return 0;
+}
