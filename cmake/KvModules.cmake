@@ -18,6 +18,8 @@ function(_kv_module target kind)
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
         if(kind STREQUAL "core")
             target_link_libraries(${target} PUBLIC Qt6::Core Qt6::SerialPort ${M_DEPS})
+            # QObject signals are QtCore: a core class may announce its changes.
+            set_target_properties(${target} PROPERTIES AUTOMOC ON)
         else()
             target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets
                                                    Qt6::PrintSupport Qt6::Network ${M_DEPS})

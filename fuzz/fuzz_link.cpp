@@ -4,6 +4,7 @@
 // sizes come from the input as well, so partial frames, noise and floods are all tried.
 #include "link/command_timer.h"
 #include "link/monitor.h"
+#include "params/param_document.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,15 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         MonitorView view;
         QString version;
         const MonitorInputs inputs =
-            size >= kImageBytes ? monitorInputsFromImage(data) : MonitorInputs{};
+            size >= std::size_t(kImageSize) ? monitorInputsFromImage(data) : MonitorInputs{};
         decodeMonitorReply(f, inputs, MonitorTexts{}, live, view, &version);
         identificationFromStatus(f.data() + kFrameDataPos);
     }
 
     // The whole timer, ticking while the bytes trickle in.
-    CommandTimer::Image image{};
+    ParamDocument document;
     FuzzPort *port = nullptr;
-    CommandTimer timer(nullptr, &image, nullptr, nullptr, [&port]() {
+    CommandTimer timer(nullptr, &document, nullptr, nullptr, [&port]() {
         auto p = std::make_unique<FuzzPort>();
         port = p.get();
         return p;

@@ -2,9 +2,9 @@
 // The simulated ZTQ71 unit without any I/O: its parameter memory, status block, lock,
 // saving countdown and engine, answering one request frame at a time.
 
-#include "dialogs/lock_code.h"
 #include "engine_model.h"
 #include "link/frame.h"
+#include "link/lock_code.h"
 #include "params/param_image.h"
 
 #include <QString>

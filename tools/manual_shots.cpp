@@ -10,11 +10,11 @@
 
 #include "app/glyphs.h"
 #include "app/tformhlav.h"
-#include "dialogs/lock_code.h"
+#include "link/lock_code.h"
 #include "mapedit/ttab.h"
 #include "memory_file.h"
+#include "pages/param_pages.h"
 #include "params/param_image.h"
-#include "params/param_pages.h"
 #include "sim_server.h"
 
 #include <QAction>
@@ -48,11 +48,11 @@ struct PageShot {
     int page;
     const char *name;
 };
-constexpr PageShot kPages[] = {{ParamPages::PageMisc, "window-misc"},
-                               {ParamPages::PageBike, "window-bike"},
-                               {ParamPages::PageAdvance, "window-advance"},
-                               {ParamPages::PageServo, "window-servo"},
-                               {ParamPages::PageTest, "window-test"}};
+constexpr PageShot kPages[] = {{PageMisc, "window-misc"},
+                               {PageBike, "window-bike"},
+                               {PageAdvance, "window-advance"},
+                               {PageServo, "window-servo"},
+                               {PageTest, "window-test"}};
 
 // A steady engine, so every run gives the same pictures.
 constexpr int kShotRpm = 4500;
@@ -255,12 +255,12 @@ private:
             steps(kSettleTicks);
             save(withTitleBar(m_window.get()), QLatin1String(shot.name));
         }
-        shootMapEditor(tabs, ParamPages::PageAdvance, "TabAdvance", "map-advance");
-        shootMapEditor(tabs, ParamPages::PageServo, "TabServo", "map-servo");
-        shootMapEditor(tabs, ParamPages::PageMisc, "TabTps", "map-tps");
-        tabs->setCurrentIndex(ParamPages::PageBike);
+        shootMapEditor(tabs, PageAdvance, "TabAdvance", "map-advance");
+        shootMapEditor(tabs, PageServo, "TabServo", "map-servo");
+        shootMapEditor(tabs, PageMisc, "TabTps", "map-tps");
+        tabs->setCurrentIndex(PageBike);
         shootLockDialogs();
-        tabs->setCurrentIndex(ParamPages::PageBike);
+        tabs->setCurrentIndex(PageBike);
         shootNoConnection();
         return !m_failed;
     }
@@ -286,9 +286,9 @@ private:
         steps(2);
         save(tab->grab(), QLatin1String(picture));
         const struct {
-            int code;
+            TabCommand code;
             const char *suffix;
-        } views[] = {{6, "-2d"}, {7, "-3d"}};
+        } views[] = {{TabCommand::View2D, "-2d"}, {TabCommand::View3D, "-3d"}};
         bool switched = false;
         for (const auto &view : views) {
             for (const TabButton &button : tab->buttons()) {
@@ -303,7 +303,7 @@ private:
         }
         if (switched) {
             for (const TabButton &button : tab->buttons())
-                if (button.code == 5 && button.enabled)
+                if (button.code == TabCommand::ViewTable && button.enabled)
                     QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, button.rect.center());
         }
         // Leave no selection behind for the next picture of the page.

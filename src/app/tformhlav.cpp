@@ -78,21 +78,27 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
     : QMainWindow(parent), dialogs(realDialogs()), m_options(options), m_paths(configPaths()) {
     m_log.setPath(m_paths.logFile);
     m_log.action = QStringLiteral("cleared");
+    // Every change of the image is logged with what caused it (service mode only).
+    m_doc.setLogStep([this](const ParamImage &image, const ChangeSource &source) {
+        if (source.action)
+            m_log.action = *source.action;
+        if (source.name)
+            m_log.source = *source.name;
+        if (source.code)
+            m_log.sourceInt = *source.code;
+        m_log.logStep(image);
+    });
+    m_doc.setSettingsClamp([this] { clampSettings(); });
     SerialPortFactory factory = m_options.portFactory ? m_options.portFactory : createSerialPort;
     m_link = std::make_unique<CommandTimer>(
-        static_cast<CommandHost *>(this), &m_image, &m_slots,
+        static_cast<CommandHost *>(this), &m_doc, &m_slots,
         [](const char *english) { return lookupText(kTableDialogs, QString::fromLatin1(english)); },
         std::move(factory));
 
-    ParamPagesContext context;
-    context.image = &m_image;
-    context.pageValues = &m_pageValues;
-    context.history = &m_history;
-    context.groups = &m_groups;
-    context.serviceMode = &m_serviceMode;
-    context.textSlots = &m_slots;
-    m_pages = new ParamPages(context, static_cast<ParamPagesHost &>(*this), this);
-    connect(m_pages, &ParamPages::historyChanged, this, &TFormHlav::updateUndoButtons);
+    // The pages observe the document first: what the window does after a change (Program
+    // after it) sees the pages showing it.
+    m_pages = new ParamPages(m_doc, static_cast<ParamPagesHost &>(*this), &m_slots, this);
+    connect(&m_doc, &ParamDocument::changed, this, &TFormHlav::documentChanged);
 
     buildUi();
     resize(kDesignSize);
@@ -107,6 +113,9 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
 }
 
 TFormHlav::~TFormHlav() {
+    // The window's own controls die below; what the document announces meanwhile is no
+    // longer shown by the window.
+    disconnect(&m_doc, nullptr, this, nullptr);
     Timer1->stop();
     if (!m_closed)
         m_link->closePort();
@@ -120,68 +129,59 @@ TFormHlav::~TFormHlav() {
 // ---- start-up ------------------------------------------------------------------------------
 
 void TFormHlav::FormCreate() {
-    // 1-2: the COM menu, the pages and the hint handler (status tips) are built already.
-    // 3: port index 1, the start-up bike, defaults of every page.
+    // The COM menu, the pages and the hint handler (status tips) are built already.
+    // Port index 1, and the start-up bike with the defaults of every page, so a first
+    // start without a backup file shows a consistent trigger geometry.
     m_portIndexSetting = 1;
-    m_image[AdrbBike] = kBikeStartup;
-    // General defaults and the start-up bike's preset, so a first start without a backup
-    // file shows a consistent trigger geometry.
-    resetToDefaults(m_image, m_groups, kAllGroups);
-    // 4: centred on the screen, at least as large as the pages need.
+    ParamImage image{};
+    image[AdrbBike] = kBikeStartup;
+    GroupSelection groups;
+    resetToDefaults(image, groups, kAllGroups);
+    // Centred on the screen, at least as large as the pages need.
     centralWidget()->layout()->activate();
     resize(size().expandedTo(minimumSizeHint()));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
-    // 5: data.qtr beside the executable.
+    // data.qtr beside the executable.
     QString exeDir = m_options.exeDir;
     if (exeDir.isEmpty())
         exeDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     m_dataFileDefault = exeDir + QStringLiteral("data.qtr");
-    // 6-7: settings, window rectangle, image backup, history menu.
-    readSettings();
+    // Settings, window rectangle, image backup, history menu.
+    readSettings(image);
     rebuildHistoryMenu();
     updateComDevices();
-    // 8: the command-line language word overrides the setting.
+    // The command-line language word overrides the setting.
     const int commandLanguage =
         languageFromArguments(QStringList() << QString() << m_options.arguments);
     if (commandLanguage >= 0)
         setCurrentLanguage(commandLanguage);
-    // 9: the silence counter starts full in the command timer ("No Connection" shows).
-    // 10-11: validate, fill the pages, reset the undo history, every language text.
-    validate();
+    // The silence counter starts full in the command timer ("No Connection" shows).
+    // The validated image fills the pages and starts the undo history; every language text.
     m_slots.refill(currentLanguage());
     m_pages->refreshTexts();
-    m_pages->Refresh();
-    m_history.start(m_image, activePage());
+    m_doc.start(image, activePage());
     refreshAllTexts();
-    // 12: the port.
+    // The port.
     m_link->port().restore(m_portIndexSetting, m_scanIndexSetting);
     m_link->openPort();
-    m_pages->Refresh();
-    // 13: message area hidden until something is posted.
+    // The message area stays hidden until something is posted.
     LabelHlaseni->setVisible(false);
     CGaugeProgram->setVisible(false);
     CGaugeProgram->setMaximum(2);
-    if (auto *eeErr = findChild<QLabel *>(QStringLiteral("LabelEeDataErr")))
-        eeErr->setVisible(false);
     LabelVersion->setVisible(false);
     LabelSpojeni->setVisible(true);
-    // 14: service mode from the switch file.
+    // Service mode from the switch file.
     m_serviceMode = readServiceModeSwitch(m_paths.switchFile);
     m_log.setServiceMode(m_serviceMode);
-    for (int i = 1; i <= 8; ++i)
-        if (auto *label = findChild<QLabel *>(QStringLiteral("LabelTest%1").arg(i)))
-            label->setVisible(m_serviceMode);
-    if (auto *calib = findChild<QWidget *>(QStringLiteral("GroupCalibDwell")))
-        calib->setVisible(m_serviceMode);
-    // 15-17: page state, lock controls for an unknown lock state, Power Out tab hidden.
-    m_pages->UpdatePageState();
+    m_pages->setServiceMode(m_serviceMode);
+    // Lock controls for an unknown lock state, the Power Out tab hidden.
     updateLockControls();
     updateUndoButtons();
     QTabWidget *tabs = m_pages->pageControl();
-    tabs->setTabVisible(ParamPages::PagePwrOut, false);
+    tabs->setTabVisible(PagePwrOut, false);
 
     if (m_options.listenForLoader)
         startLendingServer();
@@ -190,7 +190,7 @@ void TFormHlav::FormCreate() {
     Timer1->start();
 }
 
-void TFormHlav::readSettings() {
+void TFormHlav::readSettings(ParamImage &image) {
     SettingsDefaults defaults;
     defaults.Left = x();
     defaults.Top = y();
@@ -221,18 +221,16 @@ void TFormHlav::readSettings() {
     m_link->comMap().setConfigured(comPaths);
     m_link->comMap().setOverrides(m_options.comOverrides);
 
-    readImageBackupFile(m_paths.backupFile, m_image);
+    readImageBackupFile(m_paths.backupFile, image);
 }
 
-void TFormHlav::validate() {
-    validateImage(m_image, [this] {
-        if (currentLanguage() > LangCzech)
-            setCurrentLanguage(LangEnglish);
-        if (m_portIndexSetting > kComAutoIndex)
-            m_portIndexSetting = 0;
-        if (m_scanIndexSetting >= kScanIndexMax)
-            m_scanIndexSetting = 0;
-    });
+void TFormHlav::clampSettings() {
+    if (currentLanguage() > LangCzech)
+        setCurrentLanguage(LangEnglish);
+    if (m_portIndexSetting > kComAutoIndex)
+        m_portIndexSetting = 0;
+    if (m_scanIndexSetting >= kScanIndexMax)
+        m_scanIndexSetting = 0;
 }
 
 QString TFormHlav::normalCaption() const {
@@ -261,12 +259,12 @@ void TFormHlav::FormClose() {
     m_closed = true;
     Timer1->stop();
     m_link->closePort();
-    m_pages->readActivePageIntoImage();
-    validate();
+    // The active page, a value typed into it included, goes into the backup.
+    m_pages->readActivePage(QString());
     writeSettings();
     QString error;
     if (ensureConfigFolder(m_paths))
-        writeImageBackupFile(m_paths.backupFile, m_image, &error);
+        writeImageBackupFile(m_paths.backupFile, m_doc.image(), &error);
 }
 
 void TFormHlav::writeSettings() {
@@ -303,7 +301,7 @@ void TFormHlav::tickStarted(std::uint32_t) {
 void TFormHlav::tickFinished() {
     m_pages->UpdatePageState();
     updateLockControls();
-    if (activePage() == ParamPages::PageAdvance)
+    if (activePage() == PageAdvance)
         m_pages->updateBaseAdvLabel();
 }
 
@@ -333,16 +331,6 @@ void TFormHlav::monitorChanged(const MonitorView &view, const LiveValues &live) 
 
 void TFormHlav::identificationChanged(const IdentificationTexts &texts) {
     m_pages->setIdentification(texts.name, texts.date, texts.time);
-}
-
-void TFormHlav::validateAndRefresh(bool) {
-    validate();
-    m_pages->Refresh();
-}
-
-void TFormHlav::logReadBlock(int block) {
-    setChangeSource(block, QString(), QStringLiteral("Read_from_unit"));
-    eventLogStep();
 }
 
 void TFormHlav::messageBox(const QString &text) {
@@ -405,7 +393,7 @@ void TFormHlav::startLendingServer() {
     const QString text = m_slots.lendUnavailable.arg(where);
     qWarning("%s", qPrintable(text));
     m_link->postMessage(text, true, false);
-    m_log.logNotice(m_image, QStringLiteral("PortLendingUnavailable"), where);
+    m_log.logNotice(m_doc.image(), QStringLiteral("PortLendingUnavailable"), where);
 }
 
 void TFormHlav::loaderMessage(const LendMessage &message) {
@@ -413,24 +401,19 @@ void TFormHlav::loaderMessage(const LendMessage &message) {
                           message.action);
 }
 
-// ---- what the pages ask --------------------------------------------------------------------
+// ---- the document and the pages -----------------------------------------------------------
 
-void TFormHlav::setChangeSource(int code, const QString &source, const QString &action) {
-    m_log.sourceInt = code;
-    m_log.source = source;
-    m_log.action = action;
+void TFormHlav::documentChanged(const DocumentChange &change) {
+    updateUndoButtons();
+    // "Programming after change": every change that made a history entry, every step back
+    // and forward.
+    const bool stepped = change.origin == EditOrigin::Undo || change.origin == EditOrigin::Redo;
+    if ((change.recorded || stepped) && m_pages && m_pages->programAfterChange())
+        m_link->startProgram();
 }
 
-void TFormHlav::eventLogStep() {
-    m_log.logStep(m_image);
-}
-
-bool TFormHlav::runNewCommand() {
-    return newCommand(kAllGroups);
-}
-
-void TFormHlav::startProgram() {
-    m_link->startProgram();
+bool TFormHlav::runNewCommand(const ParamDocument::Edit &chosen) {
+    return newCommand(kAllGroups, chosen);
 }
 
 void TFormHlav::pressTestButton(int byteIndex, int bit) {

@@ -1,7 +1,8 @@
 #pragma once
-// The main window: owns the parameter image, the pages, the command timer with the serial
-// port, the undo history, the text slots, the lock state and the settings; builds the
-// menus and tool buttons; runs start-up and shutdown in their fixed order.
+// The main window: owns the parameter document (the image with its undo history), the
+// pages, the command timer with the serial port, the text slots, the lock state and the
+// settings; builds the menus and tool buttons; runs start-up and shutdown in their fixed
+// order.
 //
 // The handlers keep the names the technicians' documentation uses (MenuSaveClick,
 // Timer1Timer, ...) and stay thin: the work is done by the core objects they call.
@@ -13,11 +14,9 @@
 #include "files/recent_files.h"
 #include "i18n/text_slots.h"
 #include "link/command_timer.h"
-#include "params/history.h"
-#include "params/page_values.h"
-#include "params/param_groups.h"
+#include "pages/param_pages.h"
+#include "params/param_document.h"
 #include "params/param_image.h"
-#include "params/param_pages.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -84,10 +83,11 @@ public:
     void FormCreate();
 
     // Access for the application and tests.
-    ParamImage &image() { return m_image; }
+    const ParamImage &image() const { return m_doc.image(); }
+    ParamDocument &document() { return m_doc; }
     CommandTimer &link() { return *m_link; }
     ParamPages &pages() { return *m_pages; }
-    History &history() { return m_history; }
+    const History &history() const { return m_doc.history(); }
     const RecentFiles &recentFiles() const { return m_recent; }
     const TextSlots &textSlots() const { return m_slots; }
     bool serviceMode() const { return m_serviceMode; }
@@ -165,20 +165,21 @@ private:
 
     // Start-up and shutdown (tformhlav.cpp).
     void FormClose();
-    void readSettings();
+    void readSettings(ParamImage &image);
     void writeSettings();
     void fitWindowToMonitor();
     void startLendingServer();
-    void validate();
+    // The settings every validation of the image clamps as well.
+    void clampSettings();
     void setCaption();
+    void documentChanged(const DocumentChange &change);
 
     // Commands (tformhlav_commands.cpp).
-    bool newCommand(int page);
+    bool newCommand(int page, const ParamDocument::Edit &first = {});
     void openCommand(bool proposeDefault, int page);
     void saveCommand(bool proposeDefault);
     QString saveErrorText(const QString &path, const FileWriteError &error) const;
     void readPageForCommand(const char *action);
-    void postStart(const QString &text);
     void hideMessage();
     void printPages(const QList<int> &pages);
     void setLanguageItemsChecked();
@@ -197,8 +198,6 @@ private:
     void displayChanged(const LinkDisplay &display) override;
     void monitorChanged(const MonitorView &view, const LiveValues &live) override;
     void identificationChanged(const IdentificationTexts &texts) override;
-    void validateAndRefresh(bool mapEditorsToo) override;
-    void logReadBlock(int block) override;
     void messageBox(const QString &text) override;
     void openUnlockDialog() override;
     void lockStateChanged(int state) override;
@@ -209,19 +208,13 @@ private:
     void portOpenFailed(const QString &reason) override;
 
     // ParamPagesHost.
-    void setChangeSource(int code, const QString &source, const QString &action) override;
-    void eventLogStep() override;
-    bool runNewCommand() override;
-    void startProgram() override;
+    bool runNewCommand(const ParamDocument::Edit &chosen) override;
     void pressTestButton(int byteIndex, int bit) override;
 
     // Core state owned by the window.
     StartOptions m_options;
     ConfigPaths m_paths;
-    ParamImage m_image{};
-    PageValues m_pageValues{};
-    History m_history;
-    GroupSelection m_groups;
+    ParamDocument m_doc;
     TextSlots m_slots;
     EventLog m_log;
     RecentFiles m_recent;

@@ -6,6 +6,7 @@
 #include "app/tformhlav.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/lock_close_dialog.h"
+#include "files/atomic_file.h"
 #include "files/form_printer.h"
 #include "files/param_file.h"
 #include "files/print_file_name.h"
@@ -32,8 +33,11 @@
 namespace {
 
 // The pages Print all puts on paper, in order.
-const QList<int> kPrintAllPages = {ParamPages::PageMisc, ParamPages::PageBike,
-                                   ParamPages::PageAdvance, ParamPages::PageServo};
+const QList<int> kPrintAllPages = {PageMisc, PageBike, PageAdvance, PageServo};
+
+// The event log's source integers of New and Open.
+constexpr int kNewSource = -1;
+constexpr int kOpenSource = -2;
 
 } // namespace
 
@@ -47,14 +51,11 @@ void TFormHlav::MenuNewPageClick() {
     newCommand(activePage());
 }
 
-bool TFormHlav::newCommand(int page) {
+bool TFormHlav::newCommand(int page, const ParamDocument::Edit &first) {
     m_lastPage = activePage();
     if (dialogs.confirm(this, m_slots.defaultsQuestion) != QMessageBox::Yes)
         return false;
-    m_log.sourceInt = -1;
-    resetToDefaults(m_image, m_groups, page);
-    m_pages->Refresh();
-    m_pages->Commit();
+    m_doc.resetToDefaults(page, ChangeSource::codeOnly(kNewSource), activePage(), first);
     hideMessage();
     m_slots.fileName.clear();
     setCaption();
@@ -96,19 +97,20 @@ void TFormHlav::MenuHistory(int entry) {
 bool TFormHlav::loadFile(const QString &path, int page) {
     // A damaged file may hold many signatures of unknown versions: one message per load.
     ParamFileNotices notices;
+    ParamImage loaded = m_doc.image();
     const ParamFileLoad result = loadParameterFile(
-        path, m_image, page, [&notices](ParamFileNotice notice) { notices.add(notice); });
-    if (!notices.empty())
-        dialogs.inform(this, notices.text(m_slots));
+        path, loaded, page, [&notices](ParamFileNotice notice) { notices.add(notice); });
     if (!result.opened) {
         dialogs.inform(this, m_slots.fileError);
     } else if (result.accepted) {
-        m_log.sourceInt = -2;
-        m_pages->Refresh();
-        m_pages->Commit();
+        m_doc.applyFile(loaded, page, ChangeSource::codeOnly(kOpenSource), activePage());
         rememberFile(path);
     }
     hideMessage();
+    // The notices come once the file is in place: while they are open the timer runs on,
+    // and what changes meanwhile is made on the loaded parameters and stays.
+    if (!notices.empty())
+        dialogs.inform(this, notices.text(m_slots));
     return result.accepted;
 }
 
@@ -142,15 +144,18 @@ QString TFormHlav::saveErrorText(const QString &path, const FileWriteError &erro
 }
 
 bool TFormHlav::saveFile(const QString &path) {
-    m_log.action = QStringLiteral("MenuSave");
-    m_pages->readActivePageIntoImage();
-    validate();
-    m_pages->Refresh();
+    // The file first: when it cannot be made, nothing else happens.
+    AtomicFile file;
+    FileWriteError error;
+    if (!file.open(path, &error)) {
+        dialogs.inform(this, saveErrorText(path, error));
+        return false;
+    }
+    readPageForCommand("MenuSave");
     std::optional<int> calib;
     if (m_link->connected())
         calib = m_link->liveValues().calibrationCoefficient;
-    FileWriteError error;
-    if (!writeParameterFile(path, m_image, calib, &error)) {
+    if (!file.commit(formatParameterFile(m_doc.image(), calib), &error)) {
         // The previous file is still intact; say why this one could not be written.
         dialogs.inform(this, saveErrorText(path, error));
         return false;
@@ -184,10 +189,7 @@ void TFormHlav::MenuCom1Click(int index) {
 }
 
 void TFormHlav::readPageForCommand(const char *action) {
-    m_log.action = QString::fromLatin1(action);
-    m_pages->readActivePageIntoImage();
-    validate();
-    m_pages->Refresh();
+    m_pages->readActivePage(QString::fromLatin1(action));
 }
 
 void TFormHlav::MenuReadClick() {
@@ -227,25 +229,23 @@ void TFormHlav::MenuResetClick() {
 }
 
 void TFormHlav::hideMessage() {
-    LabelHlaseni->setVisible(false);
-    CGaugeProgram->setVisible(false);
+    // Ended, not only hidden: the next tick would show a message with time left again.
+    m_link->clearMessage();
 }
 
 // ---- undo and redo -------------------------------------------------------------------------
 
 void TFormHlav::SpeedButtonZpetClick() {
-    m_pages->undo();
-    updateUndoButtons();
+    m_doc.undo();
 }
 
 void TFormHlav::SpeedButtonZnovuClick() {
-    m_pages->redo();
-    updateUndoButtons();
+    m_doc.redo();
 }
 
 void TFormHlav::updateUndoButtons() {
-    const bool canUndo = m_history.canUndo();
-    const bool canRedo = m_history.canRedo();
+    const bool canUndo = m_doc.history().canUndo();
+    const bool canRedo = m_doc.history().canRedo();
     SpeedButtonZpet->setEnabled(canUndo);
     MenuZpet->setEnabled(canUndo);
     SpeedButtonZnovu->setEnabled(canRedo);
@@ -257,8 +257,7 @@ void TFormHlav::updateUndoButtons() {
 void TFormHlav::updateLockControls() {
     const LockControls c = lockControls(m_link->lockState().state, !LabelVersion->isHidden());
     QTabWidget *tabs = m_pages->pageControl();
-    for (int page : {int(ParamPages::PageMisc), int(ParamPages::PageBike),
-                     int(ParamPages::PageAdvance), int(ParamPages::PageServo)}) {
+    for (int page : {PageMisc, PageBike, PageAdvance, PageServo}) {
         if (tabs->isTabVisible(page) != c.pagesAvailable)
             tabs->setTabVisible(page, c.pagesAvailable);
     }
@@ -284,7 +283,7 @@ void TFormHlav::setLanguage(int language) {
     m_pages->takeTypedValues();
     setCurrentLanguage(language);
     refreshAllTexts();
-    m_pages->Refresh();
+    m_pages->showValues();
 }
 
 void TFormHlav::MenuEnglishClick() {
@@ -442,9 +441,10 @@ void TFormHlav::printPages(const QList<int> &pages) {
 }
 
 void TFormHlav::loadImageFromLog(const QByteArray &bytes) {
+    // A truncated record loads the bytes it has; the rest keeps its values.
+    ParamImage image = m_doc.image();
     const int n = std::min<int>(bytes.size(), kImageSize);
     for (int i = 0; i < n; ++i)
-        m_image[i] = std::uint8_t(bytes[i]);
-    m_pages->Refresh();
-    m_pages->WriteAllPages();
+        image[i] = std::uint8_t(bytes[i]);
+    m_doc.replace(EditOrigin::Log, image);
 }

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kComEntries = 31;
-
 QLabel *namedLabel(QWidget *parent, const char *name) {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -159,8 +157,8 @@ void TFormHlav::buildComMenu() {
     // entry keeps its check mark.
     auto *choice = new QActionGroup(this);
     choice->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    for (int i = 0; i < kComEntries; ++i) {
-        const bool autoEntry = i == kComEntries - 1;
+    for (int i = 0; i < kComMenuEntries; ++i) {
+        const bool autoEntry = i == kComAutoIndex;
         auto *item = new QAction(comEntryCaption(i), this);
         item->setObjectName(autoEntry ? QStringLiteral("MenuComAuto")
                                       : QStringLiteral("MenuCom%1").arg(i + 1));
@@ -176,7 +174,7 @@ void TFormHlav::buildComMenu() {
 }
 
 QString TFormHlav::comEntryCaption(int index, const QString &device) {
-    if (index == kComEntries - 1)
+    if (index == kComAutoIndex)
         return QStringLiteral("Com Auto");
     QString caption = QStringLiteral("Com %1").arg(index + 1);
     if (!device.isEmpty()) {
@@ -324,7 +322,7 @@ void TFormHlav::updateComDevices() {
     const ComPortMap &map = m_link->comMap();
     const QStringList devices = map.devices();
     for (int i = 0; i < MenuComItems.size(); ++i) {
-        const bool autoEntry = i == MenuComItems.size() - 1;
+        const bool autoEntry = i == kComAutoIndex;
         const QString path = autoEntry ? QString() : map.pathFor(i + 1, devices);
         MenuComItems[i]->setText(comEntryCaption(i, path));
         MenuComItems[i]->setStatusTip(autoEntry ? QStringLiteral("COM1 ... COM31") : path);

@@ -97,10 +97,28 @@ void addEditorCells(QJsonArray &cells, TTab *tab) {
     }
 }
 
+// The control's own buttons (by command number) and its graph area.
+void addEditorButtons(QJsonArray &buttons, QJsonArray &graphs, TTab *tab) {
+    for (const TabButton &b : tab->buttons()) {
+        if (!b.enabled && !b.drawnDisabled)
+            continue;
+        buttons.append(QJsonObject{{"editor", tab->objectName()},
+                                   {"command", int(b.code)},
+                                   {"enabled", b.enabled},
+                                   {"down", b.down},
+                                   {"rect", rectJson(globalRect(tab, b.rect))}});
+    }
+    if (tab->view().graphShown())
+        graphs.append(
+            QJsonObject{{"editor", tab->objectName()},
+                        {"view", tab->view().viewMode},
+                        {"rect", rectJson(globalRect(tab, tab->layoutBox().graphArea()))}});
+}
+
 } // namespace
 
 QByteArray widgetMapJson() {
-    QJsonArray widgets, tabs, menus, cells;
+    QJsonArray widgets, tabs, menus, cells, editorButtons, editorGraphs;
     const QWidget *focus = QApplication::focusWidget();
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
@@ -130,8 +148,10 @@ QByteArray widgetMapJson() {
                                     {"rect", rectJson(globalRect(tabBar, tabBar->tabRect(i)))}});
                 }
             }
-            if (auto *tab = qobject_cast<TTab *>(w))
+            if (auto *tab = qobject_cast<TTab *>(w)) {
                 addEditorCells(cells, tab);
+                addEditorButtons(editorButtons, editorGraphs, tab);
+            }
             if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
                 continue;
             widgets.append(
@@ -149,7 +169,9 @@ QByteArray widgetMapJson() {
                           {"widgets", widgets},
                           {"tabs", tabs},
                           {"menus", menus},
-                          {"cells", cells}};
+                          {"cells", cells},
+                          {"editorButtons", editorButtons},
+                          {"editorGraphs", editorGraphs}};
     return QJsonDocument(map).toJson(QJsonDocument::Indented);
 }
 

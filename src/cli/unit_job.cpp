@@ -1,7 +1,7 @@
 #include "cli/unit_job.h"
 
 #include "cli/lend_client.h"
-#include "params/image_rules.h"
+#include "params/param_document.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -11,18 +11,12 @@
 
 namespace {
 
-// The command timer's host: no window, so boxes become the job's message and the image
-// is validated whenever the link asks, as the window does.
+// The command timer's host: no window, so a message box becomes the job's message.
 struct JobHost : CommandHost {
-    CommandTimer::Image *image = nullptr;
     QString box;
     LinkDisplay display;
     bool monitorSeen = false;
     void messageBox(const QString &text) override { box = text; }
-    void validateAndRefresh(bool) override {
-        if (image)
-            validateImage(*image);
-    }
     void displayChanged(const LinkDisplay &d) override { display = d; }
     void monitorChanged(const MonitorView &, const LiveValues &) override { monitorSeen = true; }
 };
@@ -102,9 +96,11 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     }
 
     JobHost host;
-    CommandTimer::Image image = job.image;
-    host.image = &image;
-    CommandTimer timer(&host, &image, nullptr, nullptr, factory);
+    // The parameters the unit is programmed with or compared to, validated as the window
+    // validates its own; a Read stores the unit's blocks here.
+    ParamDocument document;
+    document.start(job.image, 0);
+    CommandTimer timer(&host, &document, nullptr, nullptr, factory);
     timer.comMap().setSystemDevices({});
     timer.comMap().setOverrides({{1, job.port.path}});
     timer.port().restore(0, 0);
@@ -145,11 +141,9 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         timer.startRead();
         break;
     case UnitTask::Program:
-        validateImage(image);
         timer.startProgram();
         break;
     case UnitTask::Verify:
-        validateImage(image);
         timer.startVerify();
         break;
     }
@@ -173,7 +167,7 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     result.identification = identificationFromStatus(result.status.data());
     result.live = timer.liveValues();
     result.lockState = timer.lockState().state;
-    result.image = image;
+    result.image = document.image();
 
     const CommandOutcome outcome =
         timer.runningCommand() == RunningCommand::Idle ? timer.outcome() : CommandOutcome::Failed;

@@ -1,8 +1,8 @@
 #include "dialogs/lock_close_dialog.h"
 
-#include "dialogs/lock_code.h"
 #include "dialogs/lock_dialog_common.h"
 #include "i18n/language.h"
+#include "link/lock_code.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

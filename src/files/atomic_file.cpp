@@ -130,58 +130,85 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
     return ok;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data, FileWriteError *error) {
+struct AtomicFile::Private {
+    QString target; // the file replaced (a symbolic link's target)
+    QString folder;
+    bool exists = false;
+    std::unique_ptr<QTemporaryFile> temp;
+};
+
+AtomicFile::AtomicFile() : d(std::make_unique<Private>()) {}
+
+AtomicFile::~AtomicFile() = default;
+
+bool AtomicFile::open(const QString &path, FileWriteError *error) {
+    d->temp.reset();
     // A symbolic link stays a link: the file it points to is the one replaced.
     const QFileInfo link(path);
     const QFileInfo target(link.isSymLink() ? link.symLinkTarget() : path);
-    const QString folder = target.absolutePath();
+    d->folder = target.absolutePath();
+    d->target = target.absoluteFilePath();
+    d->exists = target.exists();
     if (target.isDir())
         return fail(error, target.absoluteFilePath(), systemReason(EISDIR), true);
-    if (!QFileInfo(folder).isDir())
-        return fail(error, folder, systemReason(ENOENT), true);
+    if (!QFileInfo(d->folder).isDir())
+        return fail(error, d->folder, systemReason(ENOENT), true);
 
     // The temporary file lives beside the target so that the rename stays on one disk.
-    QTemporaryFile temp(folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    auto temp = std::make_unique<QTemporaryFile>(d->folder + QLatin1Char('/') + QLatin1Char('.') +
+                                                 target.fileName() + QStringLiteral(".XXXXXX"));
     if (injectedFault("create")) {
-        fail(error, folder, systemReason(EROFS));
+        fail(error, d->folder, systemReason(EROFS));
         if (error)
             error->folderReadOnly = true;
         return false;
     }
     errno = 0;
-    if (!temp.open()) {
+    if (!temp->open()) {
         const int code = errno;
-        fail(error, folder, code ? systemReason(code) : temp.errorString());
+        fail(error, d->folder, code ? systemReason(code) : temp->errorString());
         if (error)
             error->folderReadOnly = code == EACCES || code == EPERM || code == EROFS;
         return false;
     }
+    d->temp = std::move(temp);
+    return true;
+}
 
-    if (injectedFault("write") || temp.write(data) != data.size())
-        return fail(error, folder, temp.errorString());
+bool AtomicFile::commit(const QByteArray &data, FileWriteError *error) {
+    if (!d->temp)
+        return fail(error, d->folder, systemReason(EBADF));
+    // The temporary file is removed on every failure below.
+    const std::unique_ptr<QTemporaryFile> temp = std::move(d->temp);
+    const QString &folder = d->folder;
+    if (injectedFault("write") || temp->write(data) != data.size())
+        return fail(error, folder, temp->errorString());
 
-    const bool exists = target.exists();
-    bool flushed = !injectedFault("flush") && temp.flush();
+    bool flushed = !injectedFault("flush") && temp->flush();
 #ifdef Q_OS_UNIX
-    flushed = flushed && applyMode(temp.handle(), target.absoluteFilePath(), exists);
-    flushed = flushed && ::fsync(temp.handle()) == 0;
+    flushed = flushed && applyMode(temp->handle(), d->target, d->exists);
+    flushed = flushed && ::fsync(temp->handle()) == 0;
     if (!flushed)
-        return fail(error, folder, errno ? systemReason(errno) : temp.errorString());
+        return fail(error, folder, errno ? systemReason(errno) : temp->errorString());
 #else
-    if (exists)
-        temp.setPermissions(QFile::permissions(target.absoluteFilePath()));
+    if (d->exists)
+        temp->setPermissions(QFile::permissions(d->target));
     if (!flushed)
-        return fail(error, folder, temp.errorString());
+        return fail(error, folder, temp->errorString());
 #endif
-    temp.close();
+    temp->close();
 
     errno = 0;
-    if (injectedFault("rename") || !replaceFile(temp.fileName(), target.absoluteFilePath()))
+    if (injectedFault("rename") || !replaceFile(temp->fileName(), d->target))
         return fail(error, folder, errno ? systemReason(errno) : systemReason(EIO));
-    temp.setAutoRemove(false);
+    temp->setAutoRemove(false);
 #ifdef Q_OS_UNIX
     syncFolder(folder);
 #endif
     return true;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data, FileWriteError *error) {
+    AtomicFile file;
+    return file.open(path, error) && file.commit(data, error);
 }

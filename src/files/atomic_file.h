@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Why a file could not be written, for the user: the folder it was to go to and the
 // system's reason ("Permission denied", "Read-only file system", ...).
@@ -23,6 +24,25 @@ struct FileWriteError {
     bool folderReadOnly = false;
     // One English line naming the folder and the reason (logs, settings warnings).
     QString text() const;
+};
+
+// A file replaced as a whole in two steps, so that a caller can find out whether the file
+// can be written at all before it does the work that produces the contents: open() makes
+// the temporary file beside the target, commit() writes, flushes and renames it over the
+// target. A file that is never committed leaves the target untouched.
+class AtomicFile {
+public:
+    AtomicFile();
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    bool open(const QString &path, FileWriteError *error);
+    bool commit(const QByteArray &data, FileWriteError *error);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 // Writes `data` to `path` atomically. Returns true on success; on failure returns false,

@@ -4,6 +4,7 @@
 #include "files/number_scan.h"
 #include "i18n/text_slots.h"
 #include "params/defaults.h"
+#include "params/field_table.h"
 #include "params/param_groups.h"
 
 #include <QFile>
@@ -28,6 +29,9 @@ constexpr int kVersionSameBody = 88;
 constexpr int kOlderVersions[] = {75, 54, 48};
 constexpr int kOldestVersion = 48;
 
+// The servo curve's values are written in millivolts; the image keeps units of 20 mV.
+constexpr int kServoMillivoltsPerUnit = 20;
+
 // Values older files lack, set after their defaults.
 constexpr quint8 kOldPilotLight = 90; // 9000 rpm
 constexpr quint8 kOldGeberMode = 1;
@@ -51,6 +55,11 @@ struct Field {
 Field byteField(int offset, bool signedFormat, int scale = 1, int bias = 0) {
     return Field{Kind::Byte, offset, scale, bias, signedFormat, 255};
 }
+// A byte written in the units the page shows it in (the field table's scale and bias).
+Field shownField(int offset, bool signedFormat) {
+    const FieldDef *f = fieldAt(offset);
+    return byteField(offset, signedFormat, f ? f->scale : 1, f ? f->bias : 0);
+}
 Field breakField() {
     return Field{Kind::Break};
 }
@@ -67,10 +76,16 @@ struct Record {
 const std::vector<Record> &records() {
     static const std::vector<Record> table = [] {
         std::vector<Record> t;
-        auto bytes = [](int first, int count, bool signedFormat, int scale = 1, int bias = 0) {
+        auto bytes = [](int first, int count, bool signedFormat, int scale = 1) {
             std::vector<Field> f;
             for (int i = 0; i < count; ++i)
-                f.push_back(byteField(first + i, signedFormat, scale, bias));
+                f.push_back(byteField(first + i, signedFormat, scale));
+            return f;
+        };
+        auto shown = [](int first, int count, bool signedFormat) {
+            std::vector<Field> f;
+            for (int i = 0; i < count; ++i)
+                f.push_back(shownField(first + i, signedFormat));
             return f;
         };
 
@@ -90,7 +105,7 @@ const std::vector<Record> &records() {
             bike.fields.push_back(byteField(AdrbKompenz + i, false));
         t.push_back(bike);
 
-        t.push_back({"CORR_ADVANCE", nullptr, bytes(AdrbCorrAdvance, kChannelCount, true, 1, 100)});
+        t.push_back({"CORR_ADVANCE", nullptr, shown(AdrbCorrAdvance, kChannelCount, true)});
         t.push_back({"GEBER_MODE", "\nGEBER_MODE  ", {byteField(AdrbGeberMode, false)}});
         t.push_back({"INPUT",
                      nullptr,
@@ -107,24 +122,23 @@ const std::vector<Record> &records() {
             {"SPECIAL_START", "\nSPECIAL_START     ", {byteField(AdrbSpecialStart, false)}});
         t.push_back({"BASE_ADV", "\nBASE_ADV    ", {byteField(AdrbBaseAdv, false)}});
         t.push_back({"LIMITER", "\nLIMITER     ", {byteField(AdrbLimiter, false)}});
-        t.push_back({"PILOT_LIGHT", "\nPILOT_LIGHT   ", {byteField(AdrbPilotLight, true, 100)}});
-        t.push_back({"CLUTCH", "\nCLUTCH      ", bytes(AdrbClutchTime, 2, false, 10)});
+        t.push_back({"PILOT_LIGHT", "\nPILOT_LIGHT   ", {shownField(AdrbPilotLight, true)}});
+        t.push_back({"CLUTCH", "\nCLUTCH      ", shown(AdrbClutchTime, 2, false)});
         t.push_back({"TPS",
                      "\n\nTPS         ",
                      {Field{Kind::Word, AdrwTpsLow}, Field{Kind::Word, AdrwTpsHigh}}});
         t.push_back({"RETARD", nullptr, {byteField(AdrbRetard, true)}});
-        t.push_back(
-            {"RPM",
-             "\nRPM         ",
-             {byteField(AdrbTachoPulses, false), byteField(AdrbTachoCorrection, true, 1, 100)}});
+        t.push_back({"RPM",
+                     "\nRPM         ",
+                     {byteField(AdrbTachoPulses, false), shownField(AdrbTachoCorrection, true)}});
         t.push_back({"DWELL", "\nDWELL        ", bytes(AdrbDwellMode, 6, true)});
         t.push_back({"ADV_MAPA", nullptr, {byteField(AdrbAdvMapa, true)}});
         // The load sensor is 0 (none) or 1 (TPS); larger values from a file mean TPS.
         Field sensor = byteField(AdrbSensor, true);
         sensor.maxStored = 1;
         t.push_back({"TPSIAP_SENSOR", nullptr, {sensor}});
-        t.push_back(
-            {"RPM_ADV", "\n\nRPM_ADV     ", bytes(AdrbRpmAdv, kAdvanceRpmCount, false, 100)});
+        t.push_back({"RPM_ADV", "\n\nRPM_ADV     ",
+                     bytes(AdrbRpmAdv, kAdvanceRpmCount, false, kRpmPerUnit)});
 
         Record advance{"ADVANCE", "\n\nADVANCE     ", {}};
         for (int i = 0; i < kAdvanceCellCount; ++i) {
@@ -136,17 +150,17 @@ const std::vector<Record> &records() {
 
         t.push_back({"SERVO_ENABLE", nullptr, {byteField(AdrbServoEnable, true)}});
         t.push_back({"SERVO_PERCENT", nullptr, {byteField(AdrbServoPercent, true)}});
-        t.push_back({"SERVO_HYSTER", nullptr, {byteField(AdrbServoHyster, true, 5)}});
+        t.push_back({"SERVO_HYSTER", nullptr, {shownField(AdrbServoHyster, true)}});
         t.push_back({"SERVO_NO", nullptr, {byteField(AdrbServoNo, true)}});
-        t.push_back(
-            {"SERVO_RPM", "\nSERVO_RPM   ", bytes(AdrbServoRpm, kServoPointCount, false, 100)});
-        // Percent values are written x 20 like voltages, so the factor does not depend on
-        // the mode byte.
-        t.push_back(
-            {"SERVO_MV", "\nSERVO_MV    ", bytes(AdrbServoMv, kServoPointCount, false, 20)});
+        t.push_back({"SERVO_RPM", "\nSERVO_RPM   ",
+                     bytes(AdrbServoRpm, kServoPointCount, false, kRpmPerUnit)});
+        // Percent values are written in millivolts like voltages, so the factor does not
+        // depend on the mode byte.
+        t.push_back({"SERVO_MV", "\nSERVO_MV    ",
+                     bytes(AdrbServoMv, kServoPointCount, false, kServoMillivoltsPerUnit)});
         t.push_back({"TEST_OUT",
                      "\n\nTEST_OUT     ",
-                     {byteField(AdrbTestRpm, true, 100), byteField(AdrbTestServo, true, 10)},
+                     {shownField(AdrbTestRpm, true), shownField(AdrbTestServo, true)},
                      false});
         return t;
     }();

@@ -1,6 +1,7 @@
 #include "link/command_timer.h"
 
 #include "i18n/text_slots.h"
+#include "params/param_document.h"
 #include "params/param_image.h"
 
 #include <QFileInfo>
@@ -32,15 +33,19 @@ bool LinkDisplay::operator==(const LinkDisplay &o) const {
            versionText == o.versionText;
 }
 
-CommandTimer::CommandTimer(CommandHost *host, Image *image, const TextSlots *textSlots,
+CommandTimer::CommandTimer(CommandHost *host, ParamDocument *document, const TextSlots *textSlots,
                            Lookup lookup, SerialPortFactory factory)
-    : m_host(host), m_image(image), m_slots(textSlots), m_lookup(std::move(lookup)),
+    : m_host(host), m_document(document), m_slots(textSlots), m_lookup(std::move(lookup)),
       m_port(std::move(factory), this) {
     // The silence counter starts full: "No Connection" shows until the unit first answers.
     m_display.noConnectionVisible = true;
 }
 
 CommandTimer::~CommandTimer() = default;
+
+const std::uint8_t *CommandTimer::image() const {
+    return m_document ? m_document->image().data() : nullptr;
+}
 
 // ---- texts -------------------------------------------------------------------------------
 
@@ -159,6 +164,15 @@ void CommandTimer::postMessage(const QString &text, bool error, bool progress) {
         flushDisplay();
 }
 
+void CommandTimer::clearMessage() {
+    m_messageTicks = 0;
+    m_programmedOk = false;
+    m_display.messageVisible = false;
+    m_display.gaugeVisible = false;
+    if (!m_inTick)
+        flushDisplay();
+}
+
 void CommandTimer::start(RunningCommand command, std::uint8_t header) {
     m_outcome = CommandOutcome::Running;
     m_command = command;
@@ -217,7 +231,7 @@ void CommandTimer::sendCommandFrame() {
     LockFields lock;
     lock.passwordCode = m_lock.passwordCode;
     lock.lockId = m_lock.lockId;
-    m_lastSent = buildCommandFrame(m_header, m_command, m_image ? m_image->data() : nullptr, lock);
+    m_lastSent = buildCommandFrame(m_header, m_command, image(), lock);
     m_port.writeAndWait(QByteArray(reinterpret_cast<const char *>(m_lastSent.data()),
                                    static_cast<int>(m_lastSent.size())));
 }
@@ -309,14 +323,14 @@ void CommandTimer::storeStatus(const std::uint8_t *data, bool rebuildIdentificat
     }
 }
 
-bool CommandTimer::versionMismatch(RunningCommand command) {
+bool CommandTimer::versionMismatch() {
     const int major = m_status[kStatusVersionMajorPos];
     const int minor = m_status[kStatusVersionMinorPos];
     if (major == kProgramVersionMajor && minor == kProgramVersionMinor)
         return false;
     endCommand(CommandOutcome::VersionMismatch);
-    if (m_host)
-        m_host->validateAndRefresh(command == RunningCommand::Read);
+    if (m_document)
+        m_document->validate();
     m_pendingBox =
         (major == kProgramVersionMajor ? slot(&TextSlots::subversionMismatch,
                                               "Unmatched subversion of PC and Ignition programs!")
@@ -350,9 +364,9 @@ void CommandTimer::endCommand(CommandOutcome outcome) {
 void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
     if (block == kStatusBlock) {
         storeStatus(data, true);
-        if (m_host)
-            m_host->validateAndRefresh(false);
-        if (versionMismatch(RunningCommand::Program))
+        if (m_document)
+            m_document->validate();
+        if (versionMismatch())
             return;
         advanceBlock();
         return;
@@ -369,9 +383,9 @@ void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
 }
 
 void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
-    if (block == kStatusBlock || !m_image)
+    if (block == kStatusBlock || !m_document)
         return;
-    const std::uint8_t *expected = m_image->data() + (block - 1) * kFrameDataSize;
+    const std::uint8_t *expected = image() + (block - 1) * kFrameDataSize;
     for (std::size_t i = 0; i < kFrameDataSize; ++i) {
         // The read-prohibit flag is the unit's to keep; Verify does not compare it.
         if (block == kImageBlock1 && i == static_cast<std::size_t>(kReadProhibitOffset))
@@ -391,34 +405,32 @@ void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
 void CommandTimer::replyRead(const std::uint8_t *data, int block) {
     if (block == kStatusBlock) {
         storeStatus(data, true);
-        if (versionMismatch(RunningCommand::Read))
+        if (versionMismatch())
             return;
         if (m_status[kStatusReadPermissionPos] != kStatusReadPermitted) {
             postMessage(slot(&TextSlots::readingForbidden, "No reading!"), true, false);
             endCommand(CommandOutcome::ReadingForbidden);
-            if (m_host)
-                m_host->validateAndRefresh(false);
+            if (m_document)
+                m_document->validate();
             return;
         }
         advanceBlock();
         return;
     }
-    if (m_image)
-        std::copy_n(data, kFrameDataSize, m_image->begin() + (block - 1) * kFrameDataSize);
-    if (m_host)
-        m_host->logReadBlock(block);
+    if (m_document)
+        m_document->storeBlock(block, data, kFrameDataSize);
     if (block == kImageBlock1) {
         advanceBlock();
         return;
     }
-    if (m_host)
-        m_host->validateAndRefresh(true);
+    if (m_document)
+        m_document->validate();
     enterVerifyAfterWrite();
 }
 
 void CommandTimer::replyLock(const std::uint8_t *data) {
     storeStatus(data, false);
-    if (versionMismatch(RunningCommand::Lock))
+    if (versionMismatch())
         return;
     if (m_status[kStatusLockFlagPos] == 0) {
         endCommand(CommandOutcome::Failed);
@@ -432,7 +444,7 @@ void CommandTimer::replyLock(const std::uint8_t *data) {
 
 void CommandTimer::replyUnlockQuery(const std::uint8_t *data) {
     storeStatus(data, false);
-    if (versionMismatch(RunningCommand::UnlockQuery))
+    if (versionMismatch())
         return;
     if (m_status[kStatusLockFlagPos] == 0) {
         endCommand();
@@ -446,7 +458,7 @@ void CommandTimer::replyUnlockQuery(const std::uint8_t *data) {
 
 void CommandTimer::replyUnlock(const std::uint8_t *data) {
     storeStatus(data, false);
-    if (versionMismatch(RunningCommand::Unlock))
+    if (versionMismatch())
         return;
     const bool unlocked = m_status[kStatusLockFlagPos] == 0;
     endCommand(unlocked ? CommandOutcome::Ok : CommandOutcome::Failed);
@@ -462,7 +474,7 @@ void CommandTimer::replyUnlock(const std::uint8_t *data) {
 
 void CommandTimer::replyReset(const std::uint8_t *data) {
     storeStatus(data, false);
-    if (versionMismatch(RunningCommand::Reset))
+    if (versionMismatch())
         return;
     if (m_status[kStatusResetAckPos] == kStatusResetAck)
         endCommand();
@@ -508,8 +520,8 @@ void CommandTimer::setPrinting(bool printing) {
 }
 
 void CommandTimer::refreshMonitorInputs() {
-    if (!m_inputsFixed && m_image)
-        m_inputs = monitorInputsFromImage(m_image->data());
+    if (!m_inputsFixed && m_document)
+        m_inputs = monitorInputsFromImage(image());
     m_inputs.printing = m_printing;
     m_inputs.connected = m_connected;
 }
@@ -519,18 +531,18 @@ void CommandTimer::tick() {
         return;
     m_inTick = true;
 
-    // 1. Tick total; the window's deferred actions.
+    // Tick total; the window's deferred actions and the map editors' live values.
     ++m_tickTotal;
     if (m_host)
         m_host->tickStarted(m_tickTotal);
     refreshMonitorInputs();
 
-    // 2. Poll the port and route a frame.
+    // Poll the port and route a frame.
     const QByteArray received = m_port.pollRead();
     if (!received.isEmpty())
         route(received);
 
-    // 3. The running command.
+    // The running command: resend, give up, or the idle monitor request.
     switch (m_command) {
     case RunningCommand::Program:
     case RunningCommand::Verify:
@@ -580,7 +592,7 @@ void CommandTimer::tick() {
         break;
     }
 
-    // 4. The message label.
+    // The message label.
     if (m_messageTicks > 0) {
         --m_messageTicks;
         m_display.messageVisible = !m_printing;
@@ -590,7 +602,7 @@ void CommandTimer::tick() {
         m_programmedOk = false;
     }
 
-    // 5. Connection.
+    // Connection.
     if (m_silence < kSilenceTicks) {
         if (m_port.enabled())
             ++m_silence;
@@ -602,7 +614,7 @@ void CommandTimer::tick() {
         m_port.reopenStep();
     }
 
-    // 7. No connection: the version and the lock state are unknown.
+    // No connection: the version and the lock state are unknown.
     if (m_silence >= kSilenceTicks) {
         m_display.versionVisible = false;
         setLockState(kLockStateUndetermined);
@@ -613,7 +625,7 @@ void CommandTimer::tick() {
     refreshMonitorInputs();
     applyMonitorLabelState(m_inputs, m_live, m_monitorView);
     flushDisplay();
-    // 6, 8, 9. Page state, lock controls, base advance.
+    // Page state, lock controls, base advance.
     if (m_host)
         m_host->tickFinished();
 

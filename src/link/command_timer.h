@@ -2,10 +2,10 @@
 // The command timer: one tick() every 55 ms drives all traffic with the unit.
 //
 // How a main window uses it:
-//   - Create it with its CommandHost (usually the window itself), the parameter image it
-//     works on, the window's TextSlots and a text lookup, and a serial port factory
-//     (createSerialPort, or a fake in tests). Configure comMap(), restore the port
-//     indexes from the settings and call openPort() at start; closePort() at shutdown.
+//   - Create it with its CommandHost (usually the window itself), the parameter document
+//     it programs from and reads into, the window's TextSlots and a text lookup, and a
+//     serial port factory (createSerialPort, or a fake in tests). Configure comMap(), restore the
+//     port indexes from the settings and call openPort() at start; closePort() at shutdown.
 //   - Call tick() from the window's 55 ms QTimer (Timer1Timer). Never re-entered by us:
 //     modal boxes and the unlock dialog are requested through the host only at the end of
 //     a tick, after the state has been settled, so later ticks may run while they show.
@@ -13,15 +13,16 @@
 //     startUnlockQuery() (Unlock menu), startReset(); the lock dialog's OK calls
 //     lockState().acceptLockPassword() then startLock(); the unlock dialog's OK calls
 //     lockState().acceptUnlockPassword() then startUnlock(), its Cancel cancelCommand().
-//     Program and Verify expect the window to have read the page into the image and
-//     validated it first.
+//     Program and Verify expect the window to have read the page into the document first.
+//     Read hands each block it receives to the document and has it validated at the end.
 //   - Test buttons call pressTestButton(); the bits leave with the next monitor request.
 //   - After every tick (and start) the host gets displayChanged() with the message label,
 //     gauge, "No Connection" and version label state, monitorChanged() when a live label
 //     changed, and tickFinished() for the page state and lock controls.
+//   - clearMessage() takes the message label down at once (New and Open).
 
-#include "dialogs/lock_code.h"
 #include "link/frame.h"
+#include "link/lock_code.h"
 #include "link/monitor.h"
 #include "link/port_control.h"
 
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 
+class ParamDocument;
 struct TextSlots;
 
 // Tick counts at 55 ms per tick.
@@ -61,10 +63,10 @@ struct LinkDisplay {
 // slot, a line break and the reason.
 class CommandHost : public PortEvents {
 public:
-    // Step 1 of every tick: tick total counted; run a due deferred control action and pass
-    // the live values to the map editors.
+    // At the start of every tick, once the tick total is counted: run a due deferred control
+    // action and pass the live values to the map editors.
     virtual void tickStarted(std::uint32_t tickTotal) { (void)tickTotal; }
-    // Last steps of every tick: page state, lock controls (lockControls()), base advance.
+    // At the end of every tick: page state, lock controls (lockControls()), base advance.
     virtual void tickFinished() {}
     virtual void displayChanged(const LinkDisplay &display) { (void)display; }
     virtual void monitorChanged(const MonitorView &view, const LiveValues &live) {
@@ -73,10 +75,6 @@ public:
     }
     // A status block arrived during Program or Read.
     virtual void identificationChanged(const IdentificationTexts &texts) { (void)texts; }
-    // Validate the image and refresh the pages; `mapEditorsToo` after a Read.
-    virtual void validateAndRefresh(bool mapEditorsToo) { (void)mapEditorsToo; }
-    // The event log step for a block Read received ("Read_from_unit", "", block).
-    virtual void logReadBlock(int block) { (void)block; }
     // A plain modal message box (version mismatch, port errors).
     virtual void messageBox(const QString &text) { (void)text; }
     // The unit is locked: open the unlock dialog (lockState().unitLockId holds its ID).
@@ -101,11 +99,10 @@ enum class CommandOutcome {
 
 class CommandTimer : private PortEvents {
 public:
-    using Image = std::array<std::uint8_t, kImageBytes>;
     using Lookup = std::function<QString(const char *english)>;
 
-    CommandTimer(CommandHost *host, Image *image, const TextSlots *textSlots, Lookup lookup,
-                 SerialPortFactory factory);
+    CommandTimer(CommandHost *host, ParamDocument *document, const TextSlots *textSlots,
+                 Lookup lookup, SerialPortFactory factory);
     ~CommandTimer() override;
     CommandTimer(const CommandTimer &) = delete;
     CommandTimer &operator=(const CommandTimer &) = delete;
@@ -134,6 +131,8 @@ public:
 
     // Posting a message on LabelHlaseni (also for other parts of the window).
     void postMessage(const QString &text, bool error, bool progress);
+    // Ends the message at once: the label and the gauge hide and stay hidden.
+    void clearMessage();
 
     // Test and calibration bits: byte 0..2 of the monitor request's test bytes.
     void pressTestButton(int byteIndex, int bit);
@@ -162,7 +161,7 @@ public:
     const LockState &lockState() const { return m_lock; }
 
     // Page inputs of the live label rules (channels, inputs, servo...); refreshed from the
-    // image every tick unless set here.
+    // document's image every tick unless set here.
     void setMonitorInputs(const MonitorInputs &inputs);
     void setPrinting(bool printing);
     // After a language switch: rebuilds the live labels and the version label of the last
@@ -192,7 +191,7 @@ private:
     void replyUnlock(const std::uint8_t *data);
     void replyReset(const std::uint8_t *data);
     void storeStatus(const std::uint8_t *data, bool rebuildIdentification);
-    bool versionMismatch(RunningCommand command);
+    bool versionMismatch();
     void advanceBlock();
     void enterVerifyAfterWrite();
     void endCommand(CommandOutcome outcome = CommandOutcome::Ok);
@@ -204,8 +203,10 @@ private:
     void flushDisplay();
     void flushPending();
 
+    const std::uint8_t *image() const;
+
     CommandHost *m_host;
-    Image *m_image;
+    ParamDocument *m_document;
     const TextSlots *m_slots;
     Lookup m_lookup;
     PortControl m_port;

@@ -12,6 +12,8 @@
 //
 // This header is shared with the simulated unit (sim/): every protocol constant lives here.
 
+#include "params/param_image.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,7 @@ constexpr std::size_t kFrameDataSize = 100;
 constexpr std::size_t kFrameHeaderPos = 0;
 constexpr std::size_t kFrameDataPos = 1; // data byte i is frame byte i + 1
 constexpr std::size_t kFrameCheckPos = 101;
+static_assert(kFrameDataSize == std::size_t(kImageBlockSize), "a frame carries one image block");
 
 // Header bits.
 constexpr std::uint8_t kHeaderReadFlag = 0x40;
@@ -82,9 +85,6 @@ constexpr std::size_t kStatusVersionMinorPos = 11;
 constexpr std::size_t kStatusLockFlagPos = 51;
 constexpr std::size_t kStatusLockIdPos = 60; // 8 bytes, 60..67
 
-// Size of the parameter image the two image blocks carry.
-constexpr std::size_t kImageBytes = 200;
-
 // The running command of the command timer (unsigned 8-bit; any unlisted value is idle).
 enum class RunningCommand : std::uint8_t {
     Idle = 0,
@@ -118,7 +118,7 @@ inline bool frameIntact(const Frame &frame) {
 }
 
 // Builds the command frame for `header` while `command` runs. Image blocks carry the
-// matching 100 bytes of `image` (kImageBytes long) unless Read runs (then zeros); block 0
+// matching 100 bytes of `image` (kImageSize long) unless Read runs (then zeros); block 0
 // carries only the command fields: the reset key for Reset, action + password code + lock
 // ID for Lock and Unlock.
 Frame buildCommandFrame(std::uint8_t header, RunningCommand command, const std::uint8_t *image,

@@ -20,9 +20,6 @@ constexpr std::uint8_t kStateDataError = 1u << MonStateDataError;
 constexpr std::uint8_t kStateDwellFault = 1u << MonStateDwellFault;
 constexpr std::uint8_t kStateServoRegulating = 1u << MonStateServoRegulation;
 
-constexpr int kSensorNone = 0;
-constexpr int kSensorTps = 1;
-constexpr int kSensorIap = 2;
 constexpr int kTpsGaugeMax = 100;
 constexpr int kIapGaugeMax = 300;
 
@@ -132,10 +129,10 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     if (f[kFrameHeaderPos] != kMonitorReplyHeader || !frameIntact(f))
         return false;
 
-    live.sensorType = std::min<int>(f[MonbSensorType], kSensorIap);
+    live.sensorType = std::min<int>(f[MonbSensorType], MonitorSensorIap);
     const int load = word(f, MonwThrottle);
-    live.throttle = live.sensorType == kSensorTps ? load * 10 : -1;
-    live.intakePressure = live.sensorType == kSensorIap ? load : -1;
+    live.throttle = live.sensorType == MonitorSensorTps ? load * 10 : -1;
+    live.intakePressure = live.sensorType == MonitorSensorIap ? load : -1;
     live.rpm = word(f, MonwRpm);
 
     v.LabelRpm.text = QStringLiteral("RPM = %1 ").arg(count(live.rpm));
@@ -206,7 +203,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
         (signalBits & kSigPickup2) ? LabelColour::Green : LabelColour::ButtonFace;
 
     live.tpsVoltage = word(f, MonwTpsVoltage);
-    if (live.sensorType == kSensorTps) {
+    if (live.sensorType == MonitorSensorTps) {
         v.CGaugeTps.maximum = kTpsGaugeMax;
         if (load > kTpsGaugeMax) {
             v.LabelTpsMon.text = QStringLiteral("TP=error = %1 [mV]").arg(count(live.tpsVoltage));
@@ -218,7 +215,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
             v.LabelTpsMon.colour = LabelColour::ButtonFace;
             v.CGaugeTps.value = load;
         }
-    } else if (live.sensorType == kSensorIap) {
+    } else if (live.sensorType == MonitorSensorIap) {
         v.CGaugeTps.maximum = kIapGaugeMax;
         if (load > kIapGaugeMax) {
             v.LabelTpsMon.text = QStringLiteral("IAP=error = %1 [mV]").arg(count(live.tpsVoltage));
@@ -326,8 +323,8 @@ void applyMonitorLabelState(const MonitorInputs &in, const LiveValues &live, Mon
         std::find(std::begin(kSecondPickupMethods), std::end(kSecondPickupMethods),
                   in.syncMethod) != std::end(kSecondPickupMethods);
     v.LabelMonSnimac1.visible = !in.printing;
-    v.LabelTpsMon.visible = live.sensorType != kSensorNone;
-    v.CGaugeTps.visible = live.sensorType != kSensorNone && !in.printing;
+    v.LabelTpsMon.visible = live.sensorType != MonitorSensorNone;
+    v.CGaugeTps.visible = live.sensorType != MonitorSensorNone && !in.printing;
     v.LabelPriveraPoz.visible = in.servoEnabled;
     v.LabelPriveraMer.visible = in.servoEnabled;
     v.LabelBlocking1.enabled =

@@ -46,13 +46,16 @@ struct LiveGauge {
     bool operator!=(const LiveGauge &o) const { return !(*this == o); }
 };
 
+// The load sensor the unit reports in its monitor reply (above 2 counts as 2).
+enum MonitorSensor : int { MonitorSensorNone = 0, MonitorSensorTps = 1, MonitorSensorIap = 2 };
+
 // Values the rest of the program uses (maps, calibration, the saving progress).
 struct LiveValues {
     int rpm = 0;
     int throttle = -1;       // 0.1 % with a TPS sensor, else -1
     int intakePressure = -1; // kPa with an IAP sensor, else -1
-    int sensorType = 0;      // 0 none, 1 TPS, 2 IAP
-    int tpsVoltage = 0;      // mV, for "Set TPS 0 %" / "Set TPS 100 %"
+    int sensorType = MonitorSensorNone;
+    int tpsVoltage = 0; // mV, for "Set TPS 0 %" / "Set TPS 100 %"
     int savingCountdown = 0;
     int calibrationCoefficient = 0;
     bool calibrationError = false;

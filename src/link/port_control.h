@@ -13,8 +13,10 @@
 #include <memory>
 
 // Port index 0..29 selects COM1..COM30; 30 is "Com Auto", which tries COM(scan index + 1).
+// The COM menu has one entry for each port index.
 constexpr int kComMenuPortCount = 30;
-constexpr int kComAutoIndex = 30;
+constexpr int kComAutoIndex = kComMenuPortCount;
+constexpr int kComMenuEntries = kComAutoIndex + 1;
 // Scan index 0..30 walks COM1..COM31.
 constexpr int kScanIndexMax = 30;
 // Silent ticks between automatic re-opens, and the counter value that makes "Com Auto"

@@ -32,6 +32,9 @@ constexpr int kKindCells = 1;
 constexpr int kKindX = 2;
 constexpr int kKindY = 4;
 
+// bandKind bit of a rubber band started in the 2D graph.
+constexpr int kBandInGraph = 0x200;
+
 class TSel {
 public:
     int bandKind = 0; // 0 none, 1 cells, 2 X, 4 Y, 8 columns, 16 rows; +0x100 started in table

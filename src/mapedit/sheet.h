@@ -4,10 +4,11 @@
 // A sheet is a table of 32-bit cells over a column axis X and a row axis Y; each axis and
 // the cells themselves (the value axis `data`) are described by a CAxe. Values are stored
 // in the unit's own units; the user sees stored x `scale`. The arrays are allocated
-// (zero-filled) by TabModel::AddSheet; a sheet never added holds no arrays.
+// (zero-filled) by SheetDocument::AddSheet; a sheet never added holds no arrays.
 //
-// Hosts configure sheets through TabModel::AddSheet / SetAxis, may then write values,
-// cells, fixedPos and fonts directly, and call TabModel::Normalize(sheet, 0x107).
+// Hosts configure sheets through SheetDocument::AddSheet / SetAxis, may then write values,
+// cells, fixedPos and fonts directly, and call SheetDocument::Normalize(index, 0x107) (or,
+// for a sheet they only refill, SheetDocument::ContentsChanged) so that the views follow.
 
 #include "mapedit/selection.h"
 
@@ -18,7 +19,6 @@
 #include <vector>
 
 class QImage;
-class TabModel;
 
 constexpr int kAxisNameLength = 31;
 constexpr int kAxisLabelLength = 7;
@@ -119,7 +119,6 @@ public:
     int liveRow = kLiveNone;
     int liveState = 0;
     TSel sel;
-    TabModel *owner = nullptr; // the control that added the sheet
 
     bool allocated() const { return !data.values.empty(); }
     qint32 cell(int col, int row) const { return data.values[cellIndex(col, row)]; }
@@ -135,4 +134,16 @@ public:
     // Recomputes the fixed indices of both axes and keeps firstVisible inside
     // 0..count - visible.
     void updateFixedIndices(int visibleCols, int visibleRows);
+    // Keeps the invariants: counts inside minCount..capacity; with `what` bit 1 (2) the
+    // first count X (Y) values strictly rising by step inside min..max, an edited value
+    // pushing its neighbours aside; with bit 4 the cells inside the value range; 0x100
+    // forgets the edit in progress (a full ordering pass).
+    void normalize(int what);
 };
+
+// Normalize bits.
+constexpr int kNormX = 1;
+constexpr int kNormY = 2;
+constexpr int kNormCells = 4;
+constexpr int kNormForget = 0x100;
+constexpr int kNormFull = 0x107;

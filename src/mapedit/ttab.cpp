@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,8 +28,8 @@ const char *const TTab::kSheetMime = "application/x-cf-quentaro-sheet";
 namespace {
 
 constexpr int kTickMs = 55;
-constexpr int kScrollBarSize = 15;
-constexpr int kSheetTabBand = 20;
+constexpr int kMenuMargin = 16; // the autoscroll items are offered this close to the table
+constexpr quint32 kWhite = 0xFFFFFF;
 
 // Truncation toward zero, as pixel positions are derived from float cell sizes.
 int toInt(double v) {
@@ -51,8 +53,9 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
             f.setPointSize(pointSize);
             return QFontMetrics(f).horizontalAdvance(text);
         };
-        for (int i = 0; i < m_model.sheetCount; ++i)
+        for (int i = 0; i < m_model.sheetCount; ++i) {
             m_model.SetSheetTitle(i, m_model.sheets[i].title);
+        }
     }
     if (!m_model.errorMessage) {
         m_ownsErrorMessage = true;
@@ -60,373 +63,135 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
             QMessageBox::warning(this, caption, text);
         };
     }
+    m_model.widgetCommand = [this](TabCommand code) { return DoCommand(code); };
+    m_docSubscription = m_model.notices().subscribe([this](int what) { onNotice(what); });
+    m_viewSubscription = m_model.viewNotices().subscribe([this](int what) { onNotice(what); });
     m_language = currentLanguage();
     m_menu = new QMenu(this);
-    m_pollTimer.setInterval(kTickMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &TTab::pollDirty);
-    m_pollTimer.start();
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &TTab::tick);
+    m_timer.start();
     // A copy made in another program changes what Paste offers at once.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         if (m_model.sheet != nullptr) {
             followClipboardAndStates();
-            repaintIfDirty();
         }
     });
-    m_model.dirty |= kDirtyRepaint | kDirtyGeometry;
+    m_model.Layout(std::max(1, width()), std::max(1, height()));
+    schedulePaint();
 }
 
 TTab::~TTab() {
-    // The model may outlive the control: drop the callbacks that point back at it.
-    if (m_ownsTextWidth)
+    // The model may outlive the control: drop everything that points back at it.
+    m_model.notices().unsubscribe(m_docSubscription);
+    m_model.viewNotices().unsubscribe(m_viewSubscription);
+    m_model.widgetCommand = nullptr;
+    if (m_ownsTextWidth) {
         m_model.textWidth = nullptr;
-    if (m_ownsErrorMessage)
+    }
+    if (m_ownsErrorMessage) {
         m_model.errorMessage = nullptr;
+    }
 }
 
-// ---- layout ---------------------------------------------------------------------------
+// ---- notices and the paint cycle ----------------------------------------------------------
 
-void TTab::Layout() {
-    TabModel &m = m_model;
-    TabLayout &L = m_layout;
-    const int w = width();
-    const int h = height();
-    int a = 0;
-    for (int bit : {kTabViewTable, kTabView2D, kTabView3D})
-        a += (m.options & bit) ? 1 : 0;
-    if (a == 1)
-        a = 0;
-    int barWidth = 0;
-    if (m.options & kTabToolbar) {
-        int e = 0;
-        for (int i = 0; i < m.sheetCount; ++i) {
-            const CSheet &s = m.sheets[i];
-            int k = 0;
-            if (s.axisX.collapsePolicy != 2 && s.axisY.collapsePolicy != 2) {
-                k = (s.axisX.collapsePolicy == 1 ? 1 : 0) + (s.axisY.collapsePolicy == 1 ? 1 : 0);
-                if (k != 0)
-                    ++k;
-            }
-            e = std::max(e, k);
+void TTab::onNotice(int what) {
+    if (what == kNoticeLiveSpeed) {
+        // Only the 2D graph draws the speed itself; other views wait for the live point.
+        if (m_model.viewMode & kView2D) {
+            schedulePaint();
         }
-        barWidth = e * 75 + a * 63 + 123;
-    }
-    int b = 5;
-    L.top = 10;
-    if (m.sheetCount >= 2) {
-        int sum = 2;
-        for (int i = 0; i < m.sheetCount; ++i)
-            sum += m.sheets[i].tabWidth;
-        if ((w - 27 - barWidth) - 10 < sum)
-            b = 25;
-        L.top = b + 20;
-    }
-    if (m.options & kTabToolbar)
-        L.top = b + 31;
-    else if (m.options & kTabSingleTitle)
-        L.top = b + 20;
-    layoutButtons(barWidth, b);
-    L.colHeaderHeight = std::max(1, (h - L.top - 15 - 27) / (m.maxVisibleRows + 1));
-    L.dataLeft = 10 + 15 + 65;
-    L.dataTop = L.top + L.colHeaderHeight + 15;
-    L.cellW = std::max(1.0f, float(w - L.dataLeft - 27) / float(std::max(1, m.maxVisibleCols)));
-    L.cellH = std::max(1.0f, float(h - L.top - L.colHeaderHeight - 15 - 27) /
-                                 float(std::max(1, m.maxVisibleRows)));
-    L.hBar = QRect();
-    L.vBar = QRect();
-    if (m.sheet == nullptr)
-        return;
-    const CAxe &X = m.sheet->axisX;
-    const CAxe &Y = m.sheet->axisY;
-    m.visibleCols = std::max(1, std::min(m.maxVisibleCols, X.count));
-    m.visibleRows = std::max(1, std::min(m.maxVisibleRows, Y.count));
-    if (X.collapsed)
-        m.visibleCols = 1;
-    else if (Y.collapsed)
-        m.visibleRows = 1;
-    m.RecomputeLayout();
-    if (m.visibleCols == m.maxVisibleCols && X.count > m.visibleCols && !X.collapsed) {
-        const int top = toInt(L.dataTop + m.visibleRows * L.cellH + 1);
-        L.hBar = QRect(QPoint(L.dataLeft, top),
-                       QPoint(toInt(L.dataLeft + m.visibleCols * L.cellW), top + kScrollBarSize));
-    }
-    if (m.visibleRows == m.maxVisibleRows && Y.count > m.visibleRows && !Y.collapsed) {
-        const int left = toInt(L.dataLeft + m.visibleCols * L.cellW + 1);
-        L.vBar = QRect(QPoint(left, L.dataTop),
-                       QPoint(left + kScrollBarSize, toInt(L.dataTop + m.visibleRows * L.cellH)));
-    }
-    syncScrollBars();
-}
-
-void TTab::syncScrollBars() {
-    const TabModel &m = m_model;
-    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
-        const bool horizontal = bar == &m_hBar;
-        bar->horizontal = horizontal;
-        bar->rect = horizontal ? m_layout.hBar : m_layout.vBar;
-        if (m.sheet == nullptr)
-            bar->rect = QRect();
-        if (bar->rect.isEmpty()) {
-            bar->cancel();
-            bar->hotPart = 0;
-            continue;
-        }
-        const CAxe &axis = horizontal ? m.sheet->axisX : m.sheet->axisY;
-        bar->total = axis.count;
-        bar->page = horizontal ? m.maxVisibleCols : m.maxVisibleRows;
-        bar->position = axis.firstVisible;
-    }
-}
-
-void TTab::layoutButtons(int barWidth, int barTop) {
-    m_buttons.clear();
-    const TabModel &m = m_model;
-    if (!(m.options & kTabToolbar) || m.sheet == nullptr) {
-        m_pressedButton = -1;
         return;
     }
-    const CSheet &s = *m.sheet;
-    const int r = width() - m_layout.rightMargin - barWidth;
-    const int b = barTop;
-    auto add = [&](int code, QRect rect, const QString &caption, const char *hint, bool toggle) {
-        TabButton button;
-        button.code = code;
-        button.rect = rect;
-        button.caption = caption;
-        button.hint = menuText(hint);
-        button.toggle = toggle;
-        m_buttons.push_back(button);
-    };
-    add(0, QRect(QPoint(r, b), QPoint(r + 24, b + 24)), QString(), "Copy", false);
-    add(1, QRect(QPoint(r + 30, b), QPoint(r + 54, b + 24)), QString(), "Copy table", false);
-    add(2, QRect(QPoint(r + 60, b), QPoint(r + 84, b + 24)), QString(), "Paste", false);
-    add(3, QRect(QPoint(r + 100, b), QPoint(r + 112, b + 12)), QStringLiteral("+"),
-        "Increment selection or actual value", false);
-    add(4, QRect(QPoint(r + 100, b + 13), QPoint(r + 112, b + 24)), QStringLiteral("-"),
-        "Decrement selection or actual value", false);
-    const bool forced = s.axisX.collapsePolicy == 2 || s.axisY.collapsePolicy == 2;
-    const QString nx = lookupText(kTableMapEditor, s.axisX.name);
-    const QString ny = lookupText(kTableMapEditor, s.axisY.name);
-    int w = r + 128;
-    bool onlyShown = false;
-    if (s.axisY.collapsePolicy == 1 && !forced) {
-        add(13, QRect(QPoint(w, b + 6), QPoint(w + 70, b + 24)),
-            QStringLiteral("%1 %2").arg(menuText("only"), nx),
-            "Use only this parameter for table definition", true);
-        w += 75;
-        onlyShown = true;
+    // The bar's enabled states follow what the change allows now.
+    m_model.updateButtonStates();
+    if (what & (kNoticeGeometry | kNoticeSheet)) {
+        m_geometryDirty = true;
     }
-    if (s.axisX.collapsePolicy == 1 && !forced) {
-        add(14, QRect(QPoint(w, b + 6), QPoint(w + 70, b + 24)),
-            QStringLiteral("%1 %2").arg(menuText("only"), ny),
-            "Use only this parameter for table definition", true);
-        w += 75;
-        onlyShown = true;
-    }
-    if (onlyShown)
-        add(15, QRect(QPoint(w, b + 6), QPoint(w + 70, b + 24)),
-            QStringLiteral("%1 %2 %3").arg(nx, menuText("and"), ny),
-            "Use both parameters for table definition", true);
-    updateButtonStates();
+    schedulePaint();
 }
 
-void TTab::updateButtonStates() {
-    const TabModel &m = m_model;
-    if (m.sheet == nullptr)
+void TTab::schedulePaint() {
+    m_paintPending = true;
+    update();
+}
+
+PaintStyle TTab::paintStyle() const {
+    PaintStyle style;
+    style.background = Color;
+    style.font = font();
+    style.focused = hasFocus();
+    return style;
+}
+
+void TTab::recomputeGraphs() {
+    if ((m_model.viewMode & kView2D) && (m_geometryDirty || !m_graphs.g2.valid)) {
+        m_graphs.g2 = computeGraph2D(m_model, m_model);
+    }
+    // The 3D mesh carries the selection and the labels: it follows every change.
+    if (m_model.viewMode & kView3D) {
+        m_graphs.g3 = computeGraph3D(m_model, m_model);
+    }
+    m_geometryDirty = false;
+}
+
+void TTab::ensureGeometry() {
+    if (!m_paintPending && !m_geometryDirty) {
         return;
-    const int use = m.axisUse();
-    for (TabButton &button : m_buttons) {
-        switch (button.code) {
-        case 0:
-            button.enabled = m.editor.editing ? m.editor.hasSelection() : m.selectionCopyable();
-            break;
-        case 1:
-            button.enabled = true;
-            break;
-        case 2:
-            button.enabled = m.pastePossible(m.clipboardFormat);
-            break;
-        case 3:
-        case 4:
-            button.enabled = m.stepPossible();
-            break;
-        default:
-            button.enabled = m.axisUseAllowed(button.code) || use == button.code;
-            button.down = use == button.code;
-            break;
-        }
+    }
+    const QRect areaBefore = m_model.layout.graphArea();
+    const int modeBefore = m_model.viewMode;
+    m_model.Layout(width(), height());
+    if (m_model.layout.graphArea() != areaBefore || m_model.viewMode != modeBefore) {
+        m_geometryDirty = true;
+    }
+    if (m_geometryDirty) {
+        recomputeGraphs();
     }
 }
 
-int TTab::buttonAt(QPoint pos) const {
-    for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i].rect.contains(pos))
-            return int(i);
-    return -1;
+const GraphGeometry &TTab::graphs() {
+    ensureGeometry();
+    return m_graphs;
 }
-
-// ---- geometry -------------------------------------------------------------------------
-
-bool TTab::tableShown() const {
-    return m_model.sheet != nullptr && (m_model.viewMode & 1) != 0 && m_model.sheet->enabled;
-}
-
-int TTab::visibleColPos(int col) const {
-    const CAxe &X = m_model.sheet->axisX;
-    if (X.collapsed)
-        return col == X.fixedIndex ? 0 : -1;
-    const int pos = col - X.firstVisible;
-    return pos >= 0 && pos < m_model.visibleCols ? pos : -1;
-}
-
-int TTab::visibleRowPos(int row) const {
-    const CAxe &Y = m_model.sheet->axisY;
-    if (Y.collapsed)
-        return row == Y.fixedIndex ? 0 : -1;
-    const int pos = row - Y.firstVisible;
-    return pos >= 0 && pos < m_model.visibleRows ? pos : -1;
-}
-
-int TTab::colFromX(int x) const {
-    const TabLayout &L = m_layout;
-    if (x < L.dataLeft || x > toInt(L.dataLeft + m_model.visibleCols * L.cellW))
-        return -2;
-    const int pos = std::min(int((x - L.dataLeft) / L.cellW), m_model.visibleCols - 1);
-    const CAxe &X = m_model.sheet->axisX;
-    return X.collapsed ? X.fixedIndex : X.firstVisible + pos;
-}
-
-int TTab::rowFromY(int y) const {
-    const TabLayout &L = m_layout;
-    if (y < L.dataTop || y > toInt(L.dataTop + m_model.visibleRows * L.cellH))
-        return -2;
-    const int pos = std::min(int((y - L.dataTop) / L.cellH), m_model.visibleRows - 1);
-    const CAxe &Y = m_model.sheet->axisY;
-    return Y.collapsed ? Y.fixedIndex : Y.firstVisible + pos;
-}
-
-QRect TTab::dataArea() const {
-    const TabLayout &L = m_layout;
-    return QRect(QPoint(L.dataLeft, L.dataTop),
-                 QPoint(toInt(L.dataLeft + m_model.visibleCols * L.cellW),
-                        toInt(L.dataTop + m_model.visibleRows * L.cellH)));
-}
-
-QRect TTab::elementRect(int col, int row) const {
-    if (m_model.sheet == nullptr)
-        return QRect();
-    const TabLayout &L = m_layout;
-    int x1, x2, y1, y2;
-    if (col == -1) {
-        x1 = L.rowHeaderLeft;
-        x2 = L.rowHeaderLeft + L.rowHeaderWidth;
-    } else {
-        const int pos = visibleColPos(col);
-        if (pos < 0 || (row == -1 && m_model.sheet->axisX.collapsed))
-            return QRect();
-        x1 = toInt(L.dataLeft + pos * L.cellW);
-        x2 = toInt(L.dataLeft + (pos + 1) * L.cellW);
-    }
-    if (row == -1) {
-        y1 = L.top;
-        y2 = L.top + L.colHeaderHeight;
-    } else {
-        const int pos = visibleRowPos(row);
-        if (pos < 0 || (col == -1 && m_model.sheet->axisY.collapsed))
-            return QRect();
-        y1 = toInt(L.dataTop + pos * L.cellH);
-        y2 = toInt(L.dataTop + (pos + 1) * L.cellH);
-    }
-    return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
-}
-
-int TTab::bandTest(QPoint pos, int *col, int *row) const {
-    *col = *row = -2;
-    if (m_model.sheet == nullptr)
-        return 0;
-    const TabLayout &L = m_layout;
-    const CAxe &X = m_model.sheet->axisX;
-    const CAxe &Y = m_model.sheet->axisY;
-    const int c = colFromX(pos.x());
-    const int r = rowFromY(pos.y());
-    const int x = pos.x();
-    const int y = pos.y();
-    int kinds = 0;
-    if (c >= 0 && r >= 0) {
-        kinds |= 1;
-        *col = c;
-        *row = r;
-    } else if (c >= 0 && !X.collapsed && y >= L.top && y <= L.top + L.colHeaderHeight) {
-        kinds |= 2;
-        *col = c;
-        *row = -1;
-    } else if (r >= 0 && !Y.collapsed && x >= L.rowHeaderLeft &&
-               x <= L.rowHeaderLeft + L.rowHeaderWidth) {
-        kinds |= 4;
-        *col = -1;
-        *row = r;
-    } else if (c >= 0 && y > L.top + L.colHeaderHeight && y < L.dataTop) {
-        kinds |= 8;
-        *col = c;
-        *row = Y.collapsed ? Y.fixedIndex : Y.firstVisible;
-    } else if (r >= 0 && x > L.rowHeaderLeft + L.rowHeaderWidth && x < L.dataLeft) {
-        kinds |= 16;
-        *col = X.collapsed ? X.fixedIndex : X.firstVisible;
-        *row = r;
-    }
-    return kinds;
-}
-
-int TTab::elementAt(QPoint pos, int *col, int *row) const {
-    const int kinds = bandTest(pos, col, row);
-    if (kinds & (1 | 2 | 4))
-        return kinds;
-    *col = *row = -2;
-    return 0;
-}
-
-int TTab::sheetTabAt(QPoint pos) const {
-    if (m_model.sheetCount < 2 || pos.y() >= kSheetTabBand || pos.x() < 2)
-        return -1;
-    int x = 2;
-    for (int i = 0; i < m_model.sheetCount; ++i) {
-        const CSheet &s = m_model.sheets[i];
-        if (s.hidden)
-            continue;
-        x += s.tabWidth + (i == m_model.currentIndex ? 2 : 0);
-        if (x > pos.x())
-            return i;
-    }
-    return -1;
-}
-
-// ---- paint cycle ----------------------------------------------------------------------
 
 void TTab::PaintCycle() {
-    if (m_painting)
+    if (m_painting) {
         return;
+    }
     m_painting = true;
-    if (m_backBuffer.size() != size())
+    if (m_backBuffer.size() != size()) {
         m_backBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    Layout();
-    renderControl(m_backBuffer);
-    m_model.dirty = 0;
+    }
+    const QRect areaBefore = m_model.layout.graphArea();
+    const int modeBefore = m_model.viewMode;
+    m_model.Layout(width(), height());
+    if (m_model.layout.graphArea() != areaBefore || m_model.viewMode != modeBefore) {
+        m_geometryDirty = true;
+    }
+    recomputeGraphs();
+    paintControl(m_backBuffer, m_model, m_model, m_graphs, paintStyle(), &m_painted);
+    m_paintPending = false;
     m_painting = false;
     update();
 }
 
 void TTab::paint(QPainter *painter, const QRect &r) {
-    if (m_painting)
+    if (m_painting) {
         return;
-    if (m_model.dirty || m_backBuffer.size() != size())
+    }
+    if (m_paintPending || m_backBuffer.size() != size()) {
         PaintCycle();
+    }
     painter->drawImage(r.topLeft(), m_backBuffer, r.translated(-r.topLeft()) & m_backBuffer.rect());
     const CellEditor &e = m_model.editor;
-    if (hasFocus() && e.editing && e.blink < 8 && !m_editOffsets.empty()) {
-        const int caret = std::clamp(e.caret, 0, int(m_editOffsets.size()) - 1);
-        const int x = r.left() + m_editOffsets[caret];
+    if (hasFocus() && e.editing && e.blink < 8 && !m_painted.editOffsets.empty()) {
+        const int caret = std::clamp(e.caret, 0, int(m_painted.editOffsets.size()) - 1);
+        const int x = r.left() + m_painted.editOffsets[size_t(caret)];
         painter->setPen(QPen(Qt::black, 2));
-        painter->drawLine(x, r.top() + m_editTextTop, x,
-                          r.top() + m_editTextTop + m_editTextHeight);
+        painter->drawLine(x, r.top() + m_painted.editTextTop, x,
+                          r.top() + m_painted.editTextTop + m_painted.editTextHeight);
         painter->setPen(QPen(Qt::black, 1));
     }
 }
@@ -438,46 +203,64 @@ void TTab::paintEvent(QPaintEvent *) {
 
 void TTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    m_model.dirty |= kDirtyRepaint | kDirtyGeometry;
+    m_model.Layout(width(), height());
+    m_geometryDirty = true;
     PaintCycle();
 }
 
-void TTab::repaintIfDirty() {
-    if (m_model.dirty & kDirtyRepaint || m_model.dirty & kDirtyGeometry)
-        PaintCycle();
+QImage TTab::graphPicture() {
+    if (!m_model.graphShown()) {
+        return QImage();
+    }
+    const quint32 colour = Color;
+    Color = kWhite;
+    PaintCycle();
+    const TabLayout &L = m_model.layout;
+    // The 3D view's picture leaves its legend out.
+    const int left = (m_model.viewMode & kView2D) ? L.graphLeft : kLegendPanel;
+    const QRect r(QPoint(left, L.graphTop),
+                  QPoint(width() - L.graphRightMargin, height() - L.graphBottomMargin));
+    const QImage picture = m_backBuffer.copy(r.intersected(m_backBuffer.rect()));
+    Color = colour;
+    PaintCycle();
+    return picture;
 }
 
-void TTab::pollDirty() {
-    ++m_pollCount;
+// ---- timer --------------------------------------------------------------------------------
+
+void TTab::tick() {
+    ++m_tickCount;
     autoScroll();
     if (m_model.sheet != nullptr) {
-        syncScrollBars();
-        for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+        m_model.syncScrollBars();
+        for (ScrollBarState *bar : {&m_model.hBar, &m_model.vBar}) {
             const int result = bar->tick();
-            if (result == ScrollBarState::kPositionChanged)
+            if (result == ScrollBarState::kPositionChanged) {
                 scrollToBar(*bar);
-            else if (result == ScrollBarState::kLookChanged)
-                m_model.dirty |= kDirtyRepaint;
+            } else if (result == ScrollBarState::kLookChanged) {
+                schedulePaint();
+            }
         }
         followClipboardAndStates();
     }
     if (currentLanguage() != m_language) {
         // Button captions and hints are translated when the bar is laid out.
         m_language = currentLanguage();
-        m_model.dirty |= kDirtyRepaint | kDirtyGeometry;
+        m_geometryDirty = true;
+        schedulePaint();
     }
-    if (m_model.dirty)
-        PaintCycle();
 }
 
 void TTab::autoScroll() {
     TabModel &m = m_model;
-    if (m.sheet == nullptr || !m_leftHeld)
+    if (m.sheet == nullptr || !m_leftHeld) {
         return;
+    }
     const TSel &sel = m.sheet->sel;
     const bool band = sel.bandKind != 0 && m_bandInTable;
-    if (!band && m.dragMode == 0)
+    if (!band && m.dragMode == kDragNone) {
         return;
+    }
     const CAxe &X = m.sheet->axisX;
     const CAxe &Y = m.sheet->axisY;
     bool horizontal, vertical;
@@ -489,53 +272,59 @@ void TTab::autoScroll() {
         horizontal = sel.col1 >= 0 && !X.collapsed;
         vertical = sel.row1 >= 0 && !Y.collapsed;
     }
-    const QRect area = dataArea();
+    const QRect area = m.dataArea();
     const QPoint mouse = m_mouse;
     auto outside = [](int v, int lo, int hi) { return v < lo ? v - lo : v > hi ? v - hi : 0; };
     // The farther outside the mouse is, the faster the view follows it.
     auto due = [this](int d) {
         const int interval = std::max(1, (100 - std::abs(d)) / 10);
-        return d != 0 && m_pollCount % interval == 0;
+        return d != 0 && m_tickCount % interval == 0;
     };
     int dc = 0, dr = 0;
     const int dx = horizontal ? outside(mouse.x(), area.left(), area.right()) : 0;
     const int dy = vertical ? outside(mouse.y(), area.top(), area.bottom()) : 0;
-    if (due(dx))
+    if (due(dx)) {
         dc = dx < 0 ? -1 : 1;
-    if (due(dy))
+    }
+    if (due(dy)) {
         dr = dy < 0 ? -1 : 1;
-    if (dc == 0 && dr == 0)
+    }
+    if (dc == 0 && dr == 0) {
         return;
+    }
     const int oldX = X.firstVisible;
     const int oldY = Y.firstVisible;
     m.ScrollBy(dc, dr);
     const int movedC = X.firstVisible - oldX;
     const int movedR = Y.firstVisible - oldY;
-    if (movedC == 0 && movedR == 0)
+    if (movedC == 0 && movedR == 0) {
         return;
+    }
     // Keep the band's anchor (the drag's press point) on the same element.
-    const int shiftX = toInt(movedC * m_layout.cellW);
-    const int shiftY = toInt(movedR * m_layout.cellH);
+    const int shiftX = toInt(movedC * m.layout.cellW);
+    const int shiftY = toInt(movedR * m.layout.cellH);
     if (band) {
         m.sheet->sel.anchorX -= shiftX;
         m.sheet->sel.anchorY -= shiftY;
         updateBand(mouse);
     } else {
-        m_dragDown -= QPoint(shiftX, shiftY);
-        m.UpdateDragTarget(int((mouse.x() - m_dragDown.x()) / m_layout.cellW),
-                           int((mouse.y() - m_dragDown.y()) / m_layout.cellH));
+        m.dragDown -= QPoint(shiftX, shiftY);
+        m.UpdateDragTarget(int((mouse.x() - m.dragDown.x()) / m.layout.cellW),
+                           int((mouse.y() - m.dragDown.y()) / m.layout.cellH));
     }
-    m.dirty |= kDirtyRepaint;
+    schedulePaint();
 }
 
-// ---- commands and clipboard ---------------------------------------------------------
+// ---- commands and clipboard -----------------------------------------------------------------
 
 void TTab::copyToClipboard(const QByteArray &plain, const QByteArray &labelled) {
-    if (plain.isEmpty() && labelled.isEmpty())
+    if (plain.isEmpty() && labelled.isEmpty()) {
         return;
+    }
     auto *mime = new QMimeData;
-    if (!plain.isEmpty())
+    if (!plain.isEmpty()) {
         mime->setData(QStringLiteral("text/plain"), plain);
+    }
     if (!labelled.isEmpty()) {
         mime->setData(QString::fromLatin1(kSheetMimeWindows), labelled);
         mime->setData(QString::fromLatin1(kSheetMime), labelled);
@@ -548,11 +337,13 @@ void TTab::refreshClipboardFormats() {
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     int formats = 0;
     if (mime != nullptr) {
-        if (mime->hasFormat(QStringLiteral("text/plain")))
+        if (mime->hasFormat(QStringLiteral("text/plain"))) {
             formats |= kClipText;
+        }
         if (mime->hasFormat(QString::fromLatin1(kSheetMime)) ||
-            mime->hasFormat(QString::fromLatin1(kSheetMimeWindows)))
+            mime->hasFormat(QString::fromLatin1(kSheetMimeWindows))) {
             formats |= kClipSheet;
+        }
     }
     m_model.clipboardFormat = formats;
 }
@@ -560,145 +351,220 @@ void TTab::refreshClipboardFormats() {
 void TTab::followClipboardAndStates() {
     const int formats = m_model.clipboardFormat;
     std::vector<bool> before;
-    for (const TabButton &button : m_buttons)
+    for (const TabButton &button : m_model.buttons) {
         before.push_back(button.enabled);
+    }
     refreshClipboardFormats();
-    updateButtonStates();
+    m_model.updateButtonStates();
     bool changed = formats != m_model.clipboardFormat;
-    for (size_t i = 0; i < m_buttons.size() && i < before.size(); ++i)
-        changed = changed || before[i] != m_buttons[i].enabled;
-    if (changed)
-        m_model.dirty |= kDirtyRepaint;
+    for (size_t i = 0; i < m_model.buttons.size() && i < before.size(); ++i) {
+        changed = changed || before[i] != m_model.buttons[i].enabled;
+    }
+    if (changed) {
+        schedulePaint();
+    }
 }
 
-bool TTab::DoCommand(int code) {
+bool TTab::DoCommand(TabCommand code) {
     switch (code) {
-    case 0:
+    case TabCommand::Copy:
         copyToClipboard(m_model.CopyText(), QByteArray());
         return true;
-    case 1:
+    case TabCommand::CopyTable:
         copyToClipboard(m_model.CopyTablePlainText(), m_model.CopyTableLabelledText());
         return true;
-    case 2: {
+    case TabCommand::Paste: {
         const QMimeData *mime = QApplication::clipboard()->mimeData();
-        if (mime == nullptr)
+        if (mime == nullptr) {
             return true;
+        }
         // Clipboard contents come from anywhere: read a bounded amount of each format.
         const auto bounded = [&](const QString &type) {
-            return mime->data(type).left(TabModel::kClipboardReadLimit - 1);
+            return mime->data(type).left(SheetDocument::kClipboardReadLimit - 1);
         };
         QByteArray labelled = bounded(QString::fromLatin1(kSheetMime));
-        if (labelled.isEmpty())
+        if (labelled.isEmpty()) {
             labelled = bounded(QString::fromLatin1(kSheetMimeWindows));
+        }
         QByteArray plain = bounded(QStringLiteral("text/plain"));
-        if (plain.isEmpty() && mime->hasText())
-            plain = mime->text().toLatin1().left(TabModel::kClipboardReadLimit - 1);
+        if (plain.isEmpty() && mime->hasText()) {
+            plain = mime->text().toLatin1().left(SheetDocument::kClipboardReadLimit - 1);
+        }
         m_model.Paste(plain, labelled);
-        m_model.dirty |= kDirtyRepaint;
+        return true;
+    }
+    case TabCommand::CopyGraph: {
+        const QImage picture = graphPicture();
+        if (!picture.isNull()) {
+            QApplication::clipboard()->setImage(picture);
+        }
         return true;
     }
     default:
-        return m_model.DoCommand(code);
+        return m_model.TabView::DoCommand(code);
     }
 }
 
-int TTab::insertPosition(int which, QPoint pos) const {
-    const CSheet &s = *m_model.sheet;
-    const CAxe &axis = which == 0 ? s.axisY : s.axisX;
-    const double offset = which == 0 ? pos.y() - m_layout.dataTop : pos.x() - m_layout.dataLeft;
-    const double cell = which == 0 ? m_layout.cellH : m_layout.cellW;
-    const int position = axis.firstVisible + int((offset + 0.5 * cell) / cell);
-    return std::clamp(position, 0, axis.count);
+bool TTab::overGraph(QPoint pos) const {
+    return m_model.graphShown() && m_model.layout.graphArea().contains(pos);
 }
 
 void TTab::buildPopupMenu(QPoint pos) {
     TabModel &m = m_model;
     m_menu->clear();
-    if (m.sheet == nullptr)
+    if (m.sheet == nullptr) {
         return;
+    }
     CSheet &s = *m.sheet;
     refreshClipboardFormats();
-    auto addCommand = [this](const QString &text, int code) {
+    auto addCommand = [this](const QString &text, TabCommand code) {
         QAction *a = m_menu->addAction(text);
-        connect(a, &QAction::triggered, this, [this, code] {
-            DoCommand(code);
-            repaintIfDirty();
-        });
+        connect(a, &QAction::triggered, this, [this, code] { DoCommand(code); });
         return a;
     };
     auto addAction = [this](const QString &text, auto action) {
         QAction *a = m_menu->addAction(text);
-        connect(a, &QAction::triggered, this, [this, action] {
-            action();
-            repaintIfDirty();
-        });
+        connect(a, &QAction::triggered, this, [action] { action(); });
         return a;
     };
+    auto addChoice = [&](const QString &text, bool checked, auto action) {
+        QAction *a = addAction(text, action);
+        a->setCheckable(true);
+        a->setChecked(checked);
+    };
     auto separate = [this] {
-        if (!m_menu->isEmpty() && !m_menu->actions().constLast()->isSeparator())
+        if (!m_menu->isEmpty() && !m_menu->actions().constLast()->isSeparator()) {
             m_menu->addSeparator();
+        }
     };
     const QString title = lookupText(kTableMapEditor, s.title);
     if (s.options & kSheetSwitchable) {
         addCommand(QStringLiteral("%1 %2").arg(menuText(s.enabled ? "Disable " : "Enable "), title),
-                   19);
+                   TabCommand::SheetOnOff);
         separate();
     }
-    const int tab = sheetTabAt(pos);
+    const int tab = m.sheetTabAt(pos);
+    const bool inGraph = tab < 0 && overGraph(pos);
     // A switched-off sheet offers nothing that edits, copies or changes the view; the
     // autoscroll choice stays, as it is shared by every map.
     if (s.enabled) {
         const bool copyOffered = (m.editor.editing && m.editor.hasSelection()) ||
                                  (!m.editor.editing && m.selectionCopyable());
-        if (tab < 0 && copyOffered)
-            addCommand(menuText("Copy"), 0);
-        if (copyOffered || tab >= 0)
-            addCommand(menuText("Copy table"), 1);
-        if (m.pastePossible(m.clipboardFormat) && (tab < 0 || (m.clipboardFormat & kClipSheet)))
-            addCommand(menuText((m.clipboardFormat & kClipSheet) ? "Paste table" : "Paste"), 2);
+        if (tab < 0 && copyOffered) {
+            addCommand(menuText("Copy"), TabCommand::Copy);
+        }
+        if (copyOffered || tab >= 0 || inGraph) {
+            addCommand(menuText("Copy table"), TabCommand::CopyTable);
+        }
+        if (inGraph) {
+            addCommand(menuText("Copy graph"), TabCommand::CopyGraph);
+        }
+        if (m.pastePossible(m.clipboardFormat) && (tab < 0 || (m.clipboardFormat & kClipSheet))) {
+            addCommand(menuText((m.clipboardFormat & kClipSheet) ? "Paste table" : "Paste"),
+                       TabCommand::Paste);
+        }
     }
-    if (tab >= 0)
+    if (tab >= 0) {
         return;
+    }
     if (s.enabled) {
         separate();
         if (m.selectionEditable() && s.sel.rectValid) {
-            addCommand(menuText("Interpolate"), 101);
+            addCommand(menuText("Interpolate"), TabCommand::Interpolate);
             separate();
         }
         int col = -2, row = -2;
-        const int kinds = bandTest(pos, &col, &row);
+        const int kinds = m.bandTest(pos, &col, &row);
+        auto insert = [this](int which, int at) {
+            m_model.CommitEditor();
+            m_model.InsertLine(which, at);
+            m_model.ScrollSelectionIntoView();
+        };
         if (m.InsertRowAllowed(kinds, col, row)) {
-            const int at = insertPosition(0, pos);
-            addAction(menuText("Insert row here"), [this, at] { m_model.InsertLine(0, at); });
+            const int at = m.insertPosition(0, pos);
+            addAction(menuText("Insert row here"), [insert, at] { insert(0, at); });
         }
         if (m.InsertColumnAllowed(kinds, col, row)) {
-            const int at = insertPosition(1, pos);
-            addAction(menuText("Insert column here"), [this, at] { m_model.InsertLine(1, at); });
+            const int at = m.insertPosition(1, pos);
+            addAction(menuText("Insert column here"), [insert, at] { insert(1, at); });
         }
         for (int which : {0, 1}) {
             const int n = which == 0 ? m.DeleteRowCount(kinds) : m.DeleteColumnCount(kinds);
-            if (n > 0)
-                addAction(TabModel::deleteLinesCaption(which, n),
-                          [this, which] { m_model.DeleteSelectedLines(which); });
+            if (n > 0) {
+                addAction(SheetDocument::deleteLinesCaption(which, n), [this, which] {
+                    m_model.CommitEditor();
+                    m_model.DeleteSelectedLines(which);
+                });
+            }
         }
     }
     const QRect tableArea =
-        QRect(QPoint(m_layout.rowHeaderLeft, m_layout.top), dataArea().bottomRight())
-            .adjusted(-16, -16, 16, 16);
+        m.tableRect().adjusted(-kMenuMargin, -kMenuMargin, kMenuMargin, kMenuMargin);
     const bool moreThanShown = (!s.axisX.collapsed && s.axisX.count > m.visibleCols) ||
                                (!s.axisY.collapsed && s.axisY.count > m.visibleRows);
-    if (m.autoscroll != nullptr && (m.options & kTabToolbar) && tableArea.contains(pos) &&
-        moreThanShown) {
+    if (m.autoscroll != nullptr && (m.options & kTabToolbar) && (m.viewMode & kViewTable) &&
+        tableArea.contains(pos) && moreThanShown) {
         separate();
         int *flag = m.autoscroll;
-        QAction *on = m_menu->addAction(menuText("Autoscroll actual position"));
-        on->setCheckable(true);
-        on->setChecked(*flag != 0);
-        connect(on, &QAction::triggered, this, [flag] { *flag = 1; });
-        QAction *off = m_menu->addAction(menuText("Disable autoscroll"));
-        off->setCheckable(true);
-        off->setChecked(*flag == 0);
-        connect(off, &QAction::triggered, this, [flag] { *flag = 0; });
+        addChoice(menuText("Autoscroll actual position"), *flag != 0, [flag] { *flag = 1; });
+        addChoice(menuText("Disable autoscroll"), *flag == 0, [flag] { *flag = 0; });
+    }
+    if ((m.viewMode & kView3D) && inGraph) {
+        separate();
+        const struct {
+            const char *text;
+            TabCommand code;
+        } presets[] = {{"Top view", TabCommand::TopView},
+                       {"ISO1 view", TabCommand::Iso1View},
+                       {"ISO2 view", TabCommand::Iso2View}};
+        for (const auto &preset : presets) {
+            QAction *a = addCommand(menuText(preset.text), preset.code);
+            a->setCheckable(true);
+            a->setChecked(m.presetShown(preset.code));
+        }
+        separate();
+        const char *qualities[] = {"Wire model",
+                                   "One color graph",
+                                   "Height colors (grain 0)",
+                                   "Height colors (grain 1)",
+                                   "Height colors (grain 2)",
+                                   "Height colors (grain 3)"};
+        for (int q = 0; q < 6; ++q) {
+            addChoice(menuText(qualities[q]), m.g3.quality == q, [this, q] {
+                m_model.g3.quality = q;
+                m_model.ContentsChanged();
+            });
+        }
+        separate();
+        const char *labels[] = {"No values", "Only active value", "Only interresting values",
+                                "All values"};
+        for (int l = 0; l < 4; ++l) {
+            addChoice(menuText(labels[l]), m.g3.labelMode == l, [this, l] {
+                m_model.g3.labelMode = l;
+                m_model.ContentsChanged();
+            });
+        }
+    }
+    int allowed = 0;
+    for (int bit : {kTabViewTable, kTabView2D, kTabView3D}) {
+        allowed += (m.options & bit) ? 1 : 0;
+    }
+    if (s.enabled && allowed >= 2) {
+        separate();
+        const struct {
+            int option;
+            int view;
+            const char *text;
+        } views[] = {{kTabViewTable, kViewTable, "View as table"},
+                     {kTabView2D, kView2D, "View as graph 2D"},
+                     {kTabView3D, kView3D, "View as graph 3D"}};
+        for (const auto &v : views) {
+            if (m.options & v.option) {
+                const int request = v.view;
+                addChoice(menuText(v.text), m.viewRequest == request,
+                          [this, request] { m_model.SetView(request); });
+            }
+        }
     }
     const bool oneUsable = s.axisX.collapsePolicy == 1 || s.axisY.collapsePolicy == 1;
     const bool forced = s.axisX.collapsePolicy == 2 || s.axisY.collapsePolicy == 2;
@@ -706,74 +572,31 @@ void TTab::buildPopupMenu(QPoint pos) {
         separate();
         const QString nx = lookupText(kTableMapEditor, s.axisX.name);
         const QString ny = lookupText(kTableMapEditor, s.axisY.name);
-        const int use = m.axisUse();
-        auto addUse = [&](const QString &text, int code) {
+        const TabCommand use = m.axisUse();
+        auto addUse = [&](const QString &text, TabCommand code) {
             QAction *a = addCommand(text, code);
             a->setCheckable(true);
             a->setChecked(use == code);
         };
-        if (s.axisY.collapsePolicy == 1)
-            addUse(QStringLiteral("%1 %2").arg(menuText("Use only"), nx), 13);
-        if (s.axisX.collapsePolicy == 1)
-            addUse(QStringLiteral("%1 %2").arg(menuText("Use only"), ny), 14);
-        addUse(QStringLiteral("%1 %2 %3 %4").arg(menuText("Use"), nx, menuText("and"), ny), 15);
+        if (s.axisY.collapsePolicy == 1) {
+            addUse(QStringLiteral("%1 %2").arg(menuText("Use only"), nx), TabCommand::OnlyX);
+        }
+        if (s.axisX.collapsePolicy == 1) {
+            addUse(QStringLiteral("%1 %2").arg(menuText("Use only"), ny), TabCommand::OnlyY);
+        }
+        addUse(QStringLiteral("%1 %2 %3 %4").arg(menuText("Use"), nx, menuText("and"), ny),
+               TabCommand::BothAxes);
     }
-    while (!m_menu->isEmpty() && m_menu->actions().constLast()->isSeparator())
+    while (!m_menu->isEmpty() && m_menu->actions().constLast()->isSeparator()) {
         m_menu->removeAction(m_menu->actions().constLast());
+    }
 }
 
-// ---- keys -----------------------------------------------------------------------------
+// ---- keys -------------------------------------------------------------------------------------
 
 void TTab::syncModifiers(Qt::KeyboardModifiers mods) {
     m_model.shiftDown = (mods & Qt::ShiftModifier) ? 1 : 0;
     m_model.ctrlDown = (mods & Qt::ControlModifier) ? 1 : 0;
-}
-
-int TTab::translateKey(const QKeyEvent *event) const {
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return kKeyTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return kKeyEnter;
-    case Qt::Key_Space:
-        return kKeySpace;
-    case Qt::Key_PageUp:
-        return kKeyPageUp;
-    case Qt::Key_PageDown:
-        return kKeyPageDown;
-    case Qt::Key_End:
-        return kKeyEnd;
-    case Qt::Key_Home:
-        return kKeyHome;
-    case Qt::Key_Left:
-        return kKeyLeft;
-    case Qt::Key_Up:
-        return kKeyUp;
-    case Qt::Key_Right:
-        return kKeyRight;
-    case Qt::Key_Down:
-        return kKeyDown;
-    case Qt::Key_Insert:
-        return kKeyInsert;
-    case Qt::Key_Delete:
-        return kKeyDelete;
-    case Qt::Key_Backspace:
-        return kKeyBackspace;
-    case Qt::Key_Escape:
-        return kKeyEsc;
-    default:
-        break;
-    }
-    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_C)
-        return kKeyCtrlC;
-    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_V)
-        return kKeyCtrlV;
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).unicode() >= 0x20 && text.at(0).unicode() < 0x7F)
-        return text.at(0).unicode();
-    return 0;
 }
 
 bool TTab::event(QEvent *event) {
@@ -789,53 +612,131 @@ bool TTab::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-void TTab::keyPressEvent(QKeyEvent *event) {
+void TTab::modifiersChanged(QKeyEvent *event) {
+    const int before = m_model.shiftDown * 2 + m_model.ctrlDown;
     syncModifiers(event->modifiers());
-    const int code = translateKey(event);
-    if (code == 0 || m_model.sheet == nullptr) {
+    if ((m_model.viewMode & kView2D) && before != m_model.shiftDown * 2 + m_model.ctrlDown) {
+        schedulePaint();
+    }
+}
+
+void TTab::keyReleaseEvent(QKeyEvent *event) {
+    modifiersChanged(event);
+    QWidget::keyReleaseEvent(event);
+}
+
+void TTab::keyPressEvent(QKeyEvent *event) {
+    modifiersChanged(event);
+    if (m_model.sheet == nullptr) {
         QWidget::keyPressEvent(event);
         return;
     }
-    bool handled = false;
-    // The clipboard commands need the widget; the model's KeyDown sees the rest.
-    if (code == kKeyCtrlC || (code == kKeyInsert && m_model.ctrlDown)) {
-        handled = DoCommand(0);
-    } else if (code == kKeyCtrlV || (code == kKeyInsert && m_model.shiftDown)) {
-        handled = DoCommand(2);
-    } else {
-        handled = m_model.KeyDown(code);
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    bool isKey = true;
+    TabKey key = TabKey::Tab;
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        key = TabKey::Tab;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key = TabKey::Enter;
+        break;
+    case Qt::Key_Space:
+        key = TabKey::Space;
+        break;
+    case Qt::Key_PageUp:
+        key = TabKey::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        key = TabKey::PageDown;
+        break;
+    case Qt::Key_End:
+        key = TabKey::End;
+        break;
+    case Qt::Key_Home:
+        key = TabKey::Home;
+        break;
+    case Qt::Key_Left:
+        key = TabKey::Left;
+        break;
+    case Qt::Key_Up:
+        key = TabKey::Up;
+        break;
+    case Qt::Key_Right:
+        key = TabKey::Right;
+        break;
+    case Qt::Key_Down:
+        key = TabKey::Down;
+        break;
+    case Qt::Key_Insert:
+        key = ctrl ? TabKey::Copy : shift ? TabKey::Paste : TabKey::Insert;
+        break;
+    case Qt::Key_Delete:
+        key = TabKey::Delete;
+        break;
+    case Qt::Key_Backspace:
+        key = TabKey::Backspace;
+        break;
+    case Qt::Key_Escape:
+        key = TabKey::Escape;
+        break;
+    case Qt::Key_C:
+    case Qt::Key_V:
+        if (ctrl) {
+            key = event->key() == Qt::Key_C ? TabKey::Copy : TabKey::Paste;
+            break;
+        }
+        isKey = false;
+        break;
+    default:
+        isKey = false;
+        break;
     }
-    if (handled)
+    bool handled = false;
+    if (isKey) {
+        handled = m_model.KeyDown(key);
+    } else {
+        const QString text = event->text();
+        if (!ctrl && text.size() == 1 && text.at(0).unicode() >= 0x20 &&
+            text.at(0).unicode() < 0x7F) {
+            handled = m_model.TypeChar(text.at(0));
+        }
+    }
+    if (handled) {
         event->accept();
-    else
+    } else {
         QWidget::keyPressEvent(event);
-    repaintIfDirty();
+    }
 }
 
-// ---- mouse ----------------------------------------------------------------------------
+// ---- mouse: table -------------------------------------------------------------------------------
 
 bool TTab::pressCorner(QPoint pos, bool toggle) {
-    const TabLayout &L = m_layout;
+    const TabLayout &L = m_model.layout;
     const CSheet &s = *m_model.sheet;
     const int x = pos.x();
     const int y = pos.y();
-    if (x < L.rowHeaderLeft || x >= L.dataLeft || y < L.top || y >= L.dataTop)
+    if (x < L.rowHeaderLeft || x >= L.dataLeft || y < L.top || y >= L.dataTop) {
         return false;
+    }
     if (s.axisX.collapsed || s.axisY.collapsed) {
-        if (s.axisX.collapsed && x <= L.rowHeaderLeft + L.rowHeaderWidth)
+        if (s.axisX.collapsed && x <= L.rowHeaderLeft + L.rowHeaderWidth) {
             m_model.SelectAll(s.axisY.collapsed ? kKindCells : kKindY);
-        else if (s.axisY.collapsed && y <= L.top + L.colHeaderHeight)
+        } else if (s.axisY.collapsed && y <= L.top + L.colHeaderHeight) {
             m_model.SelectAll(s.axisX.collapsed ? kKindCells : kKindX);
-        else
+        } else {
             m_model.SelectAll(kKindCells);
+        }
         return true;
     }
     const int squareLeft = L.rowHeaderLeft + L.rowHeaderWidth + 2;
     const int squareTop = L.top + L.colHeaderHeight + 2;
     if (x > squareLeft && y > squareTop) {
         if (toggle && m_model.allSelected(kKindCells)) {
-            m_model.sheet->sel.clear();
-            m_model.dirty |= kDirtyRepaint;
+            m_model.ClearSelection();
         } else {
             m_model.SelectAll(kKindCells);
         }
@@ -850,62 +751,65 @@ bool TTab::pressCorner(QPoint pos, bool toggle) {
 }
 
 bool TTab::pressScrollBar(QPoint pos) {
-    syncScrollBars();
-    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
-        if (bar->moved(pos) == ScrollBarState::kPositionChanged)
+    m_model.syncScrollBars();
+    for (ScrollBarState *bar : {&m_model.hBar, &m_model.vBar}) {
+        if (bar->moved(pos) == ScrollBarState::kPositionChanged) {
             scrollToBar(*bar);
+        }
         const int result = bar->pressed();
-        if (result == ScrollBarState::kNothing)
+        if (result == ScrollBarState::kNothing) {
             continue;
-        if (result == ScrollBarState::kPressedAndMoved)
+        }
+        if (result == ScrollBarState::kPressedAndMoved) {
             scrollToBar(*bar);
-        m_model.dirty |= kDirtyRepaint;
+        }
+        schedulePaint();
         return true;
     }
     return false;
 }
 
 bool TTab::moveScrollBars(QPoint pos) {
-    syncScrollBars();
+    m_model.syncScrollBars();
     bool dragging = false;
-    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+    for (ScrollBarState *bar : {&m_model.hBar, &m_model.vBar}) {
         const int result = bar->moved(pos);
-        if (result == ScrollBarState::kPositionChanged)
+        if (result == ScrollBarState::kPositionChanged) {
             scrollToBar(*bar);
-        else if (result == ScrollBarState::kLookChanged)
-            m_model.dirty |= kDirtyRepaint;
+        } else if (result == ScrollBarState::kLookChanged) {
+            schedulePaint();
+        }
         dragging = dragging || bar->pressedPart == kScrollThumb;
     }
     return dragging;
 }
 
 void TTab::scrollToBar(const ScrollBarState &bar) {
-    const CSheet &s = *m_model.sheet;
-    const int delta = bar.position - (bar.horizontal ? s.axisX.firstVisible : s.axisY.firstVisible);
-    if (delta != 0)
-        m_model.ScrollBy(bar.horizontal ? delta : 0, bar.horizontal ? 0 : delta);
-    m_model.dirty |= kDirtyRepaint;
+    m_model.DoCommand(bar.horizontal ? TabCommand::ScrollH : TabCommand::ScrollV);
 }
 
 void TTab::updateBand(QPoint pos) {
-    const TSel &sel = m_model.sheet->sel;
-    const QRect area = dataArea().adjusted(1, 1, -1, -1);
+    TabModel &m = m_model;
+    TSel &sel = m.sheet->sel;
+    const QRect area = m.dataArea().adjusted(1, 1, -1, -1);
     const QPoint p(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right())),
                    std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom())));
-    m_model.sheet->sel.bandX = p.x();
-    m_model.sheet->sel.bandY = p.y();
-    const CAxe &X = m_model.sheet->axisX;
-    const CAxe &Y = m_model.sheet->axisY;
-    const TabLayout &L = m_layout;
+    sel.bandX = p.x();
+    sel.bandY = p.y();
+    const CAxe &X = m.sheet->axisX;
+    const CAxe &Y = m.sheet->axisY;
+    const TabLayout &L = m.layout;
     auto colOf = [&](int x) {
-        if (X.collapsed)
+        if (X.collapsed) {
             return X.fixedIndex;
+        }
         return std::clamp(X.firstVisible + int(std::floor((x - L.dataLeft) / L.cellW)), 0,
                           std::max(0, X.count - 1));
     };
     auto rowOf = [&](int y) {
-        if (Y.collapsed)
+        if (Y.collapsed) {
             return Y.fixedIndex;
+        }
         return std::clamp(Y.firstVisible + int(std::floor((y - L.dataTop) / L.cellH)), 0,
                           std::max(0, Y.count - 1));
     };
@@ -913,22 +817,24 @@ void TTab::updateBand(QPoint pos) {
     const int c2 = colOf(std::max(sel.anchorX, p.x()));
     const int r1 = rowOf(std::min(sel.anchorY, p.y()));
     const int r2 = rowOf(std::max(sel.anchorY, p.y()));
-    m_model.UpdateBand(c1, c2, r1, r2);
+    m.UpdateBand(c1, c2, r1, r2);
 }
 
 void TTab::updateSpin(QPoint pos) {
     TabModel &m = m_model;
     const int before = m.spinShown * 1000 + m.spinHot + m.spinCol * 7 + m.spinRow * 131;
+    QRect up, down;
+    m.spinBoxes(&up, &down);
     m.spinHot = 0;
-    if (m.spinShown && m_spinUp.contains(pos)) {
+    if (m.spinShown && up.contains(pos)) {
         m.spinHot = 1;
-    } else if (m.spinShown && m_spinDown.contains(pos)) {
+    } else if (m.spinShown && down.contains(pos)) {
         m.spinHot = 2;
     } else if (m.spinPressedUp || m.spinPressedDown) {
         m.spinPressedUp = m.spinPressedDown = 0;
     } else {
         int col = -2, row = -2;
-        if (elementAt(pos, &col, &row) != 0 && m.sheet->elementEditable(col, row)) {
+        if (m.elementAt(pos, &col, &row) != 0 && m.sheet->elementEditable(col, row)) {
             m.spinShown = 1;
             m.spinCol = col;
             m.spinRow = row;
@@ -937,113 +843,224 @@ void TTab::updateSpin(QPoint pos) {
         }
     }
     const int after = m.spinShown * 1000 + m.spinHot + m.spinCol * 7 + m.spinRow * 131;
-    if (before != after)
-        m.dirty |= kDirtyRepaint;
-}
-
-QRect TTab::framePixels(int c1, int r1, int c2, int r2) const {
-    const TabLayout &L = m_layout;
-    const CAxe &X = m_model.sheet->axisX;
-    const CAxe &Y = m_model.sheet->axisY;
-    auto colX = [&](int c, bool far) {
-        if (c == -1)
-            return far ? L.rowHeaderLeft + L.rowHeaderWidth : L.rowHeaderLeft;
-        const int pos = X.collapsed ? 0 : c - X.firstVisible;
-        return toInt(L.dataLeft + (pos + (far ? 1 : 0)) * L.cellW);
-    };
-    auto rowY = [&](int r, bool far) {
-        if (r == -1)
-            return far ? L.top + L.colHeaderHeight : L.top;
-        const int pos = Y.collapsed ? 0 : r - Y.firstVisible;
-        return toInt(L.dataTop + (pos + (far ? 1 : 0)) * L.cellH);
-    };
-    return QRect(QPoint(colX(c1, false), rowY(r1, false)), QPoint(colX(c2, true), rowY(r2, true)));
-}
-
-QRect TTab::kindArea(int kind) const {
-    const QRect data = dataArea();
-    const TabLayout &L = m_layout;
-    if (kind == kKindX)
-        return QRect(QPoint(data.left(), L.top), QPoint(data.right(), L.top + L.colHeaderHeight));
-    if (kind == kKindY)
-        return QRect(QPoint(L.rowHeaderLeft, data.top()),
-                     QPoint(L.rowHeaderLeft + L.rowHeaderWidth, data.bottom()));
-    return data;
+    if (before != after) {
+        schedulePaint();
+    }
 }
 
 void TTab::updateHandles(QPoint pos) {
     TabModel &m = m_model;
     const TSel &sel = m.sheet->sel;
-    const int before = m_cornerHot * 100 + m_edgeHot * 2 + (m_interpHover ? 1 : 0);
-    m_cornerHot = 0;
-    m_edgeHot = 0;
-    m_interpHover = false;
+    const int before = m.cornerHot * 100 + m.edgeHot * 2 + (m.interpHover ? 1 : 0);
+    m.cornerHot = 0;
+    m.edgeHot = 0;
+    m.interpHover = false;
     const bool editable = sel.kind != kKindNone && (sel.kind == kKindX   ? m.sheet->axisX.editable
                                                     : sel.kind == kKindY ? m.sheet->axisY.editable
                                                                          : m.sheet->data.editable);
-    const bool inArea = kindArea(sel.kind).adjusted(-2, -2, 2, 2).contains(pos);
+    const bool inArea = m.kindArea(sel.kind).adjusted(-2, -2, 2, 2).contains(pos);
     if (sel.bandKind == 0 && sel.count > 0 && editable && inArea && sel.col1 >= -1) {
-        const QRect f = framePixels(sel.col1, sel.row1, sel.col2, sel.row2);
+        const QRect f = m.framePixels(sel.col1, sel.row1, sel.col2, sel.row2);
         const int right = f.right();
         const int bottom = f.bottom();
         if (std::abs(pos.x() - right) <= 5 && std::abs(pos.y() - bottom) <= 5) {
-            m_cornerHot = 1;
+            m.cornerHot = 1;
         } else {
             const bool inX = pos.x() >= f.left() - 2 && pos.x() <= right + 2;
             const bool inY = pos.y() >= f.top() - 2 && pos.y() <= bottom + 2;
-            if (inX && std::abs(pos.y() - f.top()) <= 2)
-                m_edgeHot = 1;
-            if (inY && std::abs(pos.x() - f.left()) <= 2)
-                m_edgeHot = 2;
-            if (inY && std::abs(pos.x() - right) <= 2)
-                m_edgeHot = 4;
-            if (inX && std::abs(pos.y() - bottom) <= 2)
-                m_edgeHot = 8;
+            if (inX && std::abs(pos.y() - f.top()) <= 2) {
+                m.edgeHot = 1;
+            }
+            if (inY && std::abs(pos.x() - f.left()) <= 2) {
+                m.edgeHot = 2;
+            }
+            if (inY && std::abs(pos.x() - right) <= 2) {
+                m.edgeHot = 4;
+            }
+            if (inX && std::abs(pos.y() - bottom) <= 2) {
+                m.edgeHot = 8;
+            }
         }
     }
-    if (sel.rectValid && editable && kindArea(sel.kind).contains(pos)) {
-        const QRect r = framePixels(
+    if (sel.rectValid && editable && m.kindArea(sel.kind).contains(pos)) {
+        const QRect r = m.framePixels(
             sel.kind == kKindY ? -1 : sel.rectCol1, sel.kind == kKindX ? -1 : sel.rectRow1,
             sel.kind == kKindY ? -1 : sel.rectCol2, sel.kind == kKindX ? -1 : sel.rectRow2);
-        const int reach = toInt(0.5 * m_layout.cellH);
+        const int reach = toInt(0.5 * m.layout.cellH);
         if (r.contains(pos)) {
             for (const QPoint &corner :
                  {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
                 if ((pos - corner).manhattanLength() <= reach) {
-                    m_interpHover = true;
-                    m_cornerHot = 0;
-                    m_edgeHot = 0;
+                    m.interpHover = true;
+                    m.cornerHot = 0;
+                    m.edgeHot = 0;
                     break;
                 }
             }
         }
     }
-    if (m_interpHover)
+    if (m.interpHover) {
         m.ComputePreview();
-    const int after = m_cornerHot * 100 + m_edgeHot * 2 + (m_interpHover ? 1 : 0);
-    if (before != after)
-        m.dirty |= kDirtyRepaint;
+    }
+    const int after = m.cornerHot * 100 + m.edgeHot * 2 + (m.interpHover ? 1 : 0);
+    if (before != after) {
+        schedulePaint();
+    }
+}
+
+void TTab::hoverTable(QPoint pos) {
+    TabModel &m = m_model;
+    int col = -2, row = -2;
+    m.elementAt(pos, &col, &row);
+    m.editor.overEditor = m.editor.editing && col == m.editor.editCol && row == m.editor.editRow;
+    updateHandles(pos);
+    if (m.spinHot == 0 && (m.cornerHot || m.edgeHot || m.interpHover)) {
+        if (m.spinShown) {
+            schedulePaint();
+        }
+        m.spinShown = 0;
+    } else {
+        updateSpin(pos);
+    }
+}
+
+void TTab::clearHover() {
+    TabModel &m = m_model;
+    if (m.spinShown || m.cornerHot || m.edgeHot || m.interpHover ||
+        m.g2.hovered != Graph2DState::kNothing) {
+        schedulePaint();
+    }
+    m.spinShown = 0;
+    m.spinHot = 0;
+    m.spinPressedUp = m.spinPressedDown = 0;
+    m.editor.overEditor = 0;
+    m.cornerHot = 0;
+    m.edgeHot = 0;
+    m.interpHover = false;
+    m.g2.hovered = Graph2DState::kNothing;
+    m.g2.status.clear();
 }
 
 bool TTab::pressButton(QPoint pos) {
-    const int hit = buttonAt(pos);
-    if (hit < 0)
+    const int hit = m_model.buttonAt(pos);
+    if (hit < 0) {
         return false;
+    }
     refreshClipboardFormats();
-    updateButtonStates();
-    const TabButton &button = m_buttons[size_t(hit)];
+    m_model.updateButtonStates();
+    const TabButton &button = m_model.buttons[size_t(hit)];
     if (button.enabled) {
         if (button.toggle) {
             DoCommand(button.code);
         } else {
-            m_pressedButton = hit;
-            m_model.dirty |= kDirtyRepaint;
+            m_model.pressedButton = hit;
+            schedulePaint();
         }
     }
     return true;
 }
 
+bool TTab::pressTable(QPoint pos) {
+    TabModel &m = m_model;
+    int col = -2, row = -2;
+    const int kinds = m.bandTest(pos, &col, &row);
+    if (m.spinShown && m.spinHot != 0) {
+        m.CommitEditor();
+        m.SpinPress(m.spinHot == 1);
+        return true;
+    }
+    if (m.editor.editing && col == m.editor.editCol && row == m.editor.editRow &&
+        !m_painted.editOffsets.empty()) {
+        m.editor.moveCaret(CellEditor::boundaryAt(m_painted.editOffsets, pos.x()), false);
+        schedulePaint();
+        return true;
+    }
+    m.CommitEditor();
+    if (m.interpHover && !overGraph(pos)) {
+        m.ContentsChanged(kNoticeRepaint);
+        m.Interpolate();
+        m.interpHover = false;
+        return true;
+    }
+    if ((m.cornerHot || m.edgeHot) && m.StartDrag(m.cornerHot ? kDragExtend : kDragCopy)) {
+        m.dragDown = pos;
+        return true;
+    }
+    if (pressCorner(pos, true) || pressScrollBar(pos)) {
+        return true;
+    }
+    if (m.tableRect().contains(pos) && kinds != 0) {
+        int ec = -2, er = -2;
+        m.elementAt(pos, &ec, &er);
+        m.StartBand(kinds, pos.x(), pos.y(), ec >= -1 ? ec : col, er >= -1 ? er : row, true);
+        m_bandInTable = true;
+        updateBand(pos);
+        return true;
+    }
+    return false;
+}
+
+// ---- mouse: graphs ---------------------------------------------------------------------------
+
+bool TTab::pressGraph(QPoint pos) {
+    if (!overGraph(pos)) {
+        return false;
+    }
+    if (m_model.viewMode & kView2D) {
+        return Graph2DInput(m_model, m_model, m_graphs.g2).pressed(pos);
+    }
+    return Graph3DInput(m_model, m_model).pressed(pos);
+}
+
+void TTab::moveGraph(QPoint pos) {
+    TabModel &m = m_model;
+    if (m.viewMode & kView2D) {
+        const bool band = m.g2.band;
+        // The graph follows the mouse only while the control has the focus, as the table
+        // does; a band started in it runs on.
+        if (hasFocus() || band) {
+            Graph2DInput(m, m, m_graphs.g2).moved(pos);
+        }
+    }
+    if (m.viewMode & kView3D) {
+        Graph3DInput(m, m).moved(pos);
+    }
+}
+
+void TTab::updateHint(int button) {
+    TabModel &m = m_model;
+    QString hint;
+    if (button >= 0) {
+        hint = m.buttons[size_t(button)].hint;
+    }
+    if (m.interpHover) {
+        hint = menuText("Interpolation");
+    }
+    const QString graph = (m.viewMode & kView3D) ? m.g3.hint : m.g2.status;
+    if (!graph.isEmpty() && button < 0) {
+        hint = graph;
+    }
+    // A hint "short|long": the short part as the tool tip, the long one in the status bar.
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    const QString shortHint = bar >= 0 ? hint.left(bar) : hint;
+    const QString longHint = bar >= 0 ? hint.mid(bar + 1) : hint;
+    if (toolTip() != shortHint) {
+        setToolTip(shortHint);
+        if (m.g2.dragging) {
+            QToolTip::showText(QCursor::pos(), shortHint, this);
+        }
+    }
+    if (statusTip() != longHint) {
+        setStatusTip(longHint);
+        QStatusTipEvent tip(longHint);
+        QApplication::sendEvent(this, &tip);
+    }
+}
+
+// ---- mouse events ----------------------------------------------------------------------------
+
 void TTab::mousePressEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
     syncModifiers(event->modifiers());
@@ -1054,159 +1071,143 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     }
     event->accept();
     m_leftHeld = true;
-    const int tab = sheetTabAt(pos);
+    const int tab = m.sheetTabAt(pos);
     if (tab >= 0) {
-        if (tab != m.currentIndex)
+        if (tab != m.currentIndex) {
             m.SelectSheet(tab);
-        repaintIfDirty();
+        }
         return;
     }
     if (m.sheetCount == 1 && (m.options & kTabSingleTitle) && (m.options & kTabToolbar) &&
         (m.sheet->options & kSheetSwitchable) && pos.x() > 9 && pos.x() <= 25 && pos.y() > 4 &&
         pos.y() <= 20) {
-        DoCommand(19);
-        repaintIfDirty();
+        DoCommand(TabCommand::SheetOnOff);
         return;
     }
-    if (!m.sheet->enabled)
-        return;
-    if (pressButton(pos)) {
-        repaintIfDirty();
+    if (!m.sheet->enabled || pressButton(pos)) {
         return;
     }
-    if (!tableShown())
+    if (m.viewToggleRect().contains(pos) && (m.viewMode == kViewTable || m.viewMode == kView2D)) {
+        m.SetView(m.viewRequest == kViewTable ? kView2D : kViewTable);
         return;
-    bool handled = true;
-    int col = -2, row = -2;
-    const int kinds = bandTest(pos, &col, &row);
-    if (m.spinShown && m.spinHot != 0) {
-        if (m.editor.editing)
-            m.CommitEditor();
-        m.SpinPress(m.spinHot == 1);
-    } else if (m.editor.editing && col == m.editor.editCol && row == m.editor.editRow &&
-               !m_editOffsets.empty()) {
-        m.editor.moveCaret(CellEditor::boundaryAt(m_editOffsets, pos.x()), false);
-        m.dirty |= kDirtyRepaint;
-    } else {
-        if (m.editor.editing)
-            m.CommitEditor();
-        if (m_interpHover) {
-            m.Interpolate();
-            m_interpHover = false;
-        } else if ((m_cornerHot || m_edgeHot) && m.StartDrag(m_cornerHot ? 1 : 2)) {
-            m_dragDown = pos;
-        } else if (!pressCorner(pos, true) && !pressScrollBar(pos)) {
-            const QRect table(QPoint(m_layout.rowHeaderLeft, m_layout.top),
-                              dataArea().bottomRight());
-            if (table.contains(pos) && kinds != 0) {
-                int ec = -2, er = -2;
-                elementAt(pos, &ec, &er);
-                m.StartBand(kinds, pos.x(), pos.y(), ec >= -1 ? ec : col, er >= -1 ? er : row,
-                            true);
-                m_bandInTable = true;
-                updateBand(pos);
-            } else {
-                handled = false;
-            }
-        }
     }
-    if (!handled && !m.sheet->sel.isEmpty()) {
-        m.sheet->sel.clear();
-        m.dirty |= kDirtyRepaint;
+    const bool handled = (m.tableShown() && pressTable(pos)) || pressGraph(pos);
+    if (!handled) {
+        m.ClearSelection();
     }
-    repaintIfDirty();
-}
-
-void TTab::hoverTable(QPoint pos) {
-    TabModel &m = m_model;
-    int col = -2, row = -2;
-    elementAt(pos, &col, &row);
-    m.editor.overEditor = m.editor.editing && col == m.editor.editCol && row == m.editor.editRow;
-    updateHandles(pos);
-    if (m.spinHot == 0 && (m_cornerHot || m_edgeHot || m_interpHover)) {
-        if (m.spinShown)
-            m.dirty |= kDirtyRepaint;
-        m.spinShown = 0;
-    } else {
-        updateSpin(pos);
-    }
-}
-
-void TTab::clearTableHover() {
-    TabModel &m = m_model;
-    if (m.spinShown || m_cornerHot || m_edgeHot || m_interpHover)
-        m.dirty |= kDirtyRepaint;
-    m.spinShown = 0;
-    m.spinHot = 0;
-    m.spinPressedUp = m.spinPressedDown = 0;
-    m.editor.overEditor = 0;
-    m_cornerHot = 0;
-    m_edgeHot = 0;
-    m_interpHover = false;
 }
 
 void TTab::mouseMoveEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
-    if (pos == m_mouse)
+    if (pos == m_mouse) {
         return;
+    }
     m_mouse = pos;
+    syncModifiers(event->modifiers());
     TabModel &m = m_model;
-    const int hit = buttonAt(pos);
-    setToolTip(hit >= 0 ? m_buttons[size_t(hit)].hint : QString());
-    if (!tableShown())
+    const int hit = m.buttonAt(pos);
+    for (size_t i = 0; i < m.buttons.size(); ++i) {
+        const bool hot = int(i) == hit;
+        if (m.buttons[i].hot != hot) {
+            m.buttons[i].hot = hot;
+            schedulePaint();
+        }
+    }
+    if (m.sheet == nullptr || !m.sheet->enabled) {
+        updateHint(hit);
         return;
-    const bool thumbDragged = moveScrollBars(pos);
-    // The table follows the mouse only while the control has the focus: a map the user is
-    // not working in shows no spin pair, handles or previews as the mouse passes over it.
-    if (thumbDragged) {
-        // The bar has taken the mouse.
-    } else if (!hasFocus()) {
-        clearTableHover();
-    } else if (m.editor.editing && (event->buttons() & Qt::LeftButton) && !m_editOffsets.empty()) {
-        m.editor.moveCaret(CellEditor::boundaryAt(m_editOffsets, pos.x()), true);
-        m.dirty |= kDirtyRepaint;
-    } else if (m.dragMode != 0) {
-        // The target moves by whole cells once the mouse has gone a whole cell.
-        const int dc = int((pos.x() - m_dragDown.x()) / m_layout.cellW);
-        const int dr = int((pos.y() - m_dragDown.y()) / m_layout.cellH);
-        m.UpdateDragTarget(dc, dr);
-        m.dirty |= kDirtyRepaint;
-    } else if (m.sheet->sel.bandKind != 0 && m_bandInTable) {
-        updateBand(pos);
-        m.spinShown = 0;
-    } else {
-        hoverTable(pos);
+    }
+    if (m.g2.dragging) {
+        bool warp = false;
+        QPoint pointer;
+        Graph2DInput(m, m, m_graphs.g2).dragged(pos, &warp, &pointer);
+        if (warp) {
+            // Keep the pointer on the dragged point when the graph's scale moved under it.
+            m_mouse = pointer;
+            QCursor::setPos(mapToGlobal(pointer));
+        }
+        updateHint(-1);
+        return;
+    }
+    if (m.g3.rotating) {
+        Graph3DInput(m, m).moved(pos);
+        updateHint(-1);
+        return;
+    }
+    if (m.tableShown()) {
+        const bool thumbDragged = moveScrollBars(pos);
+        // The table follows the mouse only while the control has the focus: a map the user
+        // is not working in shows no spin pair, handles or previews as the mouse passes.
+        if (thumbDragged) {
+            // The bar has taken the mouse.
+        } else if (!hasFocus()) {
+            clearHover();
+        } else if (m.editor.editing && (event->buttons() & Qt::LeftButton) &&
+                   !m_painted.editOffsets.empty()) {
+            m.editor.moveCaret(CellEditor::boundaryAt(m_painted.editOffsets, pos.x()), true);
+            schedulePaint();
+        } else if (m.dragMode != kDragNone) {
+            // The target moves by whole cells once the mouse has gone a whole cell.
+            const int dc = int((pos.x() - m.dragDown.x()) / m.layout.cellW);
+            const int dr = int((pos.y() - m.dragDown.y()) / m.layout.cellH);
+            m.UpdateDragTarget(dc, dr);
+        } else if (m.sheet->sel.bandKind != 0 && m_bandInTable) {
+            updateBand(pos);
+            m.spinShown = 0;
+        } else if (!overGraph(pos)) {
+            hoverTable(pos);
+        }
+    }
+    if (m.graphShown() && !(m.sheet->sel.bandKind != 0 && m_bandInTable)) {
+        moveGraph(pos);
     }
     Qt::CursorShape shape = Qt::ArrowCursor;
-    if (m_cornerHot)
+    if (m.cornerHot) {
         shape = Qt::CrossCursor;
-    if (m_edgeHot)
+    }
+    if (m.edgeHot) {
         shape = Qt::SizeAllCursor;
-    if (m.editor.overEditor)
+    }
+    if (m.editor.overEditor) {
         shape = Qt::IBeamCursor;
+    }
+    if ((m.viewMode & kView2D) && m.g2.hovered != Graph2DState::kNothing) {
+        shape = Qt::PointingHandCursor;
+    }
     setCursor(shape);
-    if (m_interpHover && hit < 0)
-        setToolTip(menuText("Interpolation"));
-    repaintIfDirty();
+    updateHint(hit);
 }
 
 void TTab::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
-    for (ScrollBarState *bar : {&m_hBar, &m_vBar}) {
+    TabModel &m = m_model;
+    for (ScrollBarState *bar : {&m.hBar, &m.vBar}) {
         if (bar->hotPart != 0 && bar->pressedPart == 0) {
             bar->hotPart = 0;
-            m_model.dirty |= kDirtyRepaint;
+            schedulePaint();
         }
     }
-    if (m_model.spinShown && !(m_model.spinPressedUp || m_model.spinPressedDown)) {
-        m_model.spinShown = 0;
-        m_model.spinHot = 0;
-        m_model.dirty |= kDirtyRepaint;
+    for (TabButton &button : m.buttons) {
+        if (button.hot) {
+            button.hot = false;
+            schedulePaint();
+        }
     }
-    repaintIfDirty();
+    if (m.spinShown && !(m.spinPressedUp || m.spinPressedDown)) {
+        m.spinShown = 0;
+        m.spinHot = 0;
+        schedulePaint();
+    }
+    if (!m.g2.dragging && m.g2.hovered != Graph2DState::kNothing) {
+        m.g2.hovered = Graph2DState::kNothing;
+        m.g2.status.clear();
+        schedulePaint();
+    }
 }
 
 void TTab::mouseReleaseEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
     syncModifiers(event->modifiers());
@@ -1216,21 +1217,25 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     m_leftHeld = false;
-    const bool barHeld = m_hBar.pressedPart != 0 || m_vBar.pressedPart != 0;
-    if (m_pressedButton >= 0 && size_t(m_pressedButton) < m_buttons.size()) {
-        const int code = m_buttons[size_t(m_pressedButton)].code;
-        const bool over = m_buttons[size_t(m_pressedButton)].rect.contains(pos);
-        m_pressedButton = -1;
-        m.dirty |= kDirtyRepaint;
-        if (over)
+    const bool barHeld = m.hBar.pressedPart != 0 || m.vBar.pressedPart != 0;
+    if (m.pressedButton >= 0 && size_t(m.pressedButton) < m.buttons.size()) {
+        const TabCommand code = m.buttons[size_t(m.pressedButton)].code;
+        const bool over = m.buttons[size_t(m.pressedButton)].rect.contains(pos);
+        m.pressedButton = -1;
+        schedulePaint();
+        if (over) {
             DoCommand(code);
+        }
+    } else if (m.g2.dragging || m.g2.band) {
+        Graph2DInput(m, m, m_graphs.g2).released(pos);
+    } else if (m.g3.rotating) {
+        Graph3DInput(m, m).released(pos);
     } else if (barHeld) {
-        m_hBar.released();
-        m_vBar.released();
-        m.dirty |= kDirtyRepaint;
-    } else if (m.dragMode != 0) {
+        m.hBar.released();
+        m.vBar.released();
+        schedulePaint();
+    } else if (m.dragMode != kDragNone) {
         m.ApplyDrag();
-        m.dirty |= kDirtyRepaint;
     } else if (m.spinPressedUp || m.spinPressedDown) {
         updateSpin(pos);
         m.SpinRelease(m.spinHot);
@@ -1238,10 +1243,11 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         m.CommitBand();
         m_bandInTable = false;
     }
-    repaintIfDirty();
+    updateHint(m.buttonAt(pos));
 }
 
 void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
+    ensureGeometry();
     const QPoint pos = event->position().toPoint();
     m_mouse = pos;
     syncModifiers(event->modifiers());
@@ -1251,111 +1257,141 @@ void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
         return;
     }
     event->accept();
-    // The second press of a double click on a button or a scroll bar part is a press of its
-    // own: a quick double "+" steps twice.
+    // The second press of a double click on a button, a scroll bar part or the graph is a
+    // press of its own: a quick double "+" steps twice.
+    m_leftHeld = true;
     if (pressButton(pos)) {
-        repaintIfDirty();
         return;
     }
-    if (!tableShown())
+    if (overGraph(pos)) {
+        pressGraph(pos);
         return;
+    }
+    if (!m.tableShown()) {
+        return;
+    }
     if (m.spinShown && m.spinHot != 0) {
         m.SpinPress(m.spinHot == 1);
-        repaintIfDirty();
         return;
     }
     int col = -2, row = -2;
-    if (elementAt(pos, &col, &row) != 0 && m.sheet->elementEditable(col, row)) {
-        if (m.sheet->sel.bandKind != 0)
+    if (m.elementAt(pos, &col, &row) != 0 && m.sheet->elementEditable(col, row)) {
+        if (m.sheet->sel.bandKind != 0) {
             m.CommitBand();
-        if (!(m.editor.editing && m.editor.editCol == col && m.editor.editRow == row))
+        }
+        if (!(m.editor.editing && m.editor.editCol == col && m.editor.editRow == row)) {
             m.OpenEditor(col, row, true);
+        }
         m.editor.selectAll();
-        m.dirty |= kDirtyRepaint;
         PaintCycle(); // lays the text out so the caret lands under the mouse
-        if (!m_editOffsets.empty()) {
-            m.editor.caret = CellEditor::boundaryAt(m_editOffsets, pos.x());
-            m.dirty |= kDirtyRepaint;
+        if (!m_painted.editOffsets.empty()) {
+            m.editor.caret = CellEditor::boundaryAt(m_painted.editOffsets, pos.x());
+            schedulePaint();
         }
     } else {
         pressScrollBar(pos);
     }
-    repaintIfDirty();
 }
 
 void TTab::wheelEvent(QWheelEvent *event) {
+    ensureGeometry();
     TabModel &m = m_model;
     // A map that does not have the focus leaves the wheel to the page around it.
-    if (!hasFocus() || !tableShown()) {
+    if (!hasFocus() || m.sheet == nullptr || !m.sheet->enabled) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const bool inGraph = overGraph(pos);
+    if (!m.tableShown() && !inGraph) {
         event->ignore();
         return;
     }
     event->accept();
-    if (event->buttons() & (Qt::LeftButton | Qt::RightButton))
+    if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) {
         return;
+    }
     const int delta = event->angleDelta().y();
-    if (delta == 0)
+    if (delta == 0) {
         return;
+    }
+    syncModifiers(event->modifiers());
     const int dir = delta > 0 ? 1 : -1;
+    if (inGraph) {
+        if (m.viewMode & kView3D) {
+            Graph3DInput(m, m).wheel(pos, dir);
+        } else {
+            Graph2DInput(m, m, m_graphs.g2).wheel(pos, dir);
+        }
+        updateHint(-1);
+        return;
+    }
     if (m.spinShown) {
         m.StepSpinElement(dir);
-    } else if (!m_layout.vBar.isEmpty()) {
+    } else if (!m.layout.vBar.isEmpty()) {
         m.ScrollBy(0, -dir);
-        m.dirty |= kDirtyRepaint;
-    } else if (!m_layout.hBar.isEmpty()) {
+    } else if (!m.layout.hBar.isEmpty()) {
         m.ScrollBy(-dir, 0);
-        m.dirty |= kDirtyRepaint;
     }
-    repaintIfDirty();
 }
 
 void TTab::contextMenuEvent(QContextMenuEvent *event) {
+    ensureGeometry();
     TabModel &m = m_model;
-    if (m.sheet == nullptr)
+    if (m.sheet == nullptr) {
         return;
+    }
     const QPoint pos = event->pos();
     setFocus(Qt::MouseFocusReason);
-    const int tab = sheetTabAt(pos);
-    if (tab >= 0 && tab != m.currentIndex)
+    const int tab = m.sheetTabAt(pos);
+    if (tab >= 0 && tab != m.currentIndex) {
         m.SelectSheet(tab);
-    if (tab < 0 && tableShown()) {
-        if (m.sheet->sel.bandKind != 0)
-            m.CommitBand();
-        int col = -2, row = -2;
-        const int kinds = bandTest(pos, &col, &row);
-        // The header corner selects (never clears): the menu then offers what the whole
-        // selection can do.
-        if (kinds == 0 && pos.x() >= m_layout.rowHeaderLeft && pos.x() < m_layout.dataLeft &&
-            pos.y() >= m_layout.top && pos.y() < m_layout.dataTop)
-            pressCorner(pos, false);
-        else
-            m.ContextSelect(kinds, col, row);
     }
-    repaintIfDirty();
+    if (tab < 0 && m.sheet->enabled) {
+        if (overGraph(pos)) {
+            if (m.viewMode & kView2D) {
+                Graph2DInput(m, m, m_graphs.g2).rightPressed(pos);
+            }
+        } else if (m.tableShown()) {
+            if (m.sheet->sel.bandKind != 0) {
+                m.CommitBand();
+            }
+            int col = -2, row = -2;
+            const int kinds = m.bandTest(pos, &col, &row);
+            const TabLayout &L = m.layout;
+            // The header corner selects (never clears): the menu then offers what the whole
+            // selection can do.
+            if (kinds == 0 && pos.x() >= L.rowHeaderLeft && pos.x() < L.dataLeft &&
+                pos.y() >= L.top && pos.y() < L.dataTop) {
+                pressCorner(pos, false);
+            } else {
+                m.ContextSelect(kinds, col, row);
+            }
+        }
+    }
     buildPopupMenu(pos);
-    if (!m_menu->isEmpty())
+    if (!m_menu->isEmpty()) {
         m_menu->popup(event->globalPos());
+    }
 }
 
 void TTab::focusInEvent(QFocusEvent *event) {
     QWidget::focusInEvent(event);
-    m_model.dirty |= kDirtyRepaint;
-    repaintIfDirty();
+    schedulePaint();
 }
 
 void TTab::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
     m_leftHeld = false;
-    if (m_model.editor.editing)
-        m_model.CommitEditor();
+    m_model.CommitEditor();
     // A popup menu of the control takes the focus only for a moment; any other loss ends
     // what the mouse was doing over the table.
-    if (event->reason() != Qt::PopupFocusReason)
-        clearTableHover();
+    if (event->reason() != Qt::PopupFocusReason) {
+        clearHover();
+    }
     // Tabbing back in only makes sense where the keys have something to act on.
-    const bool keysUseful =
-        m_model.sheet != nullptr && !m_model.sheet->sel.isEmpty() && m_model.viewRequest == 1;
+    const bool keysUseful = m_model.sheet != nullptr && !m_model.sheet->sel.isEmpty() &&
+                            m_model.viewRequest == kViewTable;
     setFocusPolicy(keysUseful ? Qt::StrongFocus : Qt::ClickFocus);
-    m_model.dirty |= kDirtyRepaint;
-    repaintIfDirty();
+    schedulePaint();
 }

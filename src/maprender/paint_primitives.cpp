@@ -55,31 +55,63 @@ void ditherFill(QImage &image, const QRect &r, quint32 tcolor) {
     }
 }
 
-void drawCornerMarks(QPainter &p, const QRect &r, int corners, quint32 tcolor) {
-    if (corners == 0)
+void drawDoubleBox(QPainter &p, const QRect &r, bool pressed, quint32 face) {
+    if (r.width() <= 0 || r.height() <= 0) {
         return;
-    const int s = qMax(3, qMin(r.width(), r.height()) / 3);
+    }
+    constexpr quint32 kButtonDark = 0x808080;
+    p.fillRect(r, toColor(face));
+    const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
+    p.setPen(toColor(pressed ? kButtonDark : kLightEdge));
+    p.drawLine(x1, y1, x2, y1);
+    p.drawLine(x1, y1, x1, y2);
+    p.setPen(toColor(pressed ? kLightEdge : kButtonDark));
+    p.drawLine(x1, y2, x2, y2);
+    p.drawLine(x2, y1, x2, y2);
+    p.setPen(toColor(kButtonDark));
+    if (pressed) {
+        p.drawLine(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
+        p.drawLine(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
+    } else {
+        p.drawLine(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
+        p.drawLine(x2 - 1, y1 + 1, x2 - 1, y2 - 1);
+    }
+}
+
+void drawCornerMarks(QPainter &p, const QRect &r, int corners, quint32 tcolor) {
+    if (corners == 0) {
+        return;
+    }
+    const int e = std::min(r.width(), r.height()) / 2;
     const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
     p.save();
-    p.setPen(Qt::NoPen);
+    p.setPen(toColor(tcolor));
     p.setBrush(toColor(tcolor));
-    if (corners & 1)
-        p.drawPolygon(QPolygon({QPoint(x1, y1), QPoint(x1 + s, y1), QPoint(x1, y1 + s)}));
-    if (corners & 2)
-        p.drawPolygon(QPolygon({QPoint(x2, y1), QPoint(x2 - s, y1), QPoint(x2, y1 + s)}));
-    if (corners & 4)
-        p.drawPolygon(QPolygon({QPoint(x1, y2), QPoint(x1 + s, y2), QPoint(x1, y2 - s)}));
-    if (corners & 8)
-        p.drawPolygon(QPolygon({QPoint(x2, y2), QPoint(x2 - s, y2), QPoint(x2, y2 - s)}));
+    if (corners & 1) {
+        p.drawPolygon(QPolygon({QPoint(x1, y1), QPoint(x1, y1 + e), QPoint(x1 + e, y1)}));
+    }
+    if (corners & 2) {
+        p.drawPolygon(QPolygon({QPoint(x2, y1), QPoint(x2, y1 + e), QPoint(x2 - e, y1)}));
+    }
+    if (corners & 4) {
+        p.drawPolygon(QPolygon({QPoint(x1, y2), QPoint(x1, y2 - e), QPoint(x1 + e, y2)}));
+    }
+    if (corners & 8) {
+        p.drawPolygon(QPolygon({QPoint(x2, y2), QPoint(x2, y2 - e), QPoint(x2 - e, y2)}));
+    }
     p.restore();
 }
 
 void drawLiveEllipse(QPainter &p, const QRect &r, quint32 tcolor) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(toColor(tcolor), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    const quint32 shadow = (tcolor >> 1) & 0x7F7F7F;
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    p.setPen(QPen(toColor(shadow), 3));
+    p.drawEllipse(QRect(QPoint(x + 4, y + 3), QPoint(x + w - 1, y + h - 2)));
+    p.setPen(QPen(toColor(tcolor), 3));
+    p.drawEllipse(QRect(QPoint(x + 2, y + 2), QPoint(x + w - 3, y + h - 3)));
     p.restore();
 }
 

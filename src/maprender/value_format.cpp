@@ -78,7 +78,27 @@ QString valueText(qint32 value, double scale, const NumberMarks &marks, const QS
     return text;
 }
 
-QString engineeringText(double step, double value) {
+namespace {
+
+// A plain number text ("-1234.5") with the marks.
+QString marked(const QString &plain, const NumberMarks &marks) {
+    QString digits = plain;
+    QString fraction;
+    const int point = digits.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        fraction = digits.mid(point + 1);
+        digits.truncate(point);
+    }
+    QString text = groupDigits(digits, marks.group);
+    if (point >= 0) {
+        text += marks.decimal + fraction;
+    }
+    return text;
+}
+
+} // namespace
+
+QString engineeringText(double step, double value, const NumberMarks &marks) {
     struct Band {
         double below;
         int decimals;
@@ -91,8 +111,9 @@ QString engineeringText(double step, double value) {
     };
     for (const Band &band : bands) {
         if (step < band.below) {
-            return fixedText(value * band.factor, band.decimals) + QLatin1String(band.suffix);
+            return marked(fixedText(value * band.factor, band.decimals), marks) +
+                   QLatin1String(band.suffix);
         }
     }
-    return fixedText(value / 1000000.0, 0) + QLatin1Char('M');
+    return marked(fixedText(value / 1000000.0, 0), marks) + QLatin1Char('M');
 }

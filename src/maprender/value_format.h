@@ -31,5 +31,6 @@ QString valueText(qint32 value, double scale, const NumberMarks &marks,
                   const QString &unit = QString(), bool showUnit = false);
 
 // Axis label text for a value v (display units) on a label grid of the given step
-// (display units): "2m", "1500", "12k", "3M", "0.25", ...
-QString engineeringText(double step, double value);
+// (display units): "2m", "1500", "12k", "3M", "0.25", ... written with the marks (by
+// default no digit grouping and "." as the decimal point).
+QString engineeringText(double step, double value, const NumberMarks &marks = NumberMarks{});

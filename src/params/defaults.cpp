@@ -1,33 +1,12 @@
 #include "params/defaults.h"
 
+#include "params/field_table.h"
 #include "params/page_values.h"
 
 // Value sentinel of the preset table: the field keeps its value.
 constexpr int kKeep = -1;
 
-// Stored general defaults (units of the image).
-constexpr std::uint16_t kDefaultTpsLow = 700;   // mV
-constexpr std::uint16_t kDefaultTpsHigh = 3790; // mV
-constexpr std::uint8_t kDefaultLimiter = 110;
-constexpr std::uint8_t kDefaultDwellMode = 3; // auto
-constexpr std::uint8_t kDefaultDwellTime = 30;
-constexpr std::uint8_t kDefaultDwellCor = 100;
-constexpr std::uint8_t kDefaultDwellDyn = 12;
-constexpr std::uint8_t kDefaultDwellMaxTime = 100;
-constexpr std::uint8_t kDefaultDwellMaxRpmLobe = 9;
-constexpr std::uint8_t kDefaultGeberMode = 1;
-constexpr std::uint8_t kDefaultRevsWithoutIgnition = 1;
-constexpr std::uint8_t kZeroCorrection = 100; // 0 degrees / 0 % stored + 100
-constexpr std::uint8_t kDefaultClutchTime = 10;
-constexpr std::uint8_t kDefaultClutchPause = 50;
-constexpr std::uint8_t kDefaultRetard = 6;
-constexpr std::uint8_t kDefaultBaseAdv = 10;
-constexpr std::uint8_t kPolarityAuto = 2;
-constexpr std::uint8_t kDefaultPilotLight = 90;
-constexpr std::uint8_t kDefaultServoHyster = 20;
-constexpr std::uint8_t kDefaultTestRpm = 50;
-constexpr std::uint8_t kDefaultTestServo = 50;
-
+// Defaults that depend on the bike or fill a map; the plain ones stand in the field table.
 constexpr std::uint8_t kDefaultAdvanceRpm[kAdvanceRpmCount] = {15, 20, 30, 40, 50,
                                                                60, 70, 80, 90, 100};
 
@@ -222,27 +201,17 @@ static void inputsByBike(ParamImage &image, int bike) {
 void loadDefaults(ParamImage &image, const GroupSelection &groups) {
     const int bike = image[AdrbBike];
 
-    if (groups.has(GroupMisc)) {
-        image[AdrbNoReading] = 0;
-        image[AdrbLimiter] = kDefaultLimiter;
-        setU16(image, AdrwTpsLow, kDefaultTpsLow);
-        setU16(image, AdrwTpsHigh, kDefaultTpsHigh);
-        image[AdrbDwellMode] = kDefaultDwellMode;
-        image[AdrbDwellTime] = kDefaultDwellTime;
-        image[AdrbDwellCor] = kDefaultDwellCor;
-        image[AdrbDwellDyn] = kDefaultDwellDyn;
-        image[AdrbDwellMaxTime] = kDefaultDwellMaxTime;
-        image[AdrbDwellMaxRpmLobe] = kDefaultDwellMaxRpmLobe;
-        image[AdrbGeberMode] = kDefaultGeberMode;
-        image[AdrbRevsWithoutIgnition] = kDefaultRevsWithoutIgnition;
-        fill(image, AdrbCorrAdvance, kChannelCount, kZeroCorrection);
-        fill(image, AdrbKompenz, kChannelCount, kFactoryCompensation);
-        image[AdrbClutchTime] = kDefaultClutchTime;
-        image[AdrbClutchPause] = kDefaultClutchPause;
-        image[AdrbRetard] = kDefaultRetard;
-        inputsByBike(image, bike);
-        image[AdrbSensor] = 0;
+    for (const FieldDef &f : fieldTable()) {
+        if (f.defaultStored == kRuleDefault || !groups.has(f.defaultsGroup))
+            continue;
+        if (f.kind == FieldKind::Word)
+            setU16(image, f.offset, static_cast<std::uint16_t>(f.defaultStored));
+        else
+            image[f.offset] = static_cast<std::uint8_t>(f.defaultStored);
     }
+
+    if (groups.has(GroupMisc))
+        inputsByBike(image, bike);
 
     if (groups.has(GroupBike)) {
         // Bike 22's geometry is being edited by hand: keep it.
@@ -250,19 +219,10 @@ void loadDefaults(ParamImage &image, const GroupSelection &groups) {
             fill(image, AdrbLobeMaxAdv, kChannelCount, 0);
             fill(image, AdrbLobeStartAdv, kChannelCount, 0);
         }
-        image[AdrbBaseAdv] = kDefaultBaseAdv;
-        image[AdrbPickup1Polarity] = kPolarityAuto;
-        image[AdrbPickup2Polarity] = kPolarityAuto;
-        image[AdrbPickupsInterchange] = 0;
-        image[AdrbNoLobeCheck] = 0;
-        image[AdrbSparkBeforeLobe] = 0;
-        image[AdrbSpecialStart] = 0;
-        image[AdrbTachoCorrection] = kZeroCorrection;
         tachoPulsesByBike(image, bike);
     }
 
     if (groups.has(GroupAdvanceMap)) {
-        image[AdrbAdvMapa] = 0;
         setBytes(image, AdrbRpmAdv, kDefaultAdvanceRpm, kAdvanceRpmCount);
         for (int row = 0; row < kAdvanceLoadCount; ++row) {
             for (int col = 0; col < kAdvanceRpmCount; ++col)
@@ -271,22 +231,10 @@ void loadDefaults(ParamImage &image, const GroupSelection &groups) {
         }
     }
 
-    if (groups.has(GroupPowerOut))
-        image[AdrbPilotLight] = kDefaultPilotLight;
-
     if (groups.has(GroupServo)) {
-        image[AdrbServoEnable] = 0;
-        image[AdrbServoPercent] = 0;
-        image[AdrbServoHyster] = kDefaultServoHyster;
-        image[AdrbServoNo] = 0;
         const bool r1 = bike == 19;
         setBytes(image, AdrbServoRpm, r1 ? kServoRpmBike19 : kServoRpmDefault, kServoPointCount);
         setBytes(image, AdrbServoMv, r1 ? kServoMvBike19 : kServoMvDefault, kServoPointCount);
-    }
-
-    if (groups.has(GroupTest)) {
-        image[AdrbTestRpm] = kDefaultTestRpm;
-        image[AdrbTestServo] = kDefaultTestServo;
     }
 }
 

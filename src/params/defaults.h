@@ -12,10 +12,12 @@ constexpr int kBikeCount = 38;
 constexpr int kBikeSpecial = 22; // "Special setting": geometry edited by hand, no preset
 constexpr int kBikeStartup = 20; // "Yamaha R6", set before the start-up defaults
 
-// General defaults for the selected groups. Four fields are defaulted with another group
-// than the file reader uses: base advance (group 1), GEBER_MODE and revolutions without
-// ignition (group 0), gear shift light (group 3). Tachometer pulses, inputs and the servo
-// curve depend on the bike id in the image; the lobe descriptors are kept for bike 22.
+// General defaults for the selected groups: the plain defaults of the field table by each
+// field's defaults group (four fields are defaulted by another group than the file reader
+// uses: base advance by group 1, GEBER_MODE and revolutions without ignition by group 0,
+// gear shift light by group 3), then the rules: tachometer pulses, inputs and the servo
+// curve depend on the bike id in the image, the lobe descriptors are kept for bike 22, and
+// the advance map gets its default axis and map.
 void loadDefaults(ParamImage &image, const GroupSelection &groups);
 
 // The preset of the bike id in the image. The trigger geometry and bike values are written
@@ -25,7 +27,7 @@ void loadDefaults(ParamImage &image, const GroupSelection &groups);
 void applyBikePreset(ParamImage &image, const GroupSelection &groups);
 
 // Selects the groups of `page` (kAllGroups or 0-5), then loads the general defaults and
-// the preset of the current bike. The caller raises the map markers' changed flag.
+// the preset of the current bike.
 void resetToDefaults(ParamImage &image, GroupSelection &groups, int page);
 
 // Default advance map in degrees, [load row][rpm column].

@@ -1,6 +1,7 @@
 #include "params/page_sheets.h"
 
 #include "mapedit/tab_model.h"
+#include "params/param_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,10 @@ const GridEntry kPercentGrid[] = {{10, 5, 1, 1, 2},
 
 constexpr int kMapCapacity = 10;
 constexpr int kTpsCount = 2;
+// The calibration shows one column; room for three leaves two for its graph beside it.
+constexpr int kTpsVisibleColumns = 3;
 constexpr int kSmallFont = 9;
-constexpr qint32 kRpmMax = 200;     // rpm / 100
-constexpr double kRpmScale = 100.0; // stored rpm / 100, shown in rpm
+constexpr qint32 kRpmMax = 200; // stored units of kRpmPerUnit
 constexpr qint32 kTpsVoltageMax = 5000;
 constexpr double kMilliVolt = 0.001;
 constexpr qint32 kServoVoltageMax = 250;
@@ -44,9 +46,9 @@ constexpr double kToVoltage = 2.5;
 const qint32 kLoadAxisPercent[kMapCapacity] = {0, 2, 5, 10, 20, 30, 40, 60, 80, 100};
 
 void setRpmAxis(TabModel &tab, int index, int count) {
-    tab.SetAxis(index, kAxisX, QStringLiteral("RPM"), QStringLiteral(""), 0, kRpmMax, kRpmScale, 1,
-                kRpmGrid, 1, kAxisProportional, 1, count, 0, 0, 1, kFixedFirst, 0,
-                kMapHeaderColour);
+    tab.SetAxis(index, kAxisX, QStringLiteral("RPM"), QStringLiteral(""), 0, kRpmMax,
+                double(kRpmPerUnit), 1, kRpmGrid, 1, kAxisProportional, 1, count, 0, 0, 1,
+                kFixedFirst, 0, kMapHeaderColour);
 }
 
 void selectFirst(TabModel &tab, int index, int visibleCols, int visibleRows) {
@@ -77,7 +79,7 @@ CSheet *addTpsSensorSheet(TabModel &tab) {
     s.nameFont = kSmallFont;
     s.axisY.values[0] = 0;
     s.axisY.values[1] = 100;
-    selectFirst(tab, index, kTpsCount, kTpsCount);
+    selectFirst(tab, index, kTpsVisibleColumns, kTpsCount);
     return &s;
 }
 
@@ -138,13 +140,6 @@ void configureLoadAxis(CSheet &advance, int sensor, int advMapa) {
         Y.editable = 0;
     }
     Y.collapsed = (sensor != 0 && advMapa != 0) ? 0 : 1;
-    if (TabModel *tab = advance.owner) {
-        tab->Normalize(advance, kNormFull);
-        tab->dirty |= kDirtyGeometry | kDirtyRepaint;
-        if (tab->sheet == &advance) {
-            tab->RecomputeLayout();
-        }
-    }
 }
 
 int advMapaOf(const CSheet &advance, int sensor) {
@@ -168,9 +163,6 @@ void setServoUnits(CSheet &servo, bool percent) {
         d.label = QStringLiteral("U");
         d.unit = QStringLiteral("V");
         d.loadGrid(kVoltageGrid);
-    }
-    if (TabModel *tab = servo.owner) {
-        tab->dirty |= kDirtyGeometry | kDirtyRepaint;
     }
 }
 

@@ -3,10 +3,9 @@
 // how each is added to its editor's TabModel, the load axis of the advance map and the
 // servo curve's unit mode.
 //
-// The pages create one editor per map with the control options below, call the add
-// function once (it adds sheet 0, configures its axes, normalises it and selects it) and
-// store the returned sheet in PageValues (tpsSheet, advanceSheet, servoSheet). The image
-// transfers (sheet_transfer.h) then keep the sheets and the image in step.
+// The pages create one editor per map with the control options below and call the add
+// function once (it adds sheet 0, configures its axes, normalises it and selects it). The
+// image transfers (sheet_transfer.h) then keep the sheets and the image in step.
 
 class CSheet;
 class TabModel;
@@ -32,7 +31,7 @@ CSheet *addServoSheet(TabModel &tab, bool percent);
 
 // Load axis (Y) of the advance sheet from the sensor selection and ADV_MAPA: without a
 // sensor Y is always collapsed on its last row; with the TPS sensor the user may choose,
-// and Y is used when ADV_MAPA is set. Normalises and marks the editor for a recompute.
+// and Y is used when ADV_MAPA is set. The sheet's editor normalises it afterwards.
 void configureLoadAxis(CSheet &advance, int sensor, int advMapa);
 // ADV_MAPA as the advance sheet now stands: 1 when the load axis is used.
 int advMapaOf(const CSheet &advance, int sensor);

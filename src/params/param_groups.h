@@ -1,6 +1,8 @@
 #pragma once
-// Parameter groups, numbered like the tab pages. A group selection limits which fields the
+// Parameter groups and the pages, numbered alike. A group selection limits which fields the
 // file reader and the defaults touch ("New for actual page", "Open for actual page").
+
+#include "params/param_image.h"
 
 #include <array>
 
@@ -14,6 +16,17 @@ enum ParamGroup : int {
 };
 constexpr int kGroupCount = 6;
 constexpr int kAllGroups = -1;
+
+// The tab pages, in tab order.
+enum Page : int {
+    PageMisc = 0,
+    PageBike = 1,
+    PageAdvance = 2,
+    PagePwrOut = 3, // never shown
+    PageServo = 4,
+    PageTest = 5
+};
+constexpr int kPageCount = 6;
 
 // Starts with every group selected.
 struct GroupSelection {
@@ -36,5 +49,10 @@ struct GroupSelection {
 };
 
 // The group by which the file reader selects the field at an image offset, or -1 for
-// reserved bytes. (Four defaults use another group; see defaults.h.)
+// reserved bytes (from the field table; four fields are defaulted by another group).
 int readerGroup(int offset);
+
+// Takes from `loaded` the bytes the file reader stores for `page`: every byte for
+// kAllGroups, else only those of fields the page's group reads; the rest of `image` keeps
+// its values.
+void takeReaderGroup(int page, const ParamImage &loaded, ParamImage &image);

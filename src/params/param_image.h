@@ -9,12 +9,21 @@
 #include <array>
 #include <cstdint>
 
+// The image travels as two blocks: block 1 holds bytes 0-99, block 2 the rest.
 constexpr int kImageSize = 200;
-constexpr int kBlockSize = 100; // the image travels as block 1 (0-99) and block 2 (100-199)
+constexpr int kImageBlockSize = kImageSize / 2;
 using ParamImage = std::array<std::uint8_t, kImageSize>;
 
 // The unit refuses to be read while this byte is set; Verify skips it.
 constexpr int kReadProhibitOffset = 13;
+
+// Stored units: a value on screen is the stored byte times its unit (rpm, us, ms, mV), and
+// signed values are stored plus a bias so that they fit a byte.
+constexpr int kRpmPerUnit = 100;
+constexpr int kMicrosPerUnit = 100;
+constexpr int kMillisPerUnit = 10;
+constexpr int kHysteresisPerUnit = 5; // mV
+constexpr int kSignedBias = 100;
 
 constexpr int kChannelCount = 4;      // ignition outputs (coils)
 constexpr int kServoPointCount = 10;  // servo curve breakpoints
@@ -97,6 +106,7 @@ enum InputFunction : int {
     InputClutchMasterInv = 4,
     InputRetard = 5 // never offered
 };
+constexpr int kInputFunctionCount = InputRetard + 1;
 constexpr int kInput1MaxCode = InputBlocking;
 constexpr int kInput2MaxCode = InputClutchMasterInv;
 

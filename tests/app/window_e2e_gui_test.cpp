@@ -3,8 +3,8 @@
 #include "window_fixture.h"
 
 #include "dialogs/lock_close_dialog.h"
-#include "dialogs/lock_code.h"
 #include "dialogs/lock_open_dialog.h"
+#include "link/lock_code.h"
 #include "memory_file.h"
 #include "params/image_rules.h"
 #include "sim_server.h"
@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -194,6 +195,31 @@ TEST_F(WindowE2eTest, LockAndUnlockThroughTheDialogs) {
     EXPECT_TRUE(stepUntil([&] { return find<QPushButton>("ButtonRead")->isEnabled(); }, 30));
 }
 
+// New ends the message on the label: it stays hidden while the message would have had time
+// left, also when the message area changes for another reason.
+TEST_F(WindowE2eTest, NewEndsTheMessageForGood) {
+    create();
+    activate();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    key(Qt::Key_F7);
+    ASSERT_TRUE(stepUntil([&] { return message() == "Verify:: OK"; }, 200))
+        << message().toStdString();
+    auto *label = find<QLabel>("LabelHlaseni");
+    ASSERT_FALSE(label->isHidden());
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(label->isHidden());
+    step();
+    EXPECT_TRUE(label->isHidden());
+    // The unit falls silent: "No Connection" shows in the message area.
+    sim.faults().silent = true;
+    for (int i = 0; i < 30 && connected(); ++i)
+        ticks(1);
+    ASSERT_FALSE(connected());
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(find<QProgressBar>("CGaugeProgram")->isHidden());
+}
+
 // Pictures of every page in English and Czech with live values, and the Bike page printed,
 // for a person to look at: runs only when KV_SHOTS_DIR names a folder (under Xvfb with
 // QT_QPA_PLATFORM=xcb the pictures are what a user sees).
@@ -218,7 +244,7 @@ TEST_F(WindowE2eTest, ShotsOfEveryPage) {
             EXPECT_TRUE(window->grab().save(name)) << name.toStdString();
         }
     }
-    tabs->setCurrentIndex(ParamPages::PageBike);
+    tabs->setCurrentIndex(PageBike);
     for (QAction *language : {find<QAction>("MenuCzech"), find<QAction>("MenuEnglish")}) {
         language->trigger();
         const QString pdf = QStringLiteral("%1/%2-bike.pdf").arg(shots, language->objectName());

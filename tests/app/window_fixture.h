@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +142,14 @@ protected:
         if (!window->isActiveWindow())
             window->activateWindow();
         QApplication::processEvents();
+    }
+
+    // Parameters as a file or the unit might leave them (a test's starting point).
+    void setBytes(std::initializer_list<std::pair<int, int>> bytes) {
+        ParamImage changed = window->image();
+        for (const auto &[offset, value] : bytes)
+            changed[offset] = static_cast<std::uint8_t>(value);
+        window->document().replace(EditOrigin::Log, changed);
     }
 
     template <typename T> T *find(const char *name) const {

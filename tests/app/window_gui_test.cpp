@@ -261,29 +261,24 @@ TEST_F(WindowTest, ATypedValueNotYetConfirmedIsTakenBeforeCommandsLanguageAndClo
 
 TEST_F(WindowTest, PageRulesApplyOnCommit) {
     create();
-    ParamImage &image = window->image();
+    const ParamImage &image = window->image();
     QTabWidget *tabs = find<QTabWidget>("PageControl1");
 
     // Dwell Long rewrites the dwell time to 3000 us whatever the edit showed.
-    image[AdrbDwellMode] = 2;
-    image[AdrbDwellTime] = 50;
-    window->pages().Refresh();
+    setBytes({{AdrbDwellMode, 2}, {AdrbDwellTime, 50}});
     clickBox(radioItem(find<QGroupBox>("RadioGroupDwell"), 1));
     EXPECT_EQ(image[AdrbDwellMode], 1);
     EXPECT_EQ(image[AdrbDwellTime], 30);
 
     // A bike other than 22 clears "No lobe lenght check" and "Spark posible before lobe".
-    image[60] = 1;
-    image[61] = 1;
-    tabs->setCurrentIndex(ParamPages::PageBike);
-    window->pages().Refresh();
+    setBytes({{60, 1}, {61, 1}});
+    tabs->setCurrentIndex(PageBike);
     clickBox(find<QCheckBox>("CheckBoxZamenaPickup"));
     EXPECT_EQ(image[60], 0);
     EXPECT_EQ(image[61], 0);
 
     // Synchronization method 8 sets every "2nd Edge" bit.
-    image[AdrbBike] = kBikeSpecial;
-    window->pages().Refresh();
+    setBytes({{AdrbBike, kBikeSpecial}});
     auto *synchro = find<QComboBox>("ComboBoxSynchro");
     synchro->setCurrentIndex(8);
     emit synchro->activated(8);
@@ -296,14 +291,14 @@ TEST_F(WindowTest, PageRulesApplyOnCommit) {
 TEST_F(WindowTest, UndoOfAServoChangeBringsTheServoPageToTheFront) {
     create();
     QTabWidget *tabs = find<QTabWidget>("PageControl1");
-    tabs->setCurrentIndex(ParamPages::PageServo);
+    tabs->setCurrentIndex(PageServo);
     const ParamImage before = window->image();
     clickArrow(find<QSpinBox>("EditServoHyster"));
     ticks(12);
     ASSERT_NE(window->image(), before);
-    tabs->setCurrentIndex(ParamPages::PageMisc);
+    tabs->setCurrentIndex(PageMisc);
     QTest::mouseClick(find<QToolButton>("SpeedButtonZpet"), Qt::LeftButton);
-    EXPECT_EQ(tabs->currentIndex(), ParamPages::PageServo);
+    EXPECT_EQ(tabs->currentIndex(), PageServo);
     EXPECT_EQ(window->image(), before);
     EXPECT_FALSE(find<QAction>("MenuZpet")->isEnabled());
     EXPECT_TRUE(find<QAction>("MenuZnovu")->isEnabled());
@@ -313,10 +308,10 @@ TEST_F(WindowTest, UndoOfAServoChangeBringsTheServoPageToTheFront) {
 
 TEST_F(WindowTest, NewDeclinedChangesNothingAndNewAcceptedLoadsDefaults) {
     create();
-    ParamImage &image = window->image();
-    image[AdrbLimiter] = 77;
-    window->pages().Refresh();
-    window->pages().Commit();
+    const ParamImage &image = window->image();
+    typeInto(find<QSpinBox>("EditOmez2"), "7700");
+    key(Qt::Key_Return);
+    ASSERT_EQ(image[AdrbLimiter], 77);
     const ParamImage edited = image;
     const int entry = window->history().current();
 
@@ -372,16 +367,14 @@ TEST_F(WindowTest, CzechAndBackRestoresEveryCaptionAndMovesTheCheckMark) {
 TEST_F(WindowTest, SaveThenOpenUpdateCaptionHistoryAndDialogProposals) {
     create();
     const QString saved = dir.filePath("race.qtr");
-    window->image()[AdrbLimiter] = 111;
-    window->pages().Refresh();
+    setBytes({{AdrbLimiter, 111}});
     fileToSave = saved;
     find<QAction>("MenuSave")->trigger();
     ASSERT_TRUE(QFile::exists(saved));
     EXPECT_EQ(window->windowTitle(), "  Korvalent       " + saved);
     EXPECT_EQ(window->recentFiles().entry(0), saved);
 
-    window->image()[AdrbLimiter] = 100;
-    window->pages().Refresh();
+    setBytes({{AdrbLimiter, 100}});
     fileToOpen = saved;
     proposedFiles.clear();
     QTest::mouseClick(find<QToolButton>("SpeedButtonOpen"), Qt::LeftButton);
@@ -411,8 +404,7 @@ TEST_F(WindowTest, HistoryItemsShowEntriesOneToNineAndLoadThem) {
     QStringList names;
     for (int i = 0; i < 3; ++i) {
         names << dir.filePath(QStringLiteral("set%1.qtr").arg(i));
-        window->image()[AdrbLimiter] = 100 + i;
-        window->pages().Refresh();
+        setBytes({{AdrbLimiter, 100 + i}});
         fileToSave = names.last();
         window->MenuSaveClick();
     }
@@ -434,7 +426,7 @@ TEST_F(WindowTest, PrintWritesThePageAndRestoresTheToolAreas) {
     create();
     const QString pdf = dir.filePath("bike.pdf");
     window->setPrintToPdf(pdf);
-    find<QTabWidget>("PageControl1")->setCurrentIndex(ParamPages::PageBike);
+    find<QTabWidget>("PageControl1")->setCurrentIndex(PageBike);
     find<QAction>("MenuPrint")->trigger();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -444,7 +436,7 @@ TEST_F(WindowTest, PrintWritesThePageAndRestoresTheToolAreas) {
     EXPECT_FALSE(find<QStatusBar>("StatusBar1")->isHidden());
     EXPECT_FALSE(find<QWidget>("PanelTools")->isHidden());
     EXPECT_TRUE(find<QLabel>("LabelHlaseni")->text().startsWith("Date and time of printing:"));
-    EXPECT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), ParamPages::PageBike);
+    EXPECT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), PageBike);
 
     f.close();
     window->MenuPrintAllClick();
@@ -453,9 +445,9 @@ TEST_F(WindowTest, PrintWritesThePageAndRestoresTheToolAreas) {
     const QByteArray allBytes = again.readAll();
     EXPECT_EQ(allBytes.count("/Type /Page\n") + allBytes.count("/Type /Page\r"), 4);
     QTabWidget *tabs = find<QTabWidget>("PageControl1");
-    EXPECT_EQ(tabs->currentIndex(), ParamPages::PageBike);
-    EXPECT_FALSE(tabs->isTabVisible(ParamPages::PagePwrOut));
-    EXPECT_TRUE(tabs->isTabVisible(ParamPages::PageTest));
+    EXPECT_EQ(tabs->currentIndex(), PageBike);
+    EXPECT_FALSE(tabs->isTabVisible(PagePwrOut));
+    EXPECT_TRUE(tabs->isTabVisible(PageTest));
 }
 
 // ---- lock controls, help, loader -----------------------------------------------------------

@@ -1,9 +1,9 @@
 // The lock, unlock and About dialogs driven through their controls.
 #include "dialogs/about_dialog.h"
 #include "dialogs/lock_close_dialog.h"
-#include "dialogs/lock_code.h"
 #include "dialogs/lock_open_dialog.h"
 #include "i18n/language.h"
+#include "link/lock_code.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -6,6 +6,7 @@
 #include "link/command_timer.h"
 #include "link/serial_port.h"
 #include "params/image_rules.h"
+#include "params/param_document.h"
 #include "sim_server.h"
 
 #include <QCoreApplication>
@@ -44,20 +45,12 @@ private:
 };
 
 struct E2eHost : CommandHost {
-    // The image the window validates whenever the link asks, as the window does.
-    CommandTimer::Image *image = nullptr;
     std::vector<QString> boxes;
-    std::vector<int> loggedBlocks;
     int unlockDialogs = 0;
     LinkDisplay display;
     std::vector<QString> messages; // every distinct message text in order
 
     void messageBox(const QString &text) override { boxes.push_back(text); }
-    void validateAndRefresh(bool) override {
-        if (image)
-            validateImage(*image);
-    }
-    void logReadBlock(int block) override { loggedBlocks.push_back(block); }
     void openUnlockDialog() override { ++unlockDialogs; }
     void displayChanged(const LinkDisplay &d) override {
         display = d;
@@ -68,7 +61,7 @@ struct E2eHost : CommandHost {
 
 class E2eTest : public ::testing::Test {
 protected:
-    using Image = CommandTimer::Image;
+    using Image = ParamImage;
 
     explicit E2eTest(const UnitSettings &settings = fastUnit(), quint32 seed = 1)
         : sim(settings, seed) {}
@@ -86,9 +79,13 @@ protected:
         linkPath = dir.filePath(QStringLiteral("ztq71-") + QDir(dir.path()).dirName());
         QString error;
         ASSERT_TRUE(sim.start(linkPath, &error)) << error.toStdString();
-        host.image = &image;
+        // The document logs every block Read stores, as the window's log does.
+        doc.setLogStep([this](const ParamImage &, const ChangeSource &source) {
+            if (source.action == QStringLiteral("Read_from_unit") && source.code)
+                loggedBlocks.push_back(*source.code);
+        });
         timer = std::make_unique<CommandTimer>(
-            &host, &image, nullptr, nullptr, [this]() -> std::unique_ptr<SerialPort> {
+            &host, &doc, nullptr, nullptr, [this]() -> std::unique_ptr<SerialPort> {
                 return std::make_unique<CountingPort>(createSerialPort(), &framesSent);
             });
         timer->comMap().setSystemDevices({});
@@ -101,6 +98,10 @@ protected:
         if (timer)
             timer->closePort();
     }
+
+    const ParamImage &image() const { return doc.image(); }
+    // The parameters the program holds before a command (as a file or the pages left them).
+    void setImage(const ParamImage &image) { doc.replace(EditOrigin::Log, image); }
 
     // One tick, then the simulator takes what the tick sent and its answer reaches the port.
     void tick() {
@@ -156,7 +157,8 @@ protected:
     QString linkPath;
     SimServer sim;
     E2eHost host;
-    Image image{};
+    ParamDocument doc;
+    std::vector<int> loggedBlocks;
     int framesSent = 0;
     std::unique_ptr<CommandTimer> timer;
 };

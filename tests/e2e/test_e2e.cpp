@@ -13,13 +13,14 @@ const QString kVerifyOk = QStringLiteral("Verify:: OK");
 
 TEST_F(E2eTest, ProgramThenVerifyLeavesTheImageInTheUnit) {
     ASSERT_TRUE(connect());
-    image = validImage(11);
-    image[kReadProhibitOffset] = 0;
+    ParamImage programmed = validImage(11);
+    programmed[kReadProhibitOffset] = 0;
+    setImage(programmed);
     timer->startProgram();
     ASSERT_TRUE(runToIdle());
     EXPECT_FALSE(host.display.messageError) << host.display.messageText.toStdString();
     EXPECT_EQ(host.display.messageText, kProgramOk);
-    EXPECT_EQ(sim.unit().memory().image, image);
+    EXPECT_EQ(sim.unit().memory().image, image());
     // Every block went out: status, two writes, two reads.
     for (std::uint8_t header : {0x00, 0x01, 0x02, 0x41, 0x42})
         EXPECT_GE(sim.requestsReceived(header), 1) << int(header);
@@ -35,8 +36,8 @@ TEST_F(E2eTest, ReadFillsTheImageAndVerifies) {
     timer->startRead();
     ASSERT_TRUE(runToIdle());
     EXPECT_EQ(host.display.messageText, kVerifyOk);
-    EXPECT_EQ(image, memory.image);
-    EXPECT_EQ(host.loggedBlocks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(image(), memory.image);
+    EXPECT_EQ(loggedBlocks, (std::vector<int>{1, 2}));
 }
 
 TEST_F(E2eTest, ReadOfAUnitFreshFromTheFactoryVerifies) {
@@ -47,19 +48,19 @@ TEST_F(E2eTest, ReadOfAUnitFreshFromTheFactoryVerifies) {
     ASSERT_TRUE(runToIdle());
     EXPECT_EQ(host.display.messageText, kVerifyOk);
     EXPECT_FALSE(host.display.messageError);
-    EXPECT_EQ(image, sim.unit().memory().image);
+    EXPECT_EQ(image(), sim.unit().memory().image);
 }
 
 TEST_F(E2eTest, ReadFromAUnitThatForbidsItLeavesTheImage) {
     sim.unit().settings().readForbidden = true;
     ASSERT_TRUE(connect());
-    image = validImage(3);
-    const Image before = image;
+    setImage(validImage(3));
+    const Image before = image();
     timer->startRead();
     ASSERT_TRUE(runToIdle());
     EXPECT_EQ(host.display.messageText, QStringLiteral("No reading!"));
     EXPECT_TRUE(host.display.messageError);
-    EXPECT_EQ(image, before);
+    EXPECT_EQ(image(), before);
     EXPECT_EQ(sim.requestsReceived(kHeaderReadBlock1), 0);
 }
 
@@ -74,7 +75,7 @@ TEST_F(E2eTest, LockThenUnlockWithAWrongAndTheRightPassword) {
 
     // The unit refuses to be programmed while locked.
     const ParamImage kept = sim.unit().memory().image;
-    image = validImage(21);
+    setImage(validImage(21));
     timer->startProgram();
     ASSERT_TRUE(runToIdle());
     EXPECT_EQ(host.display.messageText, QStringLiteral("Program error!"));
@@ -163,7 +164,7 @@ TEST_P(E2eVersionTest, AWrongVersionEndsWithTheMessageAndWritesNothing) {
     tickUntil([this] { return host.display.versionVisible; }, 100);
     EXPECT_TRUE(host.display.versionVisible);
     const ParamImage before = sim.unit().memory().image;
-    image = validImage(9);
+    setImage(validImage(9));
     timer->startProgram();
     ASSERT_TRUE(runToIdle());
     ASSERT_EQ(host.boxes.size(), 1u);
@@ -205,7 +206,7 @@ TEST_F(E2eTest, LiveValuesFollowTheEngineAndTheSavingShows) {
     ASSERT_TRUE(tickUntil([this] { return timer->liveValues().rpm > 0; }, 100));
     EXPECT_EQ(timer->liveValues().lockStateValue, 0);
 
-    image = validImage(13);
+    setImage(validImage(13));
     timer->startProgram();
     ASSERT_TRUE(runToIdle());
     // The unit saves after the write; when it is done the programmed-OK text returns.
@@ -231,8 +232,8 @@ TEST(E2eProcess, TheSimulatorProgramKeepsItsMemoryFileAndLink) {
     ASSERT_EQ(QString::fromLocal8Bit(sim.readLine()).trimmed(), link);
 
     E2eHost host;
-    CommandTimer::Image image{};
-    CommandTimer timer(&host, &image, nullptr, nullptr, [] { return createSerialPort(); });
+    ParamDocument doc;
+    CommandTimer timer(&host, &doc, nullptr, nullptr, [] { return createSerialPort(); });
     timer.comMap().setSystemDevices({});
     timer.comMap().setOverrides({{1, link}});
     timer.port().restore(0, 0);
@@ -246,10 +247,11 @@ TEST(E2eProcess, TheSimulatorProgramKeepsItsMemoryFileAndLink) {
         return done();
     };
     ASSERT_TRUE(tickUntil([&] { return timer.connected(); }));
-    image = CommandTimer::Image{};
+    ParamImage image{};
     for (int i = 0; i < kImageSize; ++i)
         image[i] = static_cast<std::uint8_t>(i);
     validateImage(image);
+    doc.replace(EditOrigin::Log, image);
     timer.startProgram();
     ASSERT_TRUE(tickUntil([&] { return timer.runningCommand() == RunningCommand::Idle; }));
     EXPECT_EQ(host.display.messageText, kProgramOk);

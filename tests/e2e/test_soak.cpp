@@ -36,7 +36,7 @@ TEST_F(SoakTest, NeverReportsSuccessWithAWrongMemory) {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE(cycle);
         // Program a fresh image.
-        image = validImage(1000 + cycle);
+        setImage(validImage(1000 + cycle));
         timer->startProgram();
         ASSERT_TRUE(runToIdle());
         if (host.display.messageError) {
@@ -45,7 +45,7 @@ TEST_F(SoakTest, NeverReportsSuccessWithAWrongMemory) {
             ++failed;
         } else {
             ASSERT_EQ(host.display.messageText, QStringLiteral("Program device:: OK"));
-            EXPECT_TRUE(equalButByte13(image, sim.unit().memory().image));
+            EXPECT_TRUE(equalButByte13(image(), sim.unit().memory().image));
             ++programmed;
         }
 
@@ -54,7 +54,7 @@ TEST_F(SoakTest, NeverReportsSuccessWithAWrongMemory) {
         memory.image = validImage(5000 + cycle);
         memory.image[kReadProhibitOffset] = 0;
         sim.unit().setMemory(memory);
-        image = Image{};
+        setImage(Image{});
         timer->startRead();
         ASSERT_TRUE(runToIdle());
         if (host.display.messageError) {
@@ -63,7 +63,7 @@ TEST_F(SoakTest, NeverReportsSuccessWithAWrongMemory) {
             ++failed;
         } else {
             ASSERT_EQ(host.display.messageText, QStringLiteral("Verify:: OK"));
-            EXPECT_EQ(image, memory.image);
+            EXPECT_EQ(image(), memory.image);
             ++read;
         }
         // No settling: late replies of one cycle may reach the next, which must cope.

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct FakeUnit {
-    std::array<std::uint8_t, kImageBytes> memory{};
+    ParamImage memory{};
     std::array<std::uint8_t, kFrameDataSize> status{};
     bool silent = false;
     bool corruptReplies = false; // flips one data bit in every command reply

@@ -2,6 +2,8 @@
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "link/command_timer.h"
+#include "params/image_rules.h"
+#include "params/param_document.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -14,8 +16,6 @@ struct RecordingHost : CommandHost {
     std::vector<QString> boxes;
     std::vector<QString> portErrors;
     std::vector<QString> comLabels;
-    std::vector<int> loggedBlocks;
-    std::vector<bool> refreshes;
     int unlockDialogs = 0;
     int lent = 0;
     int takenBack = 0;
@@ -26,8 +26,6 @@ struct RecordingHost : CommandHost {
     void messageBox(const QString &text) override { boxes.push_back(text); }
     void portOpenFailed(const QString &text) override { portErrors.push_back(text); }
     void portLabelChanged(const QString &caption) override { comLabels.push_back(caption); }
-    void logReadBlock(int block) override { loggedBlocks.push_back(block); }
-    void validateAndRefresh(bool maps) override { refreshes.push_back(maps); }
     void openUnlockDialog() override { ++unlockDialogs; }
     void displayChanged(const LinkDisplay &d) override { display = d; }
     void monitorChanged(const MonitorView &view, const LiveValues &) override { monitor = view; }
@@ -39,13 +37,23 @@ struct RecordingHost : CommandHost {
 class CommandTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::iota(image.begin(), image.end(), 7);
+        ParamImage start;
+        std::iota(start.begin(), start.end(), 7);
+        doc.replace(EditOrigin::Log, start);
+        // The document logs every block Read stores and announces every change.
+        doc.setLogStep([this](const ParamImage &, const ChangeSource &source) {
+            if (source.action == QStringLiteral("Read_from_unit") && source.code)
+                loggedBlocks.push_back(*source.code);
+        });
+        QObject::connect(&doc, &ParamDocument::changed,
+                         [this](const DocumentChange &c) { origins.push_back(c.origin); });
         build(nullptr, nullptr);
     }
+    const ParamImage &image() const { return doc.image(); }
 
     void build(const TextSlots *textSlots, CommandTimer::Lookup lookup) {
         timer.reset();
-        timer = std::make_unique<CommandTimer>(&host, &image, textSlots, std::move(lookup),
+        timer = std::make_unique<CommandTimer>(&host, &doc, textSlots, std::move(lookup),
                                                [this]() -> std::unique_ptr<SerialPort> {
                                                    auto p = std::make_unique<FakePort>(unit);
                                                    p->openFails = openFails;
@@ -102,7 +110,9 @@ protected:
     FakePort *port = nullptr;
     TextSlots languageSlots;
     RecordingHost host;
-    CommandTimer::Image image{};
+    ParamDocument doc;
+    std::vector<int> loggedBlocks;
+    std::vector<EditOrigin> origins;
     std::unique_ptr<CommandTimer> timer;
 };
 
@@ -172,7 +182,7 @@ TEST_F(CommandTimerTest, ProgramWritesBothBlocksVerifiesAndShowsProgrammedOk) {
     timer->startProgram();
     ASSERT_TRUE(runToIdle());
     EXPECT_EQ(requestSequence(), (std::vector<std::uint8_t>{0x00, 0x01, 0x02, 0x41, 0x42}));
-    EXPECT_EQ(unit->memory, image);
+    EXPECT_EQ(unit->memory, image());
     // Verify's ": OK" is replaced by the programmed-OK text in the same tick.
     EXPECT_EQ(host.display.messageText, "Program device:: OK");
     ticks(150);
@@ -213,7 +223,7 @@ TEST_F(CommandTimerTest, VersionMismatchEndsWithTheMessageAndWritesNothing) {
         EXPECT_EQ(host.boxes[0], c.text);
         EXPECT_EQ(timer->messageTicks(), 0);
     }
-    EXPECT_EQ(unit->memory, CommandTimer::Image{});
+    EXPECT_EQ(unit->memory, ParamImage{});
 }
 
 TEST_F(CommandTimerTest, VerifyIgnoresOnlyImageByte13) {
@@ -223,7 +233,7 @@ TEST_F(CommandTimerTest, VerifyIgnoresOnlyImageByte13) {
     };
     for (const Case c : {Case{13, "Verify:: OK"}, Case{12, "Verify error!"},
                          Case{14, "Verify error!"}, Case{113, "Verify error!"}}) {
-        unit->memory = image;
+        unit->memory = image();
         unit->memory[c.differingByte] ^= 0x01;
         timer->startVerify();
         ASSERT_TRUE(runToIdle());
@@ -233,6 +243,7 @@ TEST_F(CommandTimerTest, VerifyIgnoresOnlyImageByte13) {
 
 TEST_F(CommandTimerTest, ReadFillsTheImageLogsEachBlockAndVerifies) {
     std::iota(unit->memory.begin(), unit->memory.end(), 100);
+    validateImage(unit->memory); // a unit holds what a program validated
     unit->status[0] = 'S';
     unit->status[1] = 'I';
     unit->status[2] = 'L';
@@ -240,10 +251,11 @@ TEST_F(CommandTimerTest, ReadFillsTheImageLogsEachBlockAndVerifies) {
     timer->startRead();
     EXPECT_EQ(host.display.messageText, "Read:");
     ASSERT_TRUE(runToIdle());
-    EXPECT_EQ(image, unit->memory);
+    EXPECT_EQ(image(), unit->memory);
     EXPECT_EQ(requestSequence(), (std::vector<std::uint8_t>{0x40, 0x41, 0x42, 0x41, 0x42}));
-    EXPECT_EQ(host.loggedBlocks, (std::vector<int>{1, 2}));
-    EXPECT_EQ(host.refreshes, std::vector<bool>{true});
+    EXPECT_EQ(loggedBlocks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(origins, (std::vector<EditOrigin>{EditOrigin::ReadBlock, EditOrigin::ReadBlock}))
+        << "a valid image needs no validation change";
     EXPECT_EQ(host.identification.name, "SIL13");
     EXPECT_EQ(host.display.messageText, "Verify:: OK");
     timer->tick();
@@ -251,12 +263,13 @@ TEST_F(CommandTimerTest, ReadFillsTheImageLogsEachBlockAndVerifies) {
 }
 
 TEST_F(CommandTimerTest, ReadingForbiddenLeavesTheImageUntouched) {
-    const auto before = image;
+    doc.validate();
+    const ParamImage before = image();
     unit->memory.fill(0x33);
     unit->status[kStatusReadPermissionPos] = 0;
     timer->startRead();
     ASSERT_TRUE(runToIdle());
-    EXPECT_EQ(image, before);
+    EXPECT_EQ(image(), before);
     EXPECT_EQ(commandHeaders(), std::vector<std::uint8_t>{0x40});
     EXPECT_EQ(host.display.messageText, "No reading!");
     EXPECT_TRUE(host.display.messageError);
@@ -266,7 +279,7 @@ TEST_F(CommandTimerTest, ReplyMustMatchTheLastRequestHeader) {
     unit->silent = true;
     Frame reply{};
     reply[0] = 0xC1;
-    std::copy_n(image.begin(), 100, reply.begin() + 1);
+    std::copy_n(image().begin(), 100, reply.begin() + 1);
 
     timer->startRead(); // header 0x40: a 0xC1 reply is not for it
     inject(reply);
@@ -290,7 +303,7 @@ TEST_F(CommandTimerTest, DamagedReplyIsDroppedAndTheFrameResent) {
     const auto headers = commandHeaders();
     EXPECT_EQ(std::count(headers.begin(), headers.end(), 0x00), 2);
     EXPECT_EQ(requestSequence(), (std::vector<std::uint8_t>{0x00, 0x01, 0x02, 0x41, 0x42}));
-    EXPECT_EQ(unit->memory, image);
+    EXPECT_EQ(unit->memory, image());
 }
 
 TEST_F(CommandTimerTest, FewerThanAFrameStaysQueued) {
@@ -298,7 +311,7 @@ TEST_F(CommandTimerTest, FewerThanAFrameStaysQueued) {
     timer->startVerify();
     Frame reply{};
     reply[0] = 0xC1;
-    std::copy_n(image.begin(), 100, reply.begin() + 1);
+    std::copy_n(image().begin(), 100, reply.begin() + 1);
     sealFrame(reply);
     const QByteArray bytes = FakeUnit::bytes(reply);
     port->incoming = bytes.left(60);
@@ -367,8 +380,8 @@ TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
     unit->monitorReply[26] = 32; // dwell 3.2 ms
     unit->monitorReply[99] = 1;  // a subversion the program does not match
     RecordingHost host;
-    CommandTimer::Image image{};
-    CommandTimer timer(&host, &image, &texts, nullptr, [unit]() -> std::unique_ptr<SerialPort> {
+    ParamDocument doc;
+    CommandTimer timer(&host, &doc, &texts, nullptr, [unit]() -> std::unique_ptr<SerialPort> {
         return std::make_unique<FakePort>(unit);
     });
     timer.comMap().setSystemDevices({});
@@ -548,7 +561,7 @@ TEST_F(CommandTimerTest, LockUnlockQueryAndUnlock) {
     // A locked unit keeps its memory.
     timer->startProgram();
     ASSERT_TRUE(runToIdle());
-    EXPECT_EQ(unit->memory, CommandTimer::Image{});
+    EXPECT_EQ(unit->memory, ParamImage{});
 
     timer->startUnlockQuery();
     ASSERT_TRUE(runToIdle());

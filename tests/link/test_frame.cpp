@@ -16,7 +16,7 @@ TEST(Frame, CheckByteCases) {
 }
 
 TEST(Frame, ReadRequestSendsZerosEvenWithAnImage) {
-    std::array<std::uint8_t, kImageBytes> image;
+    ParamImage image;
     std::iota(image.begin(), image.end(), 1);
     const Frame f = buildCommandFrame(0x41, RunningCommand::Read, image.data(), {});
     Frame expected{};
@@ -26,7 +26,7 @@ TEST(Frame, ReadRequestSendsZerosEvenWithAnImage) {
 }
 
 TEST(Frame, WriteAndVerifyCarryTheImageBlock) {
-    std::array<std::uint8_t, kImageBytes> image;
+    ParamImage image;
     std::iota(image.begin(), image.end(), 0);
     for (auto cmd : {RunningCommand::Program, RunningCommand::Verify}) {
         const Frame f = buildCommandFrame(0x42, cmd, image.data(), {});
@@ -40,7 +40,7 @@ TEST(Frame, StatusBlockCommandFields) {
     LockFields lock;
     lock.passwordCode = {1, 2, 3, 4, 5, 6, 7, 8};
     lock.lockId = {9, 10, 11, 12, 13, 14, 15, 16};
-    std::array<std::uint8_t, kImageBytes> image;
+    ParamImage image;
     image.fill(0xEE);
 
     const Frame reset = buildCommandFrame(0x00, RunningCommand::Reset, image.data(), lock);

@@ -5,6 +5,7 @@ kv_test(NAME test_ttab_gui
         ttab_gui_test.cpp
         ttab_input_test.cpp
         ttab_numbers_test.cpp
+        ttab_views_test.cpp
     DEPS kv_mapedit_gui kv_params
     GUI
 )

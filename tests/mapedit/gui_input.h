@@ -66,12 +66,11 @@ inline void rightClick(QWidget *w, QPoint p) {
 
 // One wheel turn of `notches` (positive: away from the user) at a point; the event goes to
 // the widget under it and on to its parents while they ignore it.
-inline void wheel(QWidget *w, QPoint p, int notches) {
+inline void wheel(QWidget *w, QPoint p, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QPoint local;
     QWidget *target = widgetUnder(w, p, &local);
     QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(),
-                      QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+                      QPoint(0, 120 * notches), Qt::NoButton, mods, Qt::NoScrollPhase, false);
     // Delivered as the window system's event (sendEvent would mark it synthesized, and
     // Qt does not pass those on to the parents).
     QSpontaneKeyEvent::setSpontaneous(&event);

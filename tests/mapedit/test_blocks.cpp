@@ -43,7 +43,7 @@ TEST(Interpolation, CellsBetweenTheFourCorners) {
         ASSERT_TRUE(tab.ComputePreview());
         EXPECT_EQ(tab.preview[cellIndex(c.col, c.row)], c.expect);
         tab.events.clear();
-        tab.DoCommand(101);
+        tab.DoCommand(TabCommand::Interpolate);
         EXPECT_EQ(s.cell(c.col, c.row), c.expect);
         EXPECT_EQ(tab.events, std::vector<int>{kChangeCells});
     }

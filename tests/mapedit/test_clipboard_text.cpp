@@ -236,7 +236,7 @@ TEST_F(ClipboardText, EditorTakesCopyAndPasteWhileOpen) {
     EXPECT_EQ(tab.CopyText(), "2.5");
     tab.Paste("1,25x7\tignored", QByteArray());
     EXPECT_EQ(tab.editor.editText, "1.257");
-    tab.KeyDown(kKeyEnter);
+    tab.KeyDown(TabKey::Enter);
     EXPECT_EQ(s.cell(0, 0), 1257);
     ASSERT_TRUE(tab.OpenEditor(0, 0, true));
     tab.Paste("123456789012345678", QByteArray()); // cut to the room left
@@ -271,7 +271,7 @@ TEST_F(ClipboardText, EditorTextCrossesTheClipboardInTheFixedForm) {
         EXPECT_EQ(t.CopyText(), c.copied);
         t.Paste("0.25", QByteArray());
         EXPECT_EQ(t.editor.editText, QString::fromUtf8(c.pasted));
-        t.KeyDown(kKeyEnter);
+        t.KeyDown(TabKey::Enter);
         EXPECT_EQ(s.cell(0, 0), 250);
     }
 }

@@ -19,7 +19,7 @@ CSheet &addTenthsSheet(RecordingTab &tab) {
 
 void type(TabModel &tab, const char *keys) {
     for (const char *k = keys; *k; ++k) {
-        tab.KeyDown(*k);
+        tab.TypeChar(QLatin1Char(*k));
     }
 }
 
@@ -32,15 +32,15 @@ TEST(Editor, TypedTextIsCommittedWithTheCommaAsPoint) {
     type(tab, "1 234,5");
     EXPECT_TRUE(tab.editor.editing);
     EXPECT_EQ(tab.editor.editText, "1 234,5");
-    tab.KeyDown(kKeyEnter);
+    tab.KeyDown(TabKey::Enter);
     EXPECT_FALSE(tab.editor.editing);
     EXPECT_EQ(s.cell(1, 1), 12345);
     EXPECT_EQ(tab.events, std::vector<int>{kChangeCells});
 
     s.cell(1, 1) = -7;
-    tab.KeyDown(kKeyInsert); // opens with the value
+    tab.KeyDown(TabKey::Insert); // opens with the value
     EXPECT_EQ(tab.editor.editText, "-0.7");
-    tab.KeyDown(kKeyEsc);
+    tab.KeyDown(TabKey::Escape);
     EXPECT_FALSE(tab.editor.editing);
     EXPECT_EQ(s.cell(1, 1), -7);
 }
@@ -104,10 +104,10 @@ TEST(Editor, OpensWithTheShownTextAndCommitsItUnchanged) {
         s.data.scale = c.scale;
         s.cell(2, 1) = c.stored;
         s.sel.selectSingle(2, 1);
-        tab.KeyDown(kKeyInsert);
+        tab.KeyDown(TabKey::Insert);
         EXPECT_EQ(tab.editor.editText, QString::fromUtf8(c.shown));
         EXPECT_EQ(s.data.cellText(c.stored, false), QString::fromUtf8(c.shown));
-        tab.KeyDown(kKeyEnter);
+        tab.KeyDown(TabKey::Enter);
         EXPECT_EQ(s.cell(2, 1), c.stored);
     }
     setCurrentLanguage(LangEnglish);
@@ -118,10 +118,10 @@ TEST(Editor, TextThatIsNoNumberChangesNothing) {
     CSheet &s = addTenthsSheet(tab);
     s.cell(0, 0) = 42;
     s.sel.selectSingle(0, 0);
-    tab.KeyDown(kKeyDelete); // opens the editor empty ("-" alone would step the value)
+    tab.KeyDown(TabKey::Delete); // opens the editor empty ("-" alone would step the value)
     type(tab, "-");
     EXPECT_EQ(tab.editor.editText, "-");
-    tab.KeyDown(kKeyEnter);
+    tab.KeyDown(TabKey::Enter);
     EXPECT_FALSE(tab.editor.editing);
     EXPECT_EQ(s.cell(0, 0), 42);
     EXPECT_TRUE(tab.events.empty());
@@ -160,7 +160,7 @@ TEST(Editor, ElementsOfReadOnlyAxesDoNotOpen) {
     CSheet &s = addTenthsSheet(tab);
     s.axisY.editable = 0;
     s.sel.selectSingle(-1, 1);
-    EXPECT_FALSE(tab.KeyDown('5'));
+    EXPECT_FALSE(tab.TypeChar(QLatin1Char('5')));
     EXPECT_FALSE(tab.editor.editing);
 }
 
@@ -219,19 +219,19 @@ TEST(Steps, PlusStepsTheSelectionOrTheLiveValue) {
 
     tab.liveRpm = 2100; // column 1
     tab.UpdateLivePoint();
-    tab.KeyDown('+');
+    tab.TypeChar(QLatin1Char('+'));
     EXPECT_EQ(s.cell(1, 1), 1);
 
     tab.liveRpm = 500; // below the first rpm: the base value
     tab.UpdateLivePoint();
     tab.baseValue = 10;
-    tab.KeyDown('+');
-    tab.KeyDown('+');
+    tab.TypeChar(QLatin1Char('+'));
+    tab.TypeChar(QLatin1Char('+'));
     EXPECT_EQ(tab.baseValue, 12);
 
     s.sel.startCol = 0, s.sel.startRow = 1;
     s.sel.selectRange(2, 1);
-    tab.DoCommand(4);
+    tab.DoCommand(TabCommand::StepDown);
     EXPECT_EQ(s.cell(0, 1), -1);
     EXPECT_EQ(s.cell(1, 1), 0);
     for (int t = 0; t < 6; ++t) {

@@ -60,17 +60,17 @@ TEST(Navigation, CursorMovesWrapAndEnterGoesDownThenAcross) {
     struct Case {
         const char *name;
         int col, row;
-        int key;
+        TabKey key;
         int toCol, toRow;
     } cases[] = {
-        {"right on the last column wraps to the Y value", 4, 3, kKeyRight, -1, 3},
-        {"down on the last row wraps to the X value", 2, 3, kKeyDown, 2, -1},
-        {"left from the Y value wraps to the last column", -1, 1, kKeyLeft, 4, 1},
-        {"left in the X value row skips the corner", 0, -1, kKeyLeft, 4, -1},
-        {"enter on the last row moves across", 2, 3, kKeyEnter, 3, -1},
-        {"enter in the body moves down", 2, 1, kKeyEnter, 2, 2},
-        {"home goes to the first column", 3, 2, kKeyHome, 0, 2},
-        {"page down goes to the last row", 3, 0, kKeyPageDown, 3, 3},
+        {"right on the last column wraps to the Y value", 4, 3, TabKey::Right, -1, 3},
+        {"down on the last row wraps to the X value", 2, 3, TabKey::Down, 2, -1},
+        {"left from the Y value wraps to the last column", -1, 1, TabKey::Left, 4, 1},
+        {"left in the X value row skips the corner", 0, -1, TabKey::Left, 4, -1},
+        {"enter on the last row moves across", 2, 3, TabKey::Enter, 3, -1},
+        {"enter in the body moves down", 2, 1, TabKey::Enter, 2, 2},
+        {"home goes to the first column", 3, 2, TabKey::Home, 0, 2},
+        {"page down goes to the last row", 3, 0, TabKey::PageDown, 3, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,8 +87,8 @@ TEST(Navigation, CursorMovesWrapAndEnterGoesDownThenAcross) {
 TEST(Navigation, NothingMovesWithoutASelection) {
     RecordingTab tab;
     addGrid(tab, 5, 4);
-    EXPECT_FALSE(tab.KeyDown(kKeyRight));
-    EXPECT_FALSE(tab.KeyDown(kKeyHome)); // only the column is absolute
+    EXPECT_FALSE(tab.KeyDown(TabKey::Right));
+    EXPECT_FALSE(tab.KeyDown(TabKey::Home)); // only the column is absolute
     EXPECT_EQ(tab.sheet->sel.count, 0);
     EXPECT_TRUE(tab.MoveCursor(kAbsoluteTarget + 2, kAbsoluteTarget + 1, false));
     EXPECT_EQ(tab.sheet->sel.col1, 2);
@@ -100,9 +100,9 @@ TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
     TSel &sel = tab.sheet->sel;
     sel.selectSingle(1, 1);
     tab.shiftDown = 1;
-    tab.KeyDown(kKeyRight);
-    tab.KeyDown(kKeyDown);
-    tab.KeyDown(kKeyEnd);
+    tab.KeyDown(TabKey::Right);
+    tab.KeyDown(TabKey::Down);
+    tab.KeyDown(TabKey::End);
     EXPECT_EQ(sel.count, 8); // (1,1)..(4,2)
     EXPECT_EQ(sel.col2, 4);
     EXPECT_EQ(sel.row2, 2);
@@ -111,11 +111,11 @@ TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
     tab.sheet->axisY.collapsed = 1; // fixed on the last row
     tab.RecomputeLayout();
     sel.selectSingle(2, 3);
-    tab.KeyDown(kKeyDown);
+    tab.KeyDown(TabKey::Down);
     EXPECT_EQ(sel.row1, -1);
-    tab.KeyDown(kKeyDown);
+    tab.KeyDown(TabKey::Down);
     EXPECT_EQ(sel.row1, 3);
-    tab.KeyDown(kKeyRight); // moving along the fixed row stays in it
+    tab.KeyDown(TabKey::Right); // moving along the fixed row stays in it
     EXPECT_EQ(sel.col1, 3);
     EXPECT_EQ(sel.row1, 3);
 }
@@ -126,9 +126,9 @@ TEST(Navigation, ScrollingKeepsTheCursorVisible) {
     tab.visibleCols = 5;
     tab.RecomputeLayout();
     tab.sheet->sel.selectSingle(4, 0);
-    tab.KeyDown(kKeyRight);
+    tab.KeyDown(TabKey::Right);
     EXPECT_EQ(tab.sheet->axisX.firstVisible, 1);
-    tab.KeyDown(kKeyEnd);
+    tab.KeyDown(TabKey::End);
     EXPECT_EQ(tab.sheet->axisX.firstVisible, 15);
     tab.ScrollBy(100, 0);
     EXPECT_EQ(tab.sheet->axisX.firstVisible, 15);
@@ -141,16 +141,16 @@ TEST(Navigation, TabSwitchesSheetsSkippingHiddenOnes) {
     addGrid(tab, 2, 2);
     tab.SelectSheet(0);
     tab.sheets[1].hidden = 1;
-    tab.KeyDown(kKeyTab);
+    tab.KeyDown(TabKey::Tab);
     EXPECT_EQ(tab.currentIndex, 2);
-    tab.KeyDown(kKeyTab);
+    tab.KeyDown(TabKey::Tab);
     EXPECT_EQ(tab.currentIndex, 0);
     tab.shiftDown = 1;
-    tab.KeyDown(kKeyTab);
+    tab.KeyDown(TabKey::Tab);
     EXPECT_EQ(tab.currentIndex, 2);
     tab.shiftDown = 0;
     tab.ctrlDown = 1;
-    tab.KeyDown(kKeyTab); // back to the sheet shown before
+    tab.KeyDown(TabKey::Tab); // back to the sheet shown before
     EXPECT_EQ(tab.currentIndex, 0);
 }
 

@@ -253,19 +253,19 @@ TEST(Commands, AxisUseAndSheetSwitchNotifyWithAllFlags) {
     RecordingTab tab;
     CSheet &s = tab.sheets[addGrid(tab, 3, 4)]; // X policy 0, Y policy 1, fixed last row
     tab.events.clear();
-    EXPECT_TRUE(tab.axisUseAllowed(13));
-    EXPECT_FALSE(tab.axisUseAllowed(14));
-    tab.DoCommand(14); // not allowed: nothing happens
+    EXPECT_TRUE(tab.axisUseAllowed(TabCommand::OnlyX));
+    EXPECT_FALSE(tab.axisUseAllowed(TabCommand::OnlyY));
+    tab.DoCommand(TabCommand::OnlyY); // not allowed: nothing happens
     EXPECT_TRUE(tab.events.empty());
-    tab.DoCommand(13);
+    tab.DoCommand(TabCommand::OnlyX);
     EXPECT_TRUE(s.axisY.collapsed);
     EXPECT_EQ(s.axisY.fixedIndex, 3);
-    EXPECT_EQ(tab.axisUse(), 13);
+    EXPECT_EQ(tab.axisUse(), TabCommand::OnlyX);
     ASSERT_FALSE(tab.events.empty());
     EXPECT_EQ(tab.events.back(), kChangeAll);
 
     tab.events.clear();
-    tab.DoCommand(19);
+    tab.DoCommand(TabCommand::SheetOnOff);
     EXPECT_EQ(s.enabled, 0);
     EXPECT_EQ(tab.events, std::vector<int>{kChangeAll});
 }

@@ -249,7 +249,7 @@ TEST_F(TTabTest, PaintedTableShowsBandsValuesAndTheSelectionFrame) {
     }
     // A sheet switched off shows no table.
     model.sheets[0].enabled = 0;
-    model.dirty |= kDirtyRepaint;
+    model.ContentsChanged();
     const QImage off = render();
     EXPECT_EQ(off.pixelColor(empty.center()), toColor(tab->Color));
 }
@@ -273,15 +273,16 @@ TEST(TTabToolbarTest, ButtonsStepTheSelectionAndChooseTheAxes) {
     tab.resize(700, 400);
     tab.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    // The bar's button of a command; a default (empty rectangle) one when it is not there.
     auto button = [&tab](int code) {
         for (const TabButton &b : tab.buttons())
-            if (b.code == code)
+            if (int(b.code) == code)
                 return b;
-        return TabButton{-1, {}, {}, {}, false, false, false};
+        return TabButton{};
     };
     // The Y axis may be collapsed, the X axis not: "only RPM" and "RPM and TPS", no "only TPS".
-    EXPECT_EQ(button(13).code, 13);
-    EXPECT_EQ(button(14).code, -1);
+    EXPECT_FALSE(button(13).rect.isEmpty());
+    EXPECT_TRUE(button(14).rect.isEmpty());
     EXPECT_TRUE(button(15).down);
     EXPECT_FALSE(button(3).enabled); // nothing selected, no live point
 

@@ -33,11 +33,11 @@ void shot(const QImage &image, const char *name) {
     }
 }
 
-TabButton buttonOf(const TTab &tab, int code) {
+TabButton buttonOf(const TTab &tab, TabCommand code) {
     for (const TabButton &b : tab.buttons())
         if (b.code == code)
             return b;
-    return TabButton{-1, {}, {}, {}, false, false, false};
+    return TabButton{};
 }
 
 // A map editor on its own; the user has clicked into it (outside the table).
@@ -129,12 +129,12 @@ TEST(TTabInput, PasteButtonFollowsTheClipboard) {
     map.show(QSize(700, 400));
     gui::click(map.tab.get(), map.centreOf(1, 1)); // an editable cell
     QApplication::clipboard()->clear();
-    ASSERT_TRUE(gui::waitFor([&] { return !buttonOf(*map.tab, 2).enabled; }));
-    const QRect glyph = buttonOf(*map.tab, 2).rect;
+    ASSERT_TRUE(gui::waitFor([&] { return !buttonOf(*map.tab, TabCommand::Paste).enabled; }));
+    const QRect glyph = buttonOf(*map.tab, TabCommand::Paste).rect;
     const QImage empty = render(*map.tab).copy(glyph);
 
     QApplication::clipboard()->setText(QStringLiteral("7")); // another program copies
-    ASSERT_TRUE(gui::waitFor([&] { return buttonOf(*map.tab, 2).enabled; }));
+    ASSERT_TRUE(gui::waitFor([&] { return buttonOf(*map.tab, TabCommand::Paste).enabled; }));
     const QImage text = render(*map.tab).copy(glyph);
     EXPECT_NE(text, empty);
 
@@ -205,9 +205,9 @@ TEST(TTabInput, DoubleClickOnPlusStepsTwice) {
     map.show(QSize(700, 400));
     gui::click(map.tab.get(), map.centreOf(1, 1));
     const qint32 before = map.sheet().cell(1, 1);
-    gui::doubleClick(map.tab.get(), buttonOf(*map.tab, 3).rect.center());
+    gui::doubleClick(map.tab.get(), buttonOf(*map.tab, TabCommand::StepUp).rect.center());
     EXPECT_EQ(map.sheet().cell(1, 1), before + 2);
-    gui::doubleClick(map.tab.get(), buttonOf(*map.tab, 4).rect.center());
+    gui::doubleClick(map.tab.get(), buttonOf(*map.tab, TabCommand::StepDown).rect.center());
     EXPECT_EQ(map.sheet().cell(1, 1), before);
 }
 

@@ -95,6 +95,11 @@ TEST(EngineeringText, PicksTheFormatByStep) {
     for (const Case &c : cases) {
         EXPECT_EQ(engineeringText(c.step, c.value), QString::fromUtf8(c.text)) << c.step;
     }
+    // On screen the labels take the language's marks.
+    EXPECT_EQ(engineeringText(0.5, 2.5, screenMarks(LangCzech)), "2,5");
+    EXPECT_EQ(engineeringText(500, 1500, screenMarks(LangEnglish)), "1,500");
+    EXPECT_EQ(engineeringText(500, 1500, screenMarks(LangGerman)), "1.500");
+    EXPECT_EQ(engineeringText(0.05, -0.25, screenMarks(LangGerman)), "-0,25");
 }
 
 // Qt sets the C locale from the user's environment; the texts must keep their "." and

@@ -57,14 +57,14 @@ static const ScalarCase kScalarCases[] = {
     {"test rpm", &PageValues::testRpm, AdrbTestRpm, 2, 200},
     {"test servo time", &PageValues::testServoTime, AdrbTestServo, 250, 2500},
     {"channels", &PageValues::channels, AdrbChannels, 3, 3},
+    {"load axis in use", &PageValues::advMapa, AdrbAdvMapa, 1, 1},
 };
 
 TEST(PageValues, EveryScalarFieldConvertsBothWays) {
     for (const ScalarCase &c : kScalarCases) {
         ParamImage image{};
         image[c.offset] = static_cast<std::uint8_t>(c.stored);
-        PageValues v;
-        imageToPageValues(image, v);
+        const PageValues v = pageValuesFromImage(image);
         EXPECT_EQ(v.*c.field, c.shown) << c.name;
 
         ParamImage out{};
@@ -82,8 +82,7 @@ TEST(PageValues, PerChannelFieldsConvertBothWays) {
         image[AdrbCorrAdvance + i] = static_cast<std::uint8_t>(corrections[i] + 100);
         image[AdrbKompenz + i] = static_cast<std::uint8_t>(20 + i);
     }
-    PageValues v;
-    imageToPageValues(image, v);
+    const PageValues v = pageValuesFromImage(image);
     ParamImage out{};
     pageValuesToImage(v, out, true);
     for (int i = 0; i < kChannelCount; ++i) {
@@ -140,8 +139,7 @@ TEST(PageValues, LossyAndSubstitutedValues) {
     for (const ToPage &c : toPage) {
         ParamImage image{};
         image[c.offset] = static_cast<std::uint8_t>(c.stored);
-        PageValues v;
-        imageToPageValues(image, v);
+        const PageValues v = pageValuesFromImage(image);
         EXPECT_EQ(v.*c.field, c.shown) << c.name;
     }
 
@@ -159,8 +157,7 @@ TEST(PageValues, LobeDescriptorsSplitIntoLobeAndFlags) {
         image[AdrbLobeMaxAdv + i] = maxAdv[i];
         image[AdrbLobeStartAdv + i] = startAdv[i];
     }
-    PageValues v;
-    imageToPageValues(image, v);
+    const PageValues v = pageValuesFromImage(image);
     EXPECT_EQ(v.maxAdvLobe[0], 5);
     EXPECT_EQ(v.maxAdvSecondEdge[0], 64);
     EXPECT_EQ(v.maxAdvSecondPickup[0], 128);
@@ -204,11 +201,11 @@ TEST(PageValues, CompensationForcedOutsideServiceMode) {
 }
 
 // A full image with a distinct value in every field crosses the page values into an empty
-// image unchanged: no field is dropped, swapped or written to another offset. Without map
-// sheets the sheet-owned bytes and the reserved bytes stay as they were.
+// image unchanged: no field is dropped, swapped or written to another offset. The maps
+// (written by their sheets) and the reserved bytes stay as they were.
 TEST(PageValues, WholeImageRoundTripsThroughPageValues) {
     const std::set<int> notThroughPageValues = [] {
-        std::set<int> s{AdrbAdvMapa};
+        std::set<int> s;
         for (int o = 0; o < AdrbBike; ++o)
             s.insert(o); // TPS words (sheet) and reserved bytes
         for (int o = AdrbReserved; o < kImageSize; ++o)
@@ -224,8 +221,7 @@ TEST(PageValues, WholeImageRoundTripsThroughPageValues) {
     image[AdrbInput1] = 2;
     image[AdrbInput2] = 4;
 
-    PageValues v;
-    imageToPageValues(image, v);
+    const PageValues v = pageValuesFromImage(image);
     ParamImage out;
     out.fill(0xA5);
     pageValuesToImage(v, out, true);

@@ -1,9 +1,9 @@
-// Row and column insertion and deletion of TabModel. `which` is 0 for rows (the Y axis)
+// Row and column insertion and deletion of SheetDocument. `which` is 0 for rows (the Y axis)
 // and 1 for columns (the X axis); the code works on "lines" along that axis and "places"
 // along the other one.
 
 #include "i18n/language.h"
-#include "mapedit/tab_model.h"
+#include "mapedit/sheet_document.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ struct LineAccess {
 
 } // namespace
 
-void TabModel::InsertLine(int which, int position) {
+void SheetDocument::InsertLine(int which, int position) {
     if (sheet == nullptr) {
         return;
     }
@@ -50,7 +50,6 @@ void TabModel::InsertLine(int which, int position) {
     if (position < 0 || position > a.count) {
         return;
     }
-    CommitEditor();
     Change(0, groupOpen);
     sheet->sel.clear();
     for (int i = a.count; i > position; --i) {
@@ -63,7 +62,9 @@ void TabModel::InsertLine(int which, int position) {
     // A structural change: the whole axis is ordered again rather than treated as an edit
     // of the new value (which would push its neighbours aside).
     a.lastEdited = kNoneEdited;
-    RecomputeLayout();
+    sheet->axisX.fixedIndex = sheet->axisX.fixedIndexFor();
+    sheet->axisY.fixedIndex = sheet->axisY.fixedIndexFor();
+    notify(kNoticeSheet);
     const int n = a.count;
     const int p = position;
     const int na = p == 0 ? p + 1 : p - 1;
@@ -84,13 +85,11 @@ void TabModel::InsertLine(int which, int position) {
     sel.commitPending();
     sel.startCol = sel.endCol = sel.col1;
     sel.startRow = sel.endRow = sel.row1;
-    ScrollSelectionIntoView();
     Change(which ? (kChangeX | kChangeCells) : (kChangeY | kChangeCells), groupClose);
-    dirty |= kDirtyGeometry;
-    requestRepaint();
+    notify(kNoticeAll);
 }
 
-void TabModel::DeleteLine(int which, int index) {
+void SheetDocument::DeleteLine(int which, int index) {
     if (sheet == nullptr) {
         return;
     }
@@ -99,7 +98,6 @@ void TabModel::DeleteLine(int which, int index) {
     if (!a.resizable || a.collapsed || a.count <= a.minCount || index < 0 || index >= a.count) {
         return;
     }
-    CommitEditor();
     Change(0, groupOpen);
     for (int i = index; i < a.count - 1; ++i) {
         a.values[i] = a.values[i + 1];
@@ -117,11 +115,13 @@ void TabModel::DeleteLine(int which, int index) {
     }
     --a.count;
     a.lastEdited = kNoneEdited;
-    RecomputeLayout();
+    sheet->axisX.fixedIndex = sheet->axisX.fixedIndexFor();
+    sheet->axisY.fixedIndex = sheet->axisY.fixedIndexFor();
+    notify(kNoticeSheet);
     Change(which ? (kChangeX | kChangeCells) : (kChangeY | kChangeCells), groupOpen);
 }
 
-bool TabModel::lineFullySelected(int which, int index) const {
+bool SheetDocument::lineFullySelected(int which, int index) const {
     const CSheet &s = *sheet;
     const CAxe &o = which ? s.axisY : s.axisX;
     auto selected = [&](int place) {
@@ -138,7 +138,7 @@ bool TabModel::lineFullySelected(int which, int index) const {
     return o.count > 0;
 }
 
-void TabModel::DeleteSelectedLines(int which) {
+void SheetDocument::DeleteSelectedLines(int which) {
     if (sheet == nullptr) {
         return;
     }
@@ -169,11 +169,11 @@ void TabModel::DeleteSelectedLines(int which) {
     }
     sel.rebuild();
     Change(0, groupClose);
-    requestRepaint();
+    notify(kNoticeRepaint);
 }
 
-bool TabModel::InsertRowAllowed(int hitKinds, int hitCol, int hitRow) const {
-    if (sheet == nullptr || !sheet->enabled || !(viewRequest & 1) || hitKinds == 0) {
+bool SheetDocument::InsertRowAllowed(int hitKinds, int hitCol, int hitRow) const {
+    if (sheet == nullptr || !sheet->enabled || hitKinds == 0) {
         return false;
     }
     const CAxe &Y = sheet->axisY;
@@ -187,8 +187,8 @@ bool TabModel::InsertRowAllowed(int hitKinds, int hitCol, int hitRow) const {
     return (hitKinds & 16) || sheet->sel.kind == kKindY;
 }
 
-bool TabModel::InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) const {
-    if (sheet == nullptr || !sheet->enabled || !(viewRequest & 1) || hitKinds == 0) {
+bool SheetDocument::InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) const {
+    if (sheet == nullptr || !sheet->enabled || hitKinds == 0) {
         return false;
     }
     const CAxe &X = sheet->axisX;
@@ -202,9 +202,8 @@ bool TabModel::InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) const {
     return (hitKinds & 8) || sheet->sel.kind == kKindX;
 }
 
-int TabModel::DeleteRowCount(int hitKinds) const {
-    if (sheet == nullptr || !sheet->enabled || !(viewRequest & 1) || hitKinds == 0 ||
-        (hitKinds & 8)) {
+int SheetDocument::DeleteRowCount(int hitKinds) const {
+    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 || (hitKinds & 8)) {
         return 0;
     }
     const CAxe &Y = sheet->axisY;
@@ -222,9 +221,8 @@ int TabModel::DeleteRowCount(int hitKinds) const {
     return n >= Y.count ? 0 : n;
 }
 
-int TabModel::DeleteColumnCount(int hitKinds) const {
-    if (sheet == nullptr || !sheet->enabled || !(viewRequest & 1) || hitKinds == 0 ||
-        (hitKinds & 16)) {
+int SheetDocument::DeleteColumnCount(int hitKinds) const {
+    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 || (hitKinds & 16)) {
         return 0;
     }
     const CAxe &X = sheet->axisX;
@@ -242,7 +240,7 @@ int TabModel::DeleteColumnCount(int hitKinds) const {
     return n >= X.count ? 0 : n;
 }
 
-QString TabModel::deleteLinesCaption(int which, int count) {
+QString SheetDocument::deleteLinesCaption(int which, int count) {
     if (count <= 1) {
         return lookupText(kTableMapEditor,
                           which ? QStringLiteral("Delete column") : QStringLiteral("Delete row"));
@@ -253,7 +251,7 @@ QString TabModel::deleteLinesCaption(int which, int count) {
         .arg(count);
 }
 
-void TabModel::SelectAll(int kind) {
+void SheetDocument::SelectAll(int kind) {
     if (sheet == nullptr) {
         return;
     }
@@ -281,10 +279,10 @@ void TabModel::SelectAll(int kind) {
     sel.commitPending();
     sel.startCol = sel.endCol = sel.col1;
     sel.startRow = sel.endRow = sel.row1;
-    requestRepaint();
+    notify(kNoticeRepaint);
 }
 
-bool TabModel::allSelected(int kind) const {
+bool SheetDocument::allSelected(int kind) const {
     if (sheet == nullptr || sheet->sel.kind != kind) {
         return false;
     }
@@ -318,7 +316,7 @@ bool TabModel::allSelected(int kind) const {
     return true;
 }
 
-void TabModel::ContextSelect(int hitKinds, int col, int row) {
+void SheetDocument::ContextSelect(int hitKinds, int col, int row) {
     if (sheet == nullptr) {
         return;
     }
@@ -330,7 +328,7 @@ void TabModel::ContextSelect(int hitKinds, int col, int row) {
         (col < 0 && row < 0)) {
         if (sel.count != 0) {
             sel.clear();
-            requestRepaint();
+            notify(kNoticeRepaint);
         }
         return;
     }
@@ -363,5 +361,5 @@ void TabModel::ContextSelect(int hitKinds, int col, int row) {
         }
         sel.selectSingle(col, row);
     }
-    requestRepaint();
+    notify(kNoticeRepaint);
 }

@@ -1,8 +1,10 @@
 // Construction of the six pages, the live read-out panel and their controls.
-#include "params/param_pages_p.h"
+#include "pages/page_widgets.h"
 
 #include "i18n/language.h"
+#include "link/monitor.h"
 #include "mapedit/ttab.h"
+#include "params/field_table.h"
 #include "params/page_numbers.h"
 
 #include <QButtonGroup>
@@ -47,11 +49,11 @@ const char *const kSyncMethods[] = {"1 lobe, 1 or 2 pick-up",
 // Sizes of the map editor places.
 constexpr int kTpsEditorLeft = 405;
 constexpr int kTpsEditorTop = 10;
-constexpr int kTpsEditorWidth = 250;
-constexpr int kTpsEditorHeight = 130;
+// Wide and high enough for the calibration's graph beside its table.
+constexpr int kTpsEditorWidth = 360;
+constexpr int kTpsEditorHeight = 170;
 constexpr int kAdvanceControlsHeight = 35;
 constexpr int kServoControlsHeight = 30;
-constexpr int kRadioItemCount = 6; // input functions Off .. Retard
 // Columns of the channel boxes and their headers.
 constexpr int kChannelBoxMargin = 8;
 constexpr int kGroupFrameInset = 10; // a group box's frame before its layout margin
@@ -132,10 +134,13 @@ template <typename T> T *PageWidgets::add(T *widget, const char *name) {
     return widget;
 }
 
-UpDownSpin *PageWidgets::spin(const char *name, int min, int max, int step) {
+UpDownSpin *PageWidgets::spin(const char *name) {
     auto *s = add(new UpDownSpin, name);
-    s->setRange(min, max);
-    s->setSingleStep(step);
+    // The range and step of the field it edits.
+    if (const FieldDef *field = fieldByControl(name)) {
+        s->setRange(field->min, field->max);
+        s->setSingleStep(field->step);
+    }
     s->setKeyboardTracking(false);
     s->setAlignment(Qt::AlignRight);
     s->setMinimumWidth(72);
@@ -161,6 +166,7 @@ QGroupBox *PageWidgets::radioGroup(const char *name, int items, int columns) {
     for (int i = 0; i < items; ++i) {
         auto *b = new QRadioButton(box);
         b->setObjectName(QString::fromLatin1(name) + QString::number(i));
+        byName.insert(b->objectName(), b);
         buttons->addButton(b, i);
         grid->addWidget(b, i % rows, i / rows);
     }
@@ -234,19 +240,18 @@ void PageWidgets::buildMisc(QWidget *page) {
     values->setVerticalSpacing(3);
     values->setHorizontalSpacing(8);
     int r = 0;
-    formRow(values, r++, label("LabelOmez2"), spin("EditOmez2", 999, 25000, 100));
-    formRow(values, r++, label("LabelPocSynchro"), spin("EditPocSynchro", 0, 40, 1));
-    formRow(values, r++, label("LabelPilotLight"), spin("EditPilotLight", 1000, 25000, 100));
-    formRow(values, r++, label("LabelClutchTime"), spin("EditClutchTime", 0, 2500, 10));
-    formRow(values, r++, label("LabelClutchPause"), spin("EditClutchPause", 0, 2500, 10));
-    formRow(values, r++, label("LabelRetard"), spin("EditRetard", 0, 25, 1));
+    formRow(values, r++, label("LabelOmez2"), spin("EditOmez2"));
+    formRow(values, r++, label("LabelPocSynchro"), spin("EditPocSynchro"));
+    formRow(values, r++, label("LabelPilotLight"), spin("EditPilotLight"));
+    formRow(values, r++, label("LabelClutchTime"), spin("EditClutchTime"));
+    formRow(values, r++, label("LabelClutchPause"), spin("EditClutchPause"));
+    formRow(values, r++, label("LabelRetard"), spin("EditRetard"));
     values->addWidget(radioGroup("RadioGroupDwell", 4, 2), r++, 0, 1, 2);
-    formRow(values, r++, label("LabelDwellTime"), spin("EditDwellTime", 0, 20000, 100));
-    formRow(values, r++, label("LabelDwellCor"), spin("EditDwellCor", 25, 250, 1));
-    formRow(values, r++, label("LabelDwellDyn"), spin("EditDwellDyn", 0, 30, 1));
-    formRow(values, r++, label("LabelDwellMaxTime"), spin("EditDwellMaxTime", 0, 20000, 100));
-    formRow(values, r++, label("LabelDwellMaxRPMLobe"),
-            spin("EditDwellMaxRPMLobe", 100, 25000, 100));
+    formRow(values, r++, label("LabelDwellTime"), spin("EditDwellTime"));
+    formRow(values, r++, label("LabelDwellCor"), spin("EditDwellCor"));
+    formRow(values, r++, label("LabelDwellDyn"), spin("EditDwellDyn"));
+    formRow(values, r++, label("LabelDwellMaxTime"), spin("EditDwellMaxTime"));
+    formRow(values, r++, label("LabelDwellMaxRPMLobe"), spin("EditDwellMaxRPMLobe"));
     values->setRowStretch(r, 1);
     grid->addLayout(values, 0, 0, 2, 1);
 
@@ -256,21 +261,21 @@ void PageWidgets::buildMisc(QWidget *page) {
     mid->addWidget(label("LabelKorAdv"));
     auto *kor = new QHBoxLayout;
     for (const char *n : {"EditKorAdv1", "EditKorAdv2", "EditKorAdv3", "EditKorAdv4"})
-        kor->addWidget(spin(n, -30, 30, 1));
+        kor->addWidget(spin(n));
     kor->addStretch(1);
     mid->addLayout(kor);
     mid->addWidget(label("LabelKompenz"));
     auto *komp = new QHBoxLayout;
     for (const char *n : {"EditKompenz1", "EditKompenz2", "EditKompenz3", "EditKompenz4"})
-        komp->addWidget(spin(n, 0, 255, 1));
+        komp->addWidget(spin(n));
     komp->addStretch(1);
     mid->addLayout(komp);
     mid->addWidget(radioGroup("RadioGroupTpsIap", 2, 2));
     mid->addWidget(check("CheckBoxZakazCteni"));
     mid->addWidget(check("CheckBoxInNeutralSs"));
     auto *inputs = new QHBoxLayout;
-    inputs->addWidget(radioGroup("RadioGroupInput1", kRadioItemCount, 1), 0, Qt::AlignTop);
-    inputs->addWidget(radioGroup("RadioGroupInput2", kRadioItemCount, 1), 0, Qt::AlignTop);
+    inputs->addWidget(radioGroup("RadioGroupInput1", kInputFunctionCount, 1), 0, Qt::AlignTop);
+    inputs->addWidget(radioGroup("RadioGroupInput2", kInputFunctionCount, 1), 0, Qt::AlignTop);
     mid->addLayout(inputs);
     mid->addStretch(1);
     grid->addLayout(mid, 0, 1, 2, 1);
@@ -306,8 +311,8 @@ void PageWidgets::buildBike(QWidget *page) {
 
     auto *rpm = add(new QGroupBox, "GroupBoxRpm");
     auto *rpmGrid = new QGridLayout(rpm);
-    formRow(rpmGrid, 0, label("LabelRpmPulsu"), spin("EditRpmPulsu", 0, 6, 1));
-    formRow(rpmGrid, 1, label("LabelRpmKorekce"), spin("EditRpmKorekce", -60, 60, 1));
+    formRow(rpmGrid, 0, label("LabelRpmPulsu"), spin("EditRpmPulsu"));
+    formRow(rpmGrid, 1, label("LabelRpmKorekce"), spin("EditRpmKorekce"));
     left->addWidget(rpm);
     left->addLayout(row({radioGroup("RadioGroupPickup1Polarita", 3, 1),
                          radioGroup("RadioGroupPickup2Polarita", 3, 1)}));
@@ -330,9 +335,9 @@ void PageWidgets::buildBike(QWidget *page) {
         sync->addItem(QString::fromUtf8(m));
     sp->addWidget(sync, 0, 1, 1, 3);
     sp->addWidget(label("LabelPocPalcu"), 1, 0);
-    sp->addWidget(spin("EditPocPalcu", 1, 58, 1), 1, 1);
+    sp->addWidget(spin("EditPocPalcu"), 1, 1);
     sp->addWidget(label("LabelPocKanalu"), 2, 0);
-    sp->addWidget(spin("EditPocKanalu", 1, 4, 1), 2, 1);
+    sp->addWidget(spin("EditPocKanalu"), 2, 1);
     auto *geber = add(new QComboBox, "ComboBoxNasobekPalcu");
     geber->addItems({QStringLiteral("1 ignition per revolution"),
                      QStringLiteral("2 ignitions per revolution"),
@@ -355,7 +360,7 @@ void PageWidgets::buildBike(QWidget *page) {
 
     auto *channels = new QVBoxLayout;
     channels->setSpacing(2);
-    for (int c = 1; c <= 4; ++c) {
+    for (int c = 1; c <= kChannelCount; ++c) {
         const QByteArray n = QByteArray::number(c);
         auto *box = add(new QGroupBox, QByteArray("GroupBoxPalec" + n).constData());
         auto *g = new QGridLayout(box);
@@ -369,7 +374,7 @@ void PageWidgets::buildBike(QWidget *page) {
         for (const char *end : {"Zac", "End"}) {
             const QByteArray base = "Palec" + n + end;
             g->addWidget(label(QByteArray("Label" + base).constData()), r, 0);
-            auto *lobe = spin(QByteArray("Edit" + base).constData(), 1, 58, 1);
+            auto *lobe = spin(QByteArray("Edit" + base).constData());
             lobe->setFixedWidth(kLobeEditWidth);
             g->addWidget(lobe, r, 1);
             g->addWidget(check(QByteArray("CheckBox" + base + "H2").constData()), r, 2,
@@ -394,7 +399,7 @@ void PageWidgets::buildAdvance(QWidget *page) {
     auto *h = new QHBoxLayout(top);
     h->setContentsMargins(8, 4, 8, 4);
     h->addWidget(label("LabelBaseAdv"));
-    h->addWidget(spin("EditBaseAdv", 0, 40, 1));
+    h->addWidget(spin("EditBaseAdv"));
     h->addStretch(1);
     v->addWidget(top);
     v->addWidget(editorPlace("TabAdvance"), 1);
@@ -412,10 +417,10 @@ void PageWidgets::buildServo(QWidget *page) {
     h->addWidget(check("CheckBoxServoProcenta"));
     h->addSpacing(12);
     h->addWidget(label("LabelServoHyster"));
-    h->addWidget(spin("EditServoHyster", 0, 1275, 5));
+    h->addWidget(spin("EditServoHyster"));
     h->addSpacing(12);
     h->addWidget(label("LabelServoNo"));
-    h->addWidget(spin("EditServoNo", 0, 250, 1));
+    h->addWidget(spin("EditServoNo"));
     h->addStretch(1);
     v->addWidget(top);
     v->addWidget(editorPlace("TabServo"), 1);
@@ -434,14 +439,14 @@ void PageWidgets::buildTest(QWidget *page) {
     auto *rpm = add(new QGroupBox, "GroupBoxTestRpm");
     auto *rpmL = new QVBoxLayout(rpm);
     rpmL->addWidget(button("ButtonTestRpm"));
-    rpmL->addWidget(spin("EditTestRpm", 200, 25000, 100));
+    rpmL->addWidget(spin("EditTestRpm"));
     grid->addWidget(rpm, 0, 1, Qt::AlignTop);
 
     auto *servo = add(new QGroupBox, "GroupBoxTestServo");
     auto *servoL = new QVBoxLayout(servo);
     servoL->addWidget(button("ButtonTestServoPlus"));
     servoL->addWidget(button("ButtonTestServoMinus"));
-    servoL->addLayout(row({label("LabelTestServo"), spin("EditTestServo", 10, 2500, 10)}));
+    servoL->addLayout(row({label("LabelTestServo"), spin("EditTestServo")}));
     grid->addWidget(servo, 0, 2, Qt::AlignTop);
 
     auto *smes = add(new QGroupBox, "GroupBoxTestSmes");
@@ -458,7 +463,7 @@ void PageWidgets::buildTest(QWidget *page) {
     grid->addWidget(calib, 1, 2, Qt::AlignTop);
 
     auto *tests = new QGridLayout;
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= kMonitorTestCount; ++i) {
         tests->addWidget(label(QByteArray("LabelTest" + QByteArray::number(i)).constData()),
                          (i - 1) % 4, (i - 1) / 4);
     }
@@ -476,7 +481,7 @@ void PageWidgets::buildMonitor(QWidget *panel) {
     grid->addWidget(label("LabelTpsMon"), 2, 0);
     grid->addWidget(gauge("CGaugeTps"), 3, 0);
     grid->addWidget(label("LabelNapeti"), 4, 0);
-    for (int c = 1; c <= 4; ++c)
+    for (int c = 1; c <= kChannelCount; ++c)
         grid->addWidget(label(QByteArray("LabelAdvance" + QByteArray::number(c)).constData()),
                         c - 1, 1);
     grid->addWidget(label("LabelDwell"), 0, 2);

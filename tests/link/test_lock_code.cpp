@@ -1,4 +1,4 @@
-#include "dialogs/lock_code.h"
+#include "link/lock_code.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

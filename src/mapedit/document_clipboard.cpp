@@ -1,4 +1,4 @@
-// Clipboard texts of TabModel: Copy, Copy table (plain and labelled) and the pastes.
+// Clipboard texts of SheetDocument: Copy, Copy table (plain and labelled) and the pastes.
 //
 // Texts are 8-bit: numbers, tabs and line feeds. Numbers are written as the table shows
 // them but without digit group marks, so that Paste and spreadsheets read every field as
@@ -8,7 +8,7 @@
 
 #include "i18n/language.h"
 #include "mapedit/number_text.h"
-#include "mapedit/tab_model.h"
+#include "mapedit/sheet_document.h"
 #include "maprender/value_format.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ bool isNumberChar(char c) {
 
 // The usable part of clipboard data: up to the first zero byte, at most the read limit.
 QByteArray bounded(const QByteArray &text) {
-    QByteArray out = text.left(TabModel::kClipboardReadLimit - 1);
+    QByteArray out = text.left(SheetDocument::kClipboardReadLimit - 1);
     const int zero = out.indexOf('\0');
     if (zero >= 0) {
         out.truncate(zero);
@@ -75,15 +75,7 @@ QByteArray gridText(const CSheet &s) {
 
 } // namespace
 
-QByteArray TabModel::CopyText() const {
-    if (editor.editing) {
-        // The editor shows the language's number marks; the clipboard gets the fixed form.
-        QByteArray text = plainNumberText(editor.selectedText(), currentLanguage());
-        if (currentLanguage() == LangCzech) {
-            text.replace('.', ',');
-        }
-        return text;
-    }
+QByteArray SheetDocument::SelectionText() const {
     if (!selectionCopyable()) {
         return QByteArray();
     }
@@ -143,7 +135,7 @@ QByteArray TabModel::CopyText() const {
     return out;
 }
 
-QByteArray TabModel::CopyTablePlainText() const {
+QByteArray SheetDocument::CopyTablePlainText() const {
     if (sheet == nullptr) {
         return QByteArray();
     }
@@ -174,7 +166,7 @@ QByteArray TabModel::CopyTablePlainText() const {
     return gridText(s);
 }
 
-QByteArray TabModel::CopyTableLabelledText() const {
+QByteArray SheetDocument::CopyTableLabelledText() const {
     if (sheet == nullptr) {
         return QByteArray();
     }
@@ -198,28 +190,11 @@ QByteArray TabModel::CopyTableLabelledText() const {
     return out + gridText(s);
 }
 
-void TabModel::Paste(const QByteArray &plain, const QByteArray &labelled) {
-    if (!labelled.isEmpty()) {
-        PasteLabelled(labelled);
-    } else if (!plain.isEmpty()) {
-        if (editor.editing) {
-            PasteIntoEditor(plain);
-        } else {
-            PasteText(plain);
-        }
-    }
+QByteArray SheetDocument::boundedClipboard(const QByteArray &text) {
+    return bounded(text);
 }
 
-void TabModel::PasteIntoEditor(const QByteArray &text) {
-    if (!editor.editing) {
-        return;
-    }
-    editor.insertPasted(bounded(text), decimalMark(currentLanguage()));
-    editor.blink = 0;
-    requestRepaint();
-}
-
-void TabModel::storePasted(int col, int row, const QByteArray &token, int &flags, bool write) {
+void SheetDocument::storePasted(int col, int row, const QByteArray &token, int &flags, bool write) {
     double v = 0.0;
     if (!readLeadingNumber(token, &v)) {
         return;
@@ -240,8 +215,8 @@ void TabModel::storePasted(int col, int row, const QByteArray &token, int &flags
     s.sel.markPending(col, row);
 }
 
-void TabModel::PasteText(const QByteArray &raw) {
-    if (sheet == nullptr || editor.editing) {
+void SheetDocument::PasteText(const QByteArray &raw) {
+    if (sheet == nullptr) {
         return;
     }
     CSheet &s = *sheet;
@@ -331,15 +306,14 @@ void TabModel::PasteText(const QByteArray &raw) {
     sel.commitPending();
     sel.startCol = sel.endCol = sel.col1;
     sel.startRow = sel.endRow = sel.row1;
-    requestRepaint();
+    notify(kNoticeRepaint);
     Change(flags, groupClose);
 }
 
-void TabModel::PasteLabelled(const QByteArray &raw) {
+void SheetDocument::PasteLabelled(const QByteArray &raw) {
     if (sheet == nullptr) {
         return;
     }
-    CommitEditor();
     CSheet &s = *sheet;
     CAxe &X = s.axisX;
     CAxe &Y = s.axisY;
@@ -442,8 +416,6 @@ void TabModel::PasteLabelled(const QByteArray &raw) {
     flush();
     // The written elements were marked for the selection; this paste leaves none.
     s.sel.clear();
-    RecomputeLayout();
-    dirty |= kDirtyGeometry;
-    requestRepaint();
+    notify(kNoticeAll);
     Change(flags, groupClose);
 }

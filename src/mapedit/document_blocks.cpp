@@ -2,7 +2,7 @@
 // selected block.
 
 #include "mapedit/number_text.h"
-#include "mapedit/tab_model.h"
+#include "mapedit/sheet_document.h"
 
 #include <algorithm>
 #include <limits>
@@ -36,7 +36,7 @@ qint64 extend1D(const std::function<qint64(int)> &s, int lo, int hi, int i) {
 
 } // namespace
 
-bool TabModel::interpolationValues(std::array<qint32, kCellCount> &out) const {
+bool SheetDocument::interpolationValues(std::array<qint32, kCellCount> &out) const {
     if (sheet == nullptr || !sheet->sel.rectValid) {
         return false;
     }
@@ -84,11 +84,7 @@ bool TabModel::interpolationValues(std::array<qint32, kCellCount> &out) const {
     return true;
 }
 
-bool TabModel::ComputePreview() {
-    return interpolationValues(preview);
-}
-
-void TabModel::Interpolate() {
+void SheetDocument::Interpolate() {
     if (sheet == nullptr || sheet->sel.count <= 2 || !sheet->sel.rectValid) {
         return;
     }
@@ -123,24 +119,12 @@ void TabModel::Interpolate() {
         }
         Change(kChangeCells, 0);
     }
-    dirty |= kDirtyGeometry;
-    requestRepaint();
+    notify(kNoticeRepaint | kNoticeGeometry);
 }
 
-bool TabModel::StartDrag(int mode) {
-    if (sheet == nullptr || sheet->sel.count == 0 || (mode != 1 && mode != 2)) {
-        return false;
-    }
-    const TSel &sel = sheet->sel;
-    dragMode = mode;
-    dragTarget = CellRect{std::min(sel.col1, sel.col2), std::min(sel.row1, sel.row2),
-                          std::max(sel.col1, sel.col2), std::max(sel.row1, sel.row2)};
-    return true;
-}
-
-void TabModel::UpdateDragTarget(int dc, int dr) {
-    if (sheet == nullptr || dragMode == 0) {
-        return;
+CellRect SheetDocument::DragTarget(int mode, int dc, int dr) const {
+    if (sheet == nullptr) {
+        return CellRect{};
     }
     const TSel &sel = sheet->sel;
     auto span = [&](int lo, int hi, int d, int count, bool collapsed, int &outLo, int &outHi) {
@@ -149,7 +133,7 @@ void TabModel::UpdateDragTarget(int dc, int dr) {
             outHi = hi;
             return;
         }
-        if (dragMode == 1) {
+        if (mode == kDragExtend) {
             const int far = hi + d;
             outLo = std::clamp(std::min(lo, far), 0, count - 1);
             outHi = std::clamp(std::max(lo, far), 0, count - 1);
@@ -165,17 +149,12 @@ void TabModel::UpdateDragTarget(int dc, int dr) {
     CellRect t;
     span(sel.col1, sel.col2, dc, sheet->axisX.count, sheet->axisX.collapsed != 0, t.col1, t.col2);
     span(sel.row1, sel.row2, dr, sheet->axisY.count, sheet->axisY.collapsed != 0, t.row1, t.row2);
-    if (t.col1 != dragTarget.col1 || t.col2 != dragTarget.col2 || t.row1 != dragTarget.row1 ||
-        t.row2 != dragTarget.row2) {
-        dragTarget = t;
-        requestRepaint();
-    }
+    return t;
 }
 
-void TabModel::ApplyDrag() {
-    const int mode = dragMode;
-    dragMode = 0;
-    if (sheet == nullptr || (mode != 1 && mode != 2)) {
+void SheetDocument::ApplyBlockDrag(int mode, const CellRect &target,
+                                   std::array<qint32, kCellCount> &scratch) {
+    if (sheet == nullptr || (mode != kDragExtend && mode != kDragCopy)) {
         return;
     }
     CSheet &s = *sheet;
@@ -186,7 +165,7 @@ void TabModel::ApplyDrag() {
         return;
     }
     const int c1 = sel.col1, c2 = sel.col2, r1 = sel.row1, r2 = sel.row2;
-    const CellRect t = dragTarget;
+    const CellRect t = target;
     if (kind == kKindX && (c1 < 0 || t.col1 < 0 || t.col2 >= s.axisX.count)) {
         return;
     }
@@ -198,8 +177,8 @@ void TabModel::ApplyDrag() {
         return;
     }
     // Scratch copy of the source values of this kind.
-    std::copy(axis.values.begin(), axis.values.end(), preview.begin());
-    const std::array<qint32, kCellCount> &sv = preview;
+    std::copy(axis.values.begin(), axis.values.end(), scratch.begin());
+    const std::array<qint32, kCellCount> &sv = scratch;
     sel.clear();
     Change(0, groupOpen);
     int flag = kChangeCells;
@@ -212,7 +191,8 @@ void TabModel::ApplyDrag() {
         const int thi = isX ? t.col2 : t.row2;
         auto src = [&](int i) { return qint64(sv[i]); };
         for (int i = tlo; i <= thi; ++i) {
-            a.values[i] = mode == 1 ? clamp32(extend1D(src, lo, hi, i)) : sv[i - tlo + lo];
+            a.values[i] =
+                mode == kDragExtend ? clamp32(extend1D(src, lo, hi, i)) : sv[i - tlo + lo];
             sel.markPending(isX ? i : -1, isX ? -1 : i);
         }
         flag = isX ? kChangeX : kChangeY;
@@ -221,7 +201,7 @@ void TabModel::ApplyDrag() {
         for (int j = t.row1; j <= t.row2; ++j) {
             for (int i = t.col1; i <= t.col2; ++i) {
                 qint64 v = 0;
-                if (mode == 2) {
+                if (mode == kDragCopy) {
                     v = at(i - t.col1 + c1, j - t.row1 + r1);
                 } else {
                     // Nearest source cell plus the first or last step of its row and
@@ -249,6 +229,5 @@ void TabModel::ApplyDrag() {
     sel.commitPending();
     sel.startCol = sel.endCol = sel.col1;
     sel.startRow = sel.endRow = sel.row1;
-    dirty |= kDirtyGeometry;
-    requestRepaint();
+    notify(kNoticeRepaint | kNoticeGeometry);
 }

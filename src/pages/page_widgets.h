@@ -68,7 +68,7 @@ struct PageWidgets {
 
 private:
     template <typename T> T *add(T *widget, const char *name);
-    UpDownSpin *spin(const char *name, int min, int max, int step);
+    UpDownSpin *spin(const char *name);
     QLabel *label(const char *name);
     QCheckBox *check(const char *name);
     QGroupBox *radioGroup(const char *name, int items, int columns);

@@ -1,15 +1,17 @@
 // The parameter pages driven through their real widgets, found by objectName.
-#include "params/param_pages.h"
+#include "pages/param_pages.h"
 
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "link/frame.h"
 #include "mapedit/tab_model.h"
 #include "params/defaults.h"
-#include "params/history.h"
+#include "params/field_table.h"
 #include "params/image_rules.h"
+#include "params/page_state.h"
 #include "params/page_values.h"
-#include "params/param_groups.h"
+#include "params/param_document.h"
+#include "params/sheet_transfer.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,32 +40,19 @@
 namespace {
 
 struct FakeHost : ParamPagesHost {
-    ParamImage *image = nullptr;
-    GroupSelection *groups = nullptr;
+    ParamDocument *doc = nullptr;
     ParamPages *pages = nullptr;
     bool acceptNew = true;
     int newRuns = 0;
-    int logSteps = 0;
-    int programs = 0;
-    int sourceCode = 0;
-    QString sourceName;
     std::vector<std::pair<int, int>> testBits;
 
-    void setChangeSource(int code, const QString &source, const QString &) override {
-        sourceCode = code;
-        sourceName = source;
-    }
-    void eventLogStep() override { ++logSteps; }
-    bool runNewCommand() override {
+    bool runNewCommand(const ParamDocument::Edit &chosen) override {
         ++newRuns;
         if (!acceptNew)
             return false;
-        resetToDefaults(*image, *groups, kAllGroups);
-        pages->Refresh();
-        pages->Commit();
+        doc->resetToDefaults(kAllGroups, ChangeSource::codeOnly(-1), pages->activePage(), chosen);
         return true;
     }
-    void startProgram() override { ++programs; }
     void pressTestButton(int byteIndex, int bit) override { testBits.emplace_back(byteIndex, bit); }
 };
 
@@ -72,29 +61,36 @@ protected:
     void SetUp() override {
         setCurrentLanguage(LangEnglish);
         textSlots.refill(LangEnglish);
-        image.fill(0);
-        image[AdrbBike] = kBikeStartup;
-        resetToDefaults(image, groups, kAllGroups);
-        validateImage(image);
-        ParamPagesContext ctx;
-        ctx.image = &image;
-        ctx.pageValues = &values;
-        ctx.history = &history;
-        ctx.groups = &groups;
-        ctx.serviceMode = &serviceMode;
-        ctx.textSlots = &textSlots;
-        pages = std::make_unique<ParamPages>(ctx, host);
-        host.image = &image;
-        host.groups = &groups;
+        ParamImage start{};
+        start[AdrbBike] = kBikeStartup;
+        GroupSelection groups;
+        resetToDefaults(start, groups, kAllGroups);
+        // What the event log would record as the source of each change.
+        doc.setLogStep([this](const ParamImage &, const ChangeSource &source) {
+            if (source.code)
+                sourceCode = *source.code;
+            if (source.name)
+                sourceName = *source.name;
+        });
+        pages = std::make_unique<ParamPages>(doc, host, &textSlots);
+        host.doc = &doc;
         host.pages = pages.get();
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(pages->pageControl());
         layout->addWidget(pages->monitorPanel());
         layout->addWidget(pages->progHned());
-        pages->Refresh();
-        history.start(image, pages->activePage());
+        doc.start(start, pages->activePage());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    const ParamImage &image() const { return doc.image(); }
+    // Parameters as a file or the unit might leave them (a test's starting point).
+    void setBytes(std::initializer_list<std::pair<int, int>> bytes) {
+        ParamImage changed = doc.image();
+        for (const auto &[offset, value] : bytes)
+            changed[offset] = static_cast<std::uint8_t>(value);
+        doc.replace(EditOrigin::Log, changed);
     }
 
     template <typename T = QWidget> T *find(const char *name) {
@@ -170,14 +166,13 @@ protected:
         emit combo->activated(index);
     }
     int entries() const {
+        const History &history = doc.history();
         return (history.current() - history.first() + History::kEntryCount) % History::kEntryCount;
     }
 
-    ParamImage image{};
-    PageValues values;
-    History history;
-    GroupSelection groups;
-    bool serviceMode = false;
+    ParamDocument doc;
+    int sourceCode = 0;
+    QString sourceName;
     TextSlots textSlots;
     FakeHost host;
     QWidget window;
@@ -185,48 +180,48 @@ protected:
 };
 
 TEST_F(PagesTest, QuickUpDownClicksCommitOnceTenTicksAfterTheLast) {
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
-    const int before = image[AdrbLimiter];
+    const int before = image()[AdrbLimiter];
     for (int i = 0; i < 5; ++i) {
         clickUp(limiter);
         ticks(3);
     }
     EXPECT_EQ(limiter->value(), before * 100 + 500);
     ticks(ParamPages::kDeferredTicks - 4);
-    EXPECT_EQ(image[AdrbLimiter], before) << "committed before the deadline";
+    EXPECT_EQ(image()[AdrbLimiter], before) << "committed before the deadline";
     EXPECT_EQ(entries(), 0);
     ticks(1);
-    EXPECT_EQ(image[AdrbLimiter], before + 5);
+    EXPECT_EQ(image()[AdrbLimiter], before + 5);
     EXPECT_EQ(entries(), 1);
-    EXPECT_EQ(host.sourceCode, ParamPages::SourceUpDown);
-    EXPECT_EQ(host.sourceName, QStringLiteral("EditOmez2"));
+    EXPECT_EQ(sourceCode, ParamPages::SourceUpDown);
+    EXPECT_EQ(sourceName, QStringLiteral("EditOmez2"));
     ticks(30);
     EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(PagesTest, LeavingAPageCommitsItsPendingChangeFromThatPage) {
-    show(ParamPages::PageMisc);
-    const int before = image[AdrbLimiter];
-    const ParamImage start = image;
+    show(PageMisc);
+    const int before = image()[AdrbLimiter];
+    const ParamImage start = image();
     clickUp(find<QSpinBox>("EditOmez2"));
-    show(ParamPages::PageBike);
-    EXPECT_EQ(image[AdrbLimiter], before + 1);
+    show(PageBike);
+    EXPECT_EQ(image()[AdrbLimiter], before + 1);
     EXPECT_EQ(entries(), 1);
     ParamImage expected = start;
     expected[AdrbLimiter] = static_cast<std::uint8_t>(before + 1);
-    EXPECT_EQ(image, expected) << "only the limiter changed";
+    EXPECT_EQ(image(), expected) << "only the limiter changed";
     ticks(20);
     EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(PagesTest, CheckBoxAfterUpDownCommitsBothAtOnce) {
-    show(ParamPages::PageMisc);
-    const int before = image[AdrbLimiter];
+    show(PageMisc);
+    const int before = image()[AdrbLimiter];
     clickUp(find<QSpinBox>("EditOmez2"));
     QTest::mouseClick(find<QCheckBox>("CheckBoxZakazCteni"), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(image[AdrbLimiter], before + 1);
-    EXPECT_EQ(image[AdrbNoReading], 1);
+    EXPECT_EQ(image()[AdrbLimiter], before + 1);
+    EXPECT_EQ(image()[AdrbNoReading], 1);
     EXPECT_EQ(entries(), 1);
     ticks(20);
     EXPECT_EQ(entries(), 1) << "the deferred change was already committed";
@@ -235,72 +230,65 @@ TEST_F(PagesTest, CheckBoxAfterUpDownCommitsBothAtOnce) {
 }
 
 TEST_F(PagesTest, DwellShortAndLongRewriteTheDwellTime) {
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     clickRadio("RadioGroupDwell", 2); // Manual shows the dwell time
     auto *time = find<QSpinBox>("EditDwellTime");
     ASSERT_TRUE(time->isVisible());
     typeInto(time, QStringLiteral("5000"));
     key(Qt::Key_Return);
-    ASSERT_EQ(image[AdrbDwellTime], 50);
+    ASSERT_EQ(image()[AdrbDwellTime], 50);
     clickRadio("RadioGroupDwell", 1); // Long
-    EXPECT_EQ(image[AdrbDwellMode], 1);
-    EXPECT_EQ(image[AdrbDwellTime], 30);
+    EXPECT_EQ(image()[AdrbDwellMode], 1);
+    EXPECT_EQ(image()[AdrbDwellTime], 30);
     EXPECT_EQ(time->value(), 3000);
     EXPECT_FALSE(time->isVisible());
     clickRadio("RadioGroupDwell", 0); // Short
-    EXPECT_EQ(image[AdrbDwellTime], 10);
+    EXPECT_EQ(image()[AdrbDwellTime], 10);
 }
 
 TEST_F(PagesTest, Method8SetsEverySecondEdgeBit) {
-    image[AdrbBike] = kBikeSpecial;
-    image[AdrbSynchro] = 3;
+    setBytes({{AdrbBike, kBikeSpecial}, {AdrbSynchro, 3}});
     for (int c = 0; c < kChannelCount; ++c)
-        image[AdrbLobeMaxAdv + c] = image[AdrbLobeStartAdv + c] = 2;
-    show(ParamPages::PageBike);
-    pages->Refresh();
+        setBytes({{AdrbLobeMaxAdv + c, 2}, {AdrbLobeStartAdv + c, 2}});
+    show(PageBike);
     choose("ComboBoxSynchro", 8);
     for (int c = 0; c < kChannelCount; ++c) {
-        EXPECT_TRUE(image[AdrbLobeMaxAdv + c] & kLobeSecondEdge) << c;
-        EXPECT_TRUE(image[AdrbLobeStartAdv + c] & kLobeSecondEdge) << c;
+        EXPECT_TRUE(image()[AdrbLobeMaxAdv + c] & kLobeSecondEdge) << c;
+        EXPECT_TRUE(image()[AdrbLobeStartAdv + c] & kLobeSecondEdge) << c;
     }
     EXPECT_TRUE(find<QCheckBox>("CheckBoxPalec3EndH2")->isChecked());
     EXPECT_FALSE(find<QCheckBox>("CheckBoxPalec1ZacH2")->isEnabled());
 }
 
 TEST_F(PagesTest, OrdinaryBikeClearsTheSpecialCheckBoxes) {
-    image[AdrbNoLobeCheck] = 1;
-    image[AdrbSparkBeforeLobe] = 1;
-    show(ParamPages::PageBike);
-    pages->Refresh();
+    setBytes({{AdrbNoLobeCheck, 1}, {AdrbSparkBeforeLobe, 1}});
+    show(PageBike);
     QTest::mouseClick(find<QCheckBox>("CheckBoxZamenaPickup"), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(image[AdrbPickupsInterchange], 1);
-    EXPECT_EQ(image[AdrbNoLobeCheck], 0);
-    EXPECT_EQ(image[AdrbSparkBeforeLobe], 0);
+    EXPECT_EQ(image()[AdrbPickupsInterchange], 1);
+    EXPECT_EQ(image()[AdrbNoLobeCheck], 0);
+    EXPECT_EQ(image()[AdrbSparkBeforeLobe], 0);
     EXPECT_FALSE(find<QCheckBox>("CheckBoxNehlidaPalec")->isChecked());
 }
 
 TEST_F(PagesTest, ValuesTheListsDoNotOfferSurviveACommit) {
-    image[AdrbBike] = 40;
-    image[AdrbSynchro] = 13;
-    image[AdrbDwellMode] = 7;
-    show(ParamPages::PageBike);
-    pages->Refresh();
+    setBytes({{AdrbBike, 40}, {AdrbSynchro, 13}, {AdrbDwellMode, 7}});
+    show(PageBike);
     QTest::mouseClick(find<QCheckBox>("CheckBoxZamenaPickup"), Qt::LeftButton, {}, QPoint(6, 6));
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(image[AdrbPickupsInterchange], 1);
-    EXPECT_EQ(image[AdrbInNeutralSs], 1);
-    EXPECT_EQ(image[AdrbBike], 40);
-    EXPECT_EQ(image[AdrbSynchro], 13);
-    EXPECT_EQ(image[AdrbDwellMode], 7);
+    EXPECT_EQ(image()[AdrbPickupsInterchange], 1);
+    EXPECT_EQ(image()[AdrbInNeutralSs], 1);
+    EXPECT_EQ(image()[AdrbBike], 40);
+    EXPECT_EQ(image()[AdrbSynchro], 13);
+    EXPECT_EQ(image()[AdrbDwellMode], 7);
 }
 
 TEST_F(PagesTest, EnterCommitsMovesTheFocusAndInsertsNothing) {
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
     typeInto(limiter, QStringLiteral("12000"));
     key(Qt::Key_Return);
-    EXPECT_EQ(image[AdrbLimiter], 120);
+    EXPECT_EQ(image()[AdrbLimiter], 120);
     EXPECT_FALSE(limiter->hasFocus());
     EXPECT_EQ(limiter->value(), 12000);
     EXPECT_FALSE(limiter->text().contains(QLatin1Char('\n')));
@@ -308,10 +296,10 @@ TEST_F(PagesTest, EnterCommitsMovesTheFocusAndInsertsNothing) {
 }
 
 TEST_F(PagesTest, TypedTextOutsideTheRangeIsRefusedAndTheEditShowsItsValueAgain) {
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
     const int before = limiter->value();
-    const std::uint8_t stored = image[AdrbLimiter];
+    const std::uint8_t stored = image()[AdrbLimiter];
     struct Case {
         const char *typed;
         Qt::Key leaveBy;
@@ -327,7 +315,7 @@ TEST_F(PagesTest, TypedTextOutsideTheRangeIsRefusedAndTheEditShowsItsValueAgain)
         QApplication::processEvents();
         EXPECT_EQ(limiter->value(), before) << c.typed;
         EXPECT_EQ(limiter->text(), QLocale(QLocale::English).toString(before)) << c.typed;
-        EXPECT_EQ(image[AdrbLimiter], stored) << c.typed;
+        EXPECT_EQ(image()[AdrbLimiter], stored) << c.typed;
     }
     EXPECT_EQ(entries(), 0);
 }
@@ -341,10 +329,10 @@ TEST_F(PagesTest, AClickInTheTextOfANumberFieldGivesItTheKeys) {
         int stored;
     };
     const Case cases[] = {
-        {ParamPages::PageMisc, "EditOmez2", "12500", AdrbLimiter, 125},
-        {ParamPages::PageBike, "EditRpmKorekce", "-7", AdrbTachoCorrection, 100 - 7},
-        {ParamPages::PageServo, "EditServoHyster", "500", AdrbServoHyster, 100},
-        {ParamPages::PageTest, "EditTestRpm", "3000", AdrbTestRpm, 30},
+        {PageMisc, "EditOmez2", "12500", AdrbLimiter, 125},
+        {PageBike, "EditRpmKorekce", "-7", AdrbTachoCorrection, 100 - 7},
+        {PageServo, "EditServoHyster", "500", AdrbServoHyster, 100},
+        {PageTest, "EditTestRpm", "3000", AdrbTestRpm, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
@@ -355,11 +343,11 @@ TEST_F(PagesTest, AClickInTheTextOfANumberFieldGivesItTheKeys) {
         key(Qt::Key_A, Qt::ControlModifier);
         type(QString::fromLatin1(c.typed));
         key(Qt::Key_Return);
-        EXPECT_EQ(image[c.offset], c.stored);
+        EXPECT_EQ(image()[c.offset], c.stored);
     }
 
     // The arrows step without taking the focus from the field being edited.
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
     auto *light = find<QSpinBox>("EditPilotLight");
     clickInText(light);
@@ -371,11 +359,11 @@ TEST_F(PagesTest, AClickInTheTextOfANumberFieldGivesItTheKeys) {
 }
 
 TEST_F(PagesTest, KeysAfterAClickInANumberFieldNoLongerReachTheMapEditor) {
-    show(ParamPages::PageAdvance);
+    show(PageAdvance);
     auto *editor = find<QWidget>("TabAdvance");
     clickAt(editor->mapTo(&window, QPoint(editor->width() / 2, editor->height() / 2)));
     ASSERT_EQ(QApplication::focusWidget(), editor);
-    const ParamImage before = image;
+    const ParamImage before = image();
 
     auto *base = find<QSpinBox>("EditBaseAdv");
     clickInText(base);
@@ -385,41 +373,41 @@ TEST_F(PagesTest, KeysAfterAClickInANumberFieldNoLongerReachTheMapEditor) {
     key(Qt::Key_Return);
     ParamImage expected = before;
     expected[AdrbBaseAdv] = 17;
-    EXPECT_EQ(image, expected) << "the map is unchanged";
+    EXPECT_EQ(image(), expected) << "the map is unchanged";
 }
 
 TEST_F(PagesTest, ATypedValueNotYetConfirmedIsTakenByEveryReadOfThePage) {
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
     const int before = limiter->value();
 
     // Commands (Program, Verify, Save, closing) read the page into the image.
     typeInto(limiter, QStringLiteral("12500"));
-    pages->readActivePageIntoImage();
-    EXPECT_EQ(image[AdrbLimiter], 125);
+    pages->readActivePage(QStringLiteral("MenuSave"));
+    EXPECT_EQ(image()[AdrbLimiter], 125);
     EXPECT_EQ(limiter->text(), QStringLiteral("12,500"));
 
     // Text that is not a number of the range is refused and the field shows its value.
     typeInto(limiter, QStringLiteral("99"));
-    pages->readActivePageIntoImage();
-    EXPECT_EQ(image[AdrbLimiter], 125);
+    pages->readActivePage(QStringLiteral("MenuSave"));
+    EXPECT_EQ(image()[AdrbLimiter], 125);
     EXPECT_EQ(limiter->text(), QStringLiteral("12,500"));
 
     // A page change takes it as an edit of the page being left.
     typeInto(limiter, QStringLiteral("13000"));
     const int entriesBefore = entries();
-    clickTab(ParamPages::PageBike);
-    EXPECT_EQ(pages->activePage(), ParamPages::PageBike);
-    EXPECT_EQ(image[AdrbLimiter], 130);
+    clickTab(PageBike);
+    EXPECT_EQ(pages->activePage(), PageBike);
+    EXPECT_EQ(image()[AdrbLimiter], 130);
     EXPECT_EQ(entries(), entriesBefore + 1);
-    EXPECT_EQ(host.sourceName, QStringLiteral("EditOmez2"));
+    EXPECT_EQ(sourceName, QStringLiteral("EditOmez2"));
     EXPECT_NE(before, 13000);
 
     // So does the window before a language change or printing.
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     typeInto(limiter, QStringLiteral("13500"));
     pages->takeTypedValues();
-    EXPECT_EQ(image[AdrbLimiter], 135);
+    EXPECT_EQ(image()[AdrbLimiter], 135);
     EXPECT_EQ(entries(), entriesBefore + 2);
     pages->takeTypedValues();
     EXPECT_EQ(entries(), entriesBefore + 2) << "nothing typed, nothing committed";
@@ -440,7 +428,7 @@ TEST_F(PagesTest, NumberFieldsAndReadOutsUseTheLanguagesDigitGroups) {
         {LangFrench, "10 500", QStringLiteral("11\u202F200"), "U = 14,2 [V]", "RPM = 10 500 "},
         {LangCzech, "10 500", QStringLiteral("11\u00A0200"), "U = 14,2 [V]", "RPM = 10 500 "},
     };
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     auto *limiter = find<QSpinBox>("EditOmez2");
     Frame f{};
     f[0] = kMonitorReplyHeader;
@@ -451,24 +439,22 @@ TEST_F(PagesTest, NumberFieldsAndReadOutsUseTheLanguagesDigitGroups) {
     sealFrame(f);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
-        image[AdrbLimiter] = 105;
-        pages->Refresh();
+        setBytes({{AdrbLimiter, 105}});
         setLanguage(c.language);
         EXPECT_EQ(limiter->text(), QString::fromUtf8(c.shown));
 
         for (const QString &typed : {c.typed, QStringLiteral("11200"), QStringLiteral("11 200")}) {
             if (typed.contains(QLatin1Char(' ')) && digitGroupMark() != QLatin1Char(' '))
                 continue;
-            image[AdrbLimiter] = 105;
-            pages->Refresh();
+            setBytes({{AdrbLimiter, 105}});
             typeInto(limiter, typed);
             key(Qt::Key_Return);
-            EXPECT_EQ(image[AdrbLimiter], 112) << typed.toStdString();
+            EXPECT_EQ(image()[AdrbLimiter], 112) << typed.toStdString();
         }
 
         LiveValues live;
         MonitorView view;
-        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image.data()),
+        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image().data()),
                                        MonitorTexts{&textSlots, nullptr}, live, view, nullptr));
         pages->showMonitor(view, live);
         EXPECT_EQ(find<QLabel>("LabelNapeti")->text(), QString::fromUtf8(c.volts));
@@ -477,166 +463,98 @@ TEST_F(PagesTest, NumberFieldsAndReadOutsUseTheLanguagesDigitGroups) {
 
     // A decimal number in German is refused, not read as 25.
     setLanguage(LangGerman);
-    show(ParamPages::PageAdvance);
+    show(PageAdvance);
     auto *base = find<QSpinBox>("EditBaseAdv");
     const int before = base->value();
     typeInto(base, QStringLiteral("2.5"));
     key(Qt::Key_Return);
     EXPECT_EQ(base->value(), before);
-    EXPECT_EQ(image[AdrbBaseAdv], before);
+    EXPECT_EQ(image()[AdrbBaseAdv], before);
 }
 
 TEST_F(PagesTest, UndoOfAServoChangeBringsTheServoPageBack) {
-    show(ParamPages::PageServo);
-    const int before = image[AdrbServoNo];
+    show(PageServo);
+    const int before = image()[AdrbServoNo];
     clickUp(find<QSpinBox>("EditServoNo"));
     ticks(ParamPages::kDeferredTicks);
-    ASSERT_EQ(image[AdrbServoNo], before + 1);
-    show(ParamPages::PageBike);
-    EXPECT_TRUE(pages->undo());
-    EXPECT_EQ(image[AdrbServoNo], before);
-    EXPECT_EQ(pages->activePage(), ParamPages::PageServo);
+    ASSERT_EQ(image()[AdrbServoNo], before + 1);
+    show(PageBike);
+    EXPECT_TRUE(doc.undo());
+    EXPECT_EQ(image()[AdrbServoNo], before);
+    EXPECT_EQ(pages->activePage(), PageServo);
     EXPECT_EQ(find<QSpinBox>("EditServoNo")->value(), before);
-    EXPECT_FALSE(pages->undo());
-    EXPECT_TRUE(pages->redo());
-    EXPECT_EQ(image[AdrbServoNo], before + 1);
-}
-
-TEST_F(PagesTest, ProgrammingAfterChangeStartsProgramOnlyForRealChanges) {
-    show(ParamPages::PageMisc);
-    QTest::mouseClick(pages->progHned(), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(host.programs, 0) << "the check box itself changes no parameter";
-    EXPECT_EQ(pages->progHned()->palette().color(QPalette::Window), QColor(255, 0, 0));
-    QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(host.programs, 1);
-    pages->undo();
-    EXPECT_EQ(host.programs, 2);
+    EXPECT_FALSE(doc.undo());
+    EXPECT_TRUE(doc.redo());
+    EXPECT_EQ(image()[AdrbServoNo], before + 1);
 }
 
 TEST_F(PagesTest, DeclinedNewConfirmationChangesNothing) {
-    show(ParamPages::PageBike);
-    const ParamImage before = image;
+    show(PageBike);
+    const ParamImage before = image();
     host.acceptNew = false;
     choose("ComboBoxBike", bikeIdToListIndex(0));
     EXPECT_EQ(host.newRuns, 1);
-    EXPECT_EQ(image, before);
+    EXPECT_EQ(image(), before);
     EXPECT_EQ(entries(), 0);
     EXPECT_EQ(find<QComboBox>("ComboBoxBike")->currentIndex(), bikeIdToListIndex(kBikeStartup));
 }
 
 TEST_F(PagesTest, ChoosingABikeLoadsItsPresetOnFreshDefaults) {
-    show(ParamPages::PageBike);
-    image[AdrbLimiter] = 50;
+    show(PageBike);
+    setBytes({{AdrbLimiter, 50}});
     choose("ComboBoxBike", bikeIdToListIndex(0));
     EXPECT_EQ(host.newRuns, 1);
-    EXPECT_EQ(image[AdrbBike], 0);
-    EXPECT_EQ(image[AdrbSynchro], 1);
-    EXPECT_EQ(image[AdrbLobes], 3);
-    EXPECT_EQ(image[AdrbLimiter], 110);
-    EXPECT_EQ(host.sourceCode, ParamPages::SourceBike);
+    EXPECT_EQ(image()[AdrbBike], 0);
+    EXPECT_EQ(image()[AdrbSynchro], 1);
+    EXPECT_EQ(image()[AdrbLobes], 3);
+    EXPECT_EQ(image()[AdrbLimiter], 110);
+    EXPECT_EQ(sourceCode, ParamPages::SourceBike);
     // "Special setting" keeps the geometry and needs no confirmation.
     choose("ComboBoxBike", bikeIdToListIndex(kBikeSpecial));
     EXPECT_EQ(host.newRuns, 1);
-    EXPECT_EQ(image[AdrbBike], kBikeSpecial);
-    EXPECT_EQ(image[AdrbLobes], 3);
+    EXPECT_EQ(image()[AdrbBike], kBikeSpecial);
+    EXPECT_EQ(image()[AdrbLobes], 3);
     EXPECT_TRUE(find<QWidget>("GroupBoxSpecial")->isEnabled());
 }
 
-struct BikeStateCase {
-    int bike, method, channels;
-    bool palec2, pickup2Boxes, pickup2Polarity, lobeCheck;
-};
-
-TEST_F(PagesTest, BikePageStateFollowsMethodAndChannels) {
-    const BikeStateCase cases[] = {
-        // bike, method, channels: GroupBoxPalec2, 2nd pick-up boxes, polarity 2, lobe check
-        {kBikeSpecial, 0, 2, true, true, true, true},
-        {kBikeSpecial, 1, 1, false, false, false, false},
-        {kBikeSpecial, 7, 4, false, false, false, false},
-        {kBikeSpecial, 6, 2, true, false, true, false},
-        {kBikeStartup, 0, 2, true, true, true, false},
-    };
-    show(ParamPages::PageBike);
-    for (const BikeStateCase &c : cases) {
-        image[AdrbBike] = static_cast<std::uint8_t>(c.bike);
-        image[AdrbSynchro] = static_cast<std::uint8_t>(c.method);
-        image[AdrbChannels] = static_cast<std::uint8_t>(c.channels);
-        pages->Refresh();
-        SCOPED_TRACE(testing::Message() << "bike " << c.bike << " method " << c.method);
-        EXPECT_EQ(find<QWidget>("GroupBoxPalec2")->isVisible(), c.palec2);
-        EXPECT_EQ(find<QWidget>("CheckBoxPalec1ZacP2")->isVisible(), c.pickup2Boxes);
-        EXPECT_EQ(find<QWidget>("RadioGroupPickup2Polarita")->isVisible(), c.pickup2Polarity);
-        EXPECT_EQ(find<QWidget>("CheckBoxNehlidaPalec")->isVisible(), c.lobeCheck);
-        EXPECT_EQ(find<QWidget>("EditPocKanalu")->isEnabled(), c.bike == kBikeSpecial);
-    }
-}
-
-TEST_F(PagesTest, MiscPageStateFollowsInputsChannelsAndService) {
-    show(ParamPages::PageMisc);
-    image[AdrbInput2] = InputClutchMaster;
-    image[AdrbChannels] = 2;
-    pages->Refresh();
-    EXPECT_TRUE(find<QWidget>("EditClutchTime")->isEnabled());
-    EXPECT_TRUE(find<QWidget>("EditKorAdv2")->isVisible());
-    EXPECT_FALSE(find<QWidget>("EditKorAdv3")->isVisible());
-    EXPECT_FALSE(find<QWidget>("EditKompenz1")->isVisible());
-    EXPECT_FALSE(find<QWidget>("RadioGroupInput10")->isHidden());
-    EXPECT_TRUE(find<QWidget>("RadioGroupInput13")->isHidden());
-    EXPECT_FALSE(find<QWidget>("RadioGroupInput24")->isHidden());
-    EXPECT_TRUE(find<QWidget>("RadioGroupInput25")->isHidden());
-
-    image[AdrbInput2] = InputOff;
-    image[AdrbInNeutralSs] = 1;
-    serviceMode = true;
-    pages->Refresh();
-    EXPECT_FALSE(find<QWidget>("EditClutchTime")->isEnabled());
-    EXPECT_FALSE(find<QWidget>("RadioGroupInput1")->isEnabled());
-    EXPECT_TRUE(find<QWidget>("EditKompenz2")->isVisible());
-    EXPECT_FALSE(find<QWidget>("EditKompenz2")->isEnabled()) << "factory value outside bike 22";
-}
-
 TEST_F(PagesTest, CompensationReachesTheImageOnlyInServiceMode) {
-    show(ParamPages::PageMisc);
+    show(PageMisc);
     // Outside service mode the field is hidden; whatever it holds is not read.
     ASSERT_FALSE(find<QSpinBox>("EditKompenz1")->isVisible());
     find<QSpinBox>("EditKompenz1")->setValue(40);
     QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(image[AdrbKompenz], kFactoryCompensation);
-    serviceMode = true;
-    image[AdrbBike] = kBikeSpecial;
-    pages->Refresh();
+    EXPECT_EQ(image()[AdrbKompenz], kFactoryCompensation);
+    pages->setServiceMode(true);
+    setBytes({{AdrbBike, kBikeSpecial}});
     typeInto(find<QSpinBox>("EditKompenz1"), QStringLiteral("40"));
     QTest::mouseClick(find<QCheckBox>("CheckBoxInNeutralSs"), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(image[AdrbKompenz], 40);
+    EXPECT_EQ(image()[AdrbKompenz], 40);
 }
 
 TEST_F(PagesTest, MapEditorReportsCommitLikeAControl) {
-    image[AdrbServoEnable] = 1;
-    pages->Refresh();
-    show(ParamPages::PageServo);
+    setBytes({{AdrbServoEnable, 1}});
+    show(PageServo);
     ASSERT_TRUE(find<QCheckBox>("CheckBoxServoEnable")->isChecked());
     TabModel &servo = pages->servoEditor();
-    ASSERT_NE(values.servoSheet, nullptr);
-    values.servoSheet->enabled = 0; // the user disabled the curve in the editor
+    setServoSheetEnabled(servo, false); // the user switched the curve off in the editor
     servo.tabEvent(servo);
     EXPECT_FALSE(find<QCheckBox>("CheckBoxServoEnable")->isChecked());
-    EXPECT_EQ(image[AdrbServoEnable], 0);
+    EXPECT_EQ(image()[AdrbServoEnable], 0);
 
     // Dragging the base advance and limiter markers in the advance graph.
-    show(ParamPages::PageAdvance);
+    show(PageAdvance);
     TabModel &advance = pages->advanceEditor();
     advance.baseValue = 17;
     advance.markerB = 95;
-    advance.referenceValues(advance);
     advance.tabEvent(advance);
-    EXPECT_EQ(image[AdrbBaseAdv], 17);
-    EXPECT_EQ(image[AdrbLimiter], 95);
+    EXPECT_EQ(image()[AdrbBaseAdv], 17);
+    EXPECT_EQ(image()[AdrbLimiter], 95);
     EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 17);
     EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 9500);
 }
 
 TEST_F(PagesTest, TestButtonsSetTheirOneShotBits) {
-    show(ParamPages::PageTest);
+    show(PageTest);
     for (const char *n : {"ButtonTestIgn2", "ButtonTestIgn2", "ButtonTestServoPlus",
                           "ButtonTestServoMinus", "ButtonTestRpm", "ButtonTestPOut2"})
         QTest::mouseClick(find<QPushButton>(n), Qt::LeftButton);
@@ -646,21 +564,20 @@ TEST_F(PagesTest, TestButtonsSetTheirOneShotBits) {
 }
 
 TEST_F(PagesTest, SetTpsTakesTheMonitoredVoltage) {
-    show(ParamPages::PageMisc);
-    image[AdrbSensor] = 1;
-    pages->Refresh();
+    show(PageMisc);
+    setBytes({{AdrbSensor, 1}});
     LiveValues live;
     live.tpsVoltage = 812;
     live.sensorType = 1;
     pages->showMonitor(MonitorView{}, live);
     QTest::mouseClick(find<QPushButton>("BitBtnTps0"), Qt::LeftButton);
-    EXPECT_EQ(getU16(image, AdrwTpsLow), 812);
-    EXPECT_EQ(host.sourceCode, ParamPages::SourceTps0);
+    EXPECT_EQ(getU16(image(), AdrwTpsLow), 812);
+    EXPECT_EQ(sourceCode, ParamPages::SourceTps0);
     live.tpsVoltage = 4100;
     pages->showMonitor(MonitorView{}, live);
     QTest::mouseClick(find<QPushButton>("BitBtnTps100"), Qt::LeftButton);
-    EXPECT_EQ(getU16(image, AdrwTpsHigh), 4100);
-    EXPECT_EQ(getU16(image, AdrwTpsLow), 812);
+    EXPECT_EQ(getU16(image(), AdrwTpsHigh), 4100);
+    EXPECT_EQ(getU16(image(), AdrwTpsLow), 812);
 }
 
 TEST_F(PagesTest, LanguageSwitchToCzechAndBackRestoresEveryText) {
@@ -751,24 +668,24 @@ TEST_F(PagesTest, ReadOutsShowPlaceholdersFromTheMomentTheConnectionIsLost) {
 TEST_F(PagesTest, MapEditorStepsCloseOnThePagesTicks) {
     // A run of repeated steps on one cell reports once, five ticks after the last step;
     // the editors get their ticks from the pages.
-    show(ParamPages::PageAdvance);
+    show(PageAdvance);
     TabModel &advance = pages->advanceEditor();
-    ASSERT_NE(values.advanceSheet, nullptr);
-    const int row = values.advanceSheet->axisY.count - 1;
-    const std::uint8_t before = image[AdrbAdvance + 10 * row + 3];
-    values.advanceSheet->cell(3, row) = static_cast<std::int8_t>(before) + 2;
+    CSheet *sheet = mapSheet(advance);
+    ASSERT_NE(sheet, nullptr);
+    const int row = sheet->axisY.count - 1;
+    const std::uint8_t before = image()[AdrbAdvance + 10 * row + 3];
+    sheet->cell(3, row) = static_cast<std::int8_t>(before) + 2;
     advance.Change(kChangeCells, 1);
     ticks(TabModel::kChangeDelay - 1);
-    EXPECT_EQ(image[AdrbAdvance + 10 * row + 3], before);
+    EXPECT_EQ(image()[AdrbAdvance + 10 * row + 3], before);
     ticks(2);
-    EXPECT_EQ(image[AdrbAdvance + 10 * row + 3], static_cast<std::uint8_t>(before + 2));
+    EXPECT_EQ(image()[AdrbAdvance + 10 * row + 3], static_cast<std::uint8_t>(before + 2));
     EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(PagesTest, PrintingHidesUpDownsAndToolAreasAndRestoresThem) {
-    show(ParamPages::PageBike);
-    image[AdrbSynchro] = 4; // a method with a second pick-up
-    pages->Refresh();
+    show(PageBike);
+    setBytes({{AdrbSynchro, 4}}); // a method with a second pick-up
     ASSERT_TRUE(find<QWidget>("LabelMonSnimac2")->isVisible());
     pages->setPrinting(true);
     EXPECT_EQ(find<QSpinBox>("EditRpmPulsu")->buttonSymbols(), QAbstractSpinBox::NoButtons);
@@ -792,15 +709,14 @@ TEST_F(PagesTest, ShotsOfEveryPage) {
     if (shots.isEmpty())
         GTEST_SKIP() << "set KV_SHOTS_DIR to take the pictures";
     QDir().mkpath(shots);
-    serviceMode = true;
-    image[AdrbSensor] = 1;
-    image[AdrbServoEnable] = 1;
-    image[AdrbChannels] = 4;
-    image[AdrbBike] = kBikeSpecial;
-    image[AdrbSynchro] = 4;
-    image[AdrbDwellMode] = 2;
-    image[AdrbInput2] = 3;
-    pages->Refresh();
+    pages->setServiceMode(true);
+    setBytes({{AdrbSensor, 1},
+              {AdrbServoEnable, 1},
+              {AdrbChannels, 4},
+              {AdrbBike, kBikeSpecial},
+              {AdrbSynchro, 4},
+              {AdrbDwellMode, 2},
+              {AdrbInput2, 3}});
     Frame f{};
     f[0] = kMonitorReplyHeader;
     auto word = [&f](int at, int v) {
@@ -835,10 +751,10 @@ TEST_F(PagesTest, ShotsOfEveryPage) {
         pages->refreshTexts();
         LiveValues live;
         MonitorView view;
-        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image.data()),
+        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image().data()),
                                        MonitorTexts{&textSlots, nullptr}, live, view, nullptr));
         pages->showMonitor(view, live);
-        for (int page = 0; page < ParamPages::PageCount; ++page) {
+        for (int page = 0; page < kPageCount; ++page) {
             if (!pages->pageControl()->isTabVisible(page))
                 continue;
             show(page);
@@ -879,10 +795,25 @@ TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
     }
     const char *tabs[] = {"TabSheetRuzne",  "TabSheetBike",  "TabSheetAdvance",
                           "TabSheetPwrOut", "TabSheetServo", "TabSheet_Ladeni"};
-    for (int i = 0; i < ParamPages::PageCount; ++i)
+    for (int i = 0; i < kPageCount; ++i)
         EXPECT_EQ(pages->pageControl()->widget(i)->objectName(), QLatin1String(tabs[i]));
-    EXPECT_FALSE(pages->pageControl()->isTabVisible(ParamPages::PagePwrOut));
-    EXPECT_EQ(find<QWidget>("TabTps")->size(), QSize(250, 130));
+    EXPECT_FALSE(pages->pageControl()->isTabVisible(PagePwrOut));
+    EXPECT_EQ(find<QWidget>("TabTps")->size(), QSize(360, 170));
+
+    // Every control the page rules and the field table name is on the pages.
+    for (int page = 0; page < kPageCount; ++page) {
+        const PageState state = computePageState(page, PageValues{}, {});
+        for (const auto &control : state.controls()) {
+            EXPECT_NE(window.findChild<QWidget *>(control.first), nullptr)
+                << control.first.toStdString();
+        }
+    }
+    for (const FieldDef &f : fieldTable()) {
+        if (f.objectName) {
+            EXPECT_NE(window.findChild<QWidget *>(QString::fromLatin1(f.objectName)), nullptr)
+                << f.objectName;
+        }
+    }
 }
 
 } // namespace
@@ -891,22 +822,20 @@ TEST_F(PagesTest, EveryPageControlCarriesItsNameAndRange) {
 // page that holds the limiter is not the one read, or the next map edit would write the old
 // base advance back.
 TEST_F(PagesTest, NewMovesTheMapMarkersSoAMapEditKeepsTheDefaults) {
-    image[AdrbBaseAdv] = 5;
-    image[AdrbLimiter] = 80;
-    pages->Refresh();
+    setBytes({{AdrbBaseAdv, 5}, {AdrbLimiter, 80}});
     ticks(1);
     TabModel &advance = pages->advanceEditor();
     ASSERT_EQ(advance.baseValue, 5);
     ASSERT_EQ(advance.markerB, 80);
 
-    show(ParamPages::PageBike);
-    ASSERT_TRUE(host.runNewCommand());
+    show(PageBike);
+    ASSERT_TRUE(host.runNewCommand({}));
     ticks(1);
     EXPECT_EQ(advance.baseValue, 10);
     EXPECT_EQ(advance.markerB, 110);
     EXPECT_EQ(pages->tpsEditor().markerB, 110);
 
     advance.tabEvent(advance); // any edit of the advance map
-    EXPECT_EQ(image[AdrbBaseAdv], 10);
+    EXPECT_EQ(image()[AdrbBaseAdv], 10);
     EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 10);
 }

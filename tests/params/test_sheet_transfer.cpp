@@ -1,10 +1,9 @@
-// The three page sheets as the pages build them, and their transfers to and from the
-// parameter image.
+// The three page sheets as the pages build them, their transfers to and from the parameter
+// image, and the reference markers as the editors keep them.
 
 #include "i18n/language.h"
 #include "mapedit/tab_model.h"
 #include "params/page_sheets.h"
-#include "params/page_values.h"
 #include "params/param_image.h"
 #include "params/sheet_transfer.h"
 
@@ -21,15 +20,15 @@ struct Pages {
     TabModel tps{kTpsEditorOptions};
     TabModel advance{kAdvanceEditorOptions};
     TabModel servo{kServoEditorOptions};
-    PageValues values;
+    PageEditors editors{&tps, &advance, &servo};
     Pages() {
-        values.tpsSheet = addTpsSensorSheet(tps);
-        values.advanceSheet = addAdvanceSheet(advance, 1, 1);
-        values.servoSheet = addServoSheet(servo, false);
-        values.sensor = 1;
+        addTpsSensorSheet(tps);
+        addAdvanceSheet(advance, 1, 1);
+        addServoSheet(servo, false);
     }
-    CSheet &adv() { return *values.advanceSheet; }
-    CSheet &srv() { return *values.servoSheet; }
+    CSheet &tpsSheet() { return *mapSheet(tps); }
+    CSheet &adv() { return *mapSheet(advance); }
+    CSheet &srv() { return *mapSheet(servo); }
 };
 
 // An image as the unit keeps it: rising rpm axes, advance -20..60, servo values in range.
@@ -71,7 +70,7 @@ ParamImage randomValidImage(std::mt19937 &rng) {
 
 TEST(PageSheets, SheetsAreBuiltAsThePagesNeedThem) {
     Pages p;
-    const CSheet &tps = *p.values.tpsSheet;
+    const CSheet &tps = p.tpsSheet();
     EXPECT_EQ(tps.options, 0x722);
     EXPECT_TRUE(tps.axisX.collapsed);
     EXPECT_EQ(tps.axisX.fixedIndex, 0);
@@ -112,14 +111,13 @@ TEST(PageSheets, RoundTripKeepsEveryValidImage) {
     for (int n = 0; n < 300; ++n) {
         Pages p;
         const ParamImage img = randomValidImage(rng);
-        p.values.sensor = img[AdrbSensor];
-        imageToSheets(img, p.values);
+        imageToSheets(img, p.editors);
         ParamImage out = img;
         std::fill(out.begin() + AdrbServoRpm, out.end(), 0);
         out[0] = out[1] = out[2] = out[3] = 0;
-        out[AdrbAdvMapa] = 0xEE;
-        sheetsToImage(p.values, out);
+        sheetsToImage(p.editors, out);
         ASSERT_EQ(out, img) << "image " << n;
+        ASSERT_EQ(advMapaOf(p.advance, img[AdrbSensor]), img[AdrbAdvMapa]) << "image " << n;
     }
 }
 
@@ -130,11 +128,11 @@ TEST(PageSheets, AdvanceBytesAreSignedDegrees) {
         img[AdrbRpmAdv + c] = static_cast<std::uint8_t>(10 * (c + 1));
     }
     img[AdrbAdvance + 3] = 0xF6;
-    imageToSheets(img, p.values);
+    imageToSheets(img, p.editors);
     EXPECT_EQ(p.adv().cell(3, 0), -10);
     EXPECT_EQ(p.adv().data.displayText(p.adv().cell(3, 0)), "-10");
     ParamImage out{};
-    sheetsToImage(p.values, out);
+    sheetsToImage(p.editors, out);
     EXPECT_EQ(out[AdrbAdvance + 3], 0xF6);
 }
 
@@ -147,19 +145,19 @@ TEST(PageSheets, DeletedRpmColumnsRepeatTheLastOne) {
             img[AdrbAdvance + 10 * r + c] = static_cast<std::uint8_t>(c + r);
         }
     }
-    imageToSheets(img, p.values);
+    imageToSheets(img, p.editors);
     CSheet &s = p.adv();
     s.sel.startCol = 2, s.sel.startRow = -1;
     s.sel.selectRange(3, -1);
     p.advance.DeleteSelectedLines(1);
     ASSERT_EQ(s.axisX.count, 8);
     ParamImage out = img;
-    sheetsToImage(p.values, out);
+    sheetsToImage(p.editors, out);
     for (int r = 0; r < 10; ++r) {
         EXPECT_EQ(out[AdrbAdvance + 10 * r + 7], out[AdrbAdvance + 10 * r + 8]);
         EXPECT_EQ(out[AdrbAdvance + 10 * r + 9], 9 + r); // old column 9, now column 7
     }
-    imageToSheets(out, p.values);
+    imageToSheets(out, p.editors);
     EXPECT_EQ(s.axisX.count, 10);
 }
 
@@ -186,19 +184,17 @@ TEST(PageSheets, WithoutSensorTheAdvanceMapIsOneCurve) {
         img[AdrbRpmAdv + c] = static_cast<std::uint8_t>(10 * (c + 1));
     }
     img[AdrbAdvMapa] = 1;
-    p.values.sensor = 0;
-    imageToSheets(img, p.values);
+    img[AdrbSensor] = 0;
+    imageToSheets(img, p.editors);
     const CSheet &s = p.adv();
     EXPECT_TRUE(s.axisY.collapsed);
     EXPECT_EQ(s.axisY.collapsePolicy, 2);
     EXPECT_EQ(s.axisY.fixedIndex, 9);
-    EXPECT_FALSE(p.advance.axisUseAllowed(15));
-    ParamImage out = img;
-    sheetsToImage(p.values, out);
-    EXPECT_EQ(out[AdrbAdvMapa], 0);
+    EXPECT_FALSE(p.advance.axisUseAllowed(TabCommand::BothAxes));
+    EXPECT_EQ(advMapaOf(p.advance, img[AdrbSensor]), 0);
 
-    p.values.sensor = 1;
-    imageToSheets(img, p.values);
+    img[AdrbSensor] = 1;
+    imageToSheets(img, p.editors);
     EXPECT_FALSE(s.axisY.collapsed);
     EXPECT_EQ(s.axisY.values[1], 2);
 }
@@ -212,7 +208,8 @@ TEST(PageSheets, AdvanceCopyTableText) {
     }
     img[AdrbAdvance] = 5;
     img[AdrbAdvMapa] = 1;
-    imageToSheets(img, p.values);
+    img[AdrbSensor] = 1;
+    imageToSheets(img, p.editors);
     const QByteArray labelled = p.advance.CopyTableLabelledText();
     const QList<QByteArray> lines = labelled.split('\n');
     ASSERT_EQ(lines.size(), 7 + 1 + 10);
@@ -232,4 +229,24 @@ TEST(PageSheets, AdvanceCopyTableText) {
     p.adv().cell(0, 0) = 20;
     p.advance.PasteLabelled(labelled);
     EXPECT_EQ(p.adv().cell(0, 0), 5);
+}
+
+// A graph over rpm holds its markers within its axes; the pages take a marker back as the
+// user's only when it differs from what the editor made of the value it was given.
+TEST(PageSheets, MarkersAsTheEditorsKeepThem) {
+    Pages p;
+    EXPECT_EQ(limiterAsKept(p.servo, 250), 200) << "the servo graph ends at 20,000 rpm";
+    EXPECT_EQ(limiterAsKept(p.servo, 110), 110);
+    EXPECT_EQ(limiterAsKept(p.tps, 250), 250) << "the TPS sheet is not over rpm";
+    EXPECT_EQ(baseAdvanceAsKept(p.advance, 40), 40);
+    EXPECT_EQ(baseAdvanceAsKept(p.advance, 70), 60);
+
+    // What an edit of the sheet makes of the markers, as said.
+    setReferenceMarkers(p.servo, 10, 250);
+    p.servo.Change(kChangeCells, 0);
+    EXPECT_EQ(markedLimiter(p.servo), limiterAsKept(p.servo, 250));
+    setReferenceMarkers(p.advance, 70, 250);
+    p.advance.Change(kChangeCells, 0);
+    EXPECT_EQ(markedBaseAdvance(p.advance), baseAdvanceAsKept(p.advance, 70));
+    EXPECT_EQ(markedLimiter(p.advance), limiterAsKept(p.advance, 250));
 }

@@ -1,12 +1,8 @@
-// In-place editor, spin pair and "+"/"-" steps of TabModel.
+// Steps of single elements and of the selection: "+"/"-", spin steps and typed values.
 
-#include "i18n/language.h"
-#include "mapedit/number_text.h"
-#include "mapedit/tab_model.h"
-#include "maprender/value_format.h"
+#include "mapedit/sheet_document.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -37,55 +33,11 @@ int changeFlagOf(int col, int row) {
 
 } // namespace
 
-bool TabModel::OpenEditor(int col, int row, bool withValue) {
-    if (!elementValid(col, row) || !sheet->elementEditable(col, row)) {
-        return false;
-    }
-    QString text;
-    if (withValue) {
-        const CAxe &axis = sheet->axisOf(col, row);
-        const qint32 stored = sheet->valueAt(col, row);
-        text = &axis == &sheet->data
-                   ? axis.cellText(stored, false)
-                   : valueText(stored, axis.scale, screenMarks(currentLanguage()));
-    }
-    editor.open(col, row, text);
-    requestRepaint();
-    return true;
-}
-
-void TabModel::CommitEditor() {
-    if (!editor.editing) {
-        return;
-    }
-    const int col = editor.editCol;
-    const int row = editor.editRow;
-    double v = 0.0;
-    const bool ok = editor.value(&v, currentLanguage());
-    editor.close();
-    requestRepaint();
-    if (!ok || !elementValid(col, row) || !sheet->elementEditable(col, row)) {
-        return;
-    }
-    const qint32 stored = storedFromDisplay(v, sheet->axisOf(col, row).scale);
-    Change(0, groupOpen);
-    sheet->setValueAt(col, row, stored);
-    Change(changeFlagOf(col, row), 0);
-    dirty |= kDirtyGeometry;
-}
-
-void TabModel::CancelEditor() {
-    if (editor.editing) {
-        editor.close();
-        requestRepaint();
-    }
-}
-
-void TabModel::stepElement(int col, int row, int n) {
+void SheetDocument::stepValue(int col, int row, int n) {
     sheet->setValueAt(col, row, addSaturated(sheet->valueAt(col, row), n));
 }
 
-void TabModel::StepSelection(int n) {
+void SheetDocument::StepSelection(int n) {
     if (sheet == nullptr) {
         return;
     }
@@ -118,45 +70,62 @@ void TabModel::StepSelection(int n) {
         Change(0, key);
         for (int c = 0; c < s.axisX.count; ++c) {
             if ((flags & kChangeX) && sel.colSelected(c)) {
-                stepElement(c, -1, n);
+                stepValue(c, -1, n);
             }
         }
         for (int r = 0; r < s.axisY.count; ++r) {
             if ((flags & kChangeY) && sel.rowSelected(r)) {
-                stepElement(-1, r, n);
+                stepValue(-1, r, n);
             }
             for (int c = 0; c < s.axisX.count; ++c) {
                 if ((flags & kChangeCells) && sel.cellSelected(c, r)) {
-                    stepElement(c, r, n);
+                    stepValue(c, r, n);
                 }
             }
         }
         Change(flags, key);
     } else {
-        if (!(s.options & kSheetLiveTracking) || s.liveState != 1) {
-            return;
-        }
-        if (s.liveCol == kLiveBelow && (s.options & kSheetClampBase)) {
-            Change(0, kKeyStepBase);
-            baseValue = addSaturated(baseValue, n);
-            Change(kChangeCells, kKeyStepBase);
-        } else if (s.liveCol >= 0 && s.liveCol < s.axisX.count && s.liveRow >= 0 &&
-                   s.liveRow < s.axisY.count && s.data.editable) {
-            const int key = kKeyStepLiveCell + cellIndex(s.liveCol, s.liveRow);
-            Change(0, key);
-            stepElement(s.liveCol, s.liveRow, n);
-            Change(kChangeCells, key);
-        } else {
-            return;
-        }
+        StepLive(n);
+        return;
     }
-    dirty |= kDirtyGeometry;
-    requestRepaint();
+    notify(kNoticeRepaint | kNoticeGeometry);
 }
 
-void TabModel::StepSpinElement(int n) {
-    if (!spinShown || !elementValid(spinCol, spinRow) ||
-        !sheet->elementEditable(spinCol, spinRow)) {
+void SheetDocument::StepLive(int n) {
+    if (sheet == nullptr) {
+        return;
+    }
+    CSheet &s = *sheet;
+    if (!(s.options & kSheetLiveTracking) || s.liveState != 1) {
+        return;
+    }
+    if (s.liveCol == kLiveBelow && (s.options & kSheetClampBase)) {
+        Change(0, kKeyStepBase);
+        baseValue = addSaturated(baseValue, n);
+        Change(kChangeCells, kKeyStepBase);
+    } else if (s.liveCol >= 0 && s.liveCol < s.axisX.count && s.liveRow >= 0 &&
+               s.liveRow < s.axisY.count && s.data.editable) {
+        const int key = kKeyStepLiveCell + cellIndex(s.liveCol, s.liveRow);
+        Change(0, key);
+        stepValue(s.liveCol, s.liveRow, n);
+        Change(kChangeCells, key);
+    } else {
+        return;
+    }
+    notify(kNoticeRepaint | kNoticeGeometry);
+}
+
+void SheetDocument::SetElement(int col, int row, qint32 stored) {
+    if (!elementValid(col, row) || !sheet->elementEditable(col, row)) {
+        return;
+    }
+    Change(0, groupOpen);
+    sheet->setValueAt(col, row, stored);
+    Change(changeFlagOf(col, row), 0);
+}
+
+void SheetDocument::StepElement(int spinCol, int spinRow, int n) {
+    if (!elementValid(spinCol, spinRow) || !sheet->elementEditable(spinCol, spinRow)) {
         return;
     }
     CSheet &s = *sheet;
@@ -173,7 +142,7 @@ void TabModel::StepSpinElement(int n) {
     if (!selected) {
         const int key = kKeySpinElement + (spinCol + 1) + 64 * (spinRow + 1);
         Change(0, key);
-        stepElement(spinCol, spinRow, n);
+        stepValue(spinCol, spinRow, n);
         Change(flag, key);
     } else {
         const int key = kKeySpinSelection + (sel.count << 3) + flag;
@@ -181,60 +150,25 @@ void TabModel::StepSpinElement(int n) {
         if (flag == kChangeX) {
             for (int c = 0; c < s.axisX.count; ++c) {
                 if (sel.colSelected(c)) {
-                    stepElement(c, -1, n);
+                    stepValue(c, -1, n);
                 }
             }
         } else if (flag == kChangeY) {
             for (int r = 0; r < s.axisY.count; ++r) {
                 if (sel.rowSelected(r)) {
-                    stepElement(-1, r, n);
+                    stepValue(-1, r, n);
                 }
             }
         } else {
             for (int r = 0; r < s.axisY.count; ++r) {
                 for (int c = 0; c < s.axisX.count; ++c) {
                     if (sel.cellSelected(c, r)) {
-                        stepElement(c, r, n);
+                        stepValue(c, r, n);
                     }
                 }
             }
         }
         Change(flag, key);
     }
-    dirty |= kDirtyGeometry;
-    requestRepaint();
-}
-
-void TabModel::SpinPress(bool up) {
-    CommitEditor();
-    spinPressedUp = up ? 1 : 0;
-    spinPressedDown = up ? 0 : 1;
-    spinRepeating = 0;
-    spinPressTick = tick;
-}
-
-void TabModel::SpinRelease(int overBox) {
-    const bool wasPressed = spinPressedUp || spinPressedDown;
-    spinPressedUp = spinPressedDown = 0;
-    if (!wasPressed || spinRepeating) {
-        return;
-    }
-    if (overBox == 1) {
-        StepSpinElement(1);
-    } else if (overBox == 2) {
-        StepSpinElement(-1);
-    }
-}
-
-int TabModel::spinRepeatStep(int ticksHeld) {
-    if (ticksHeld <= 16) {
-        return 0;
-    }
-    if (ticksHeld <= 36) {
-        return 1;
-    }
-    if (ticksHeld <= 44) {
-        return 10;
-    }
-    return 100;
+    notify(kNoticeRepaint | kNoticeGeometry);
 }

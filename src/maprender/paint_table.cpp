@@ -1,11 +1,12 @@
-// TTab's painting: the table view, the sheet tabs and the single-sheet title, all into
-// the back buffer.
-#include "mapedit/ttab.h"
-
+// The table view: header bands, grid, axis names and selectors, selection tint, outlines
+// and frames, live markers, values with the in-place editor's text, counts, the spin pair.
 #include "i18n/language.h"
+#include "maprender/map_glyphs.h"
+#include "maprender/map_painters.h"
 #include "maprender/paint_primitives.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
@@ -13,15 +14,14 @@
 
 namespace {
 
+using namespace mapcolour;
+
 constexpr quint32 kGridColour = 0xE4D6D4;
 constexpr quint32 kTintColour = 0xF4EEEC;
 constexpr quint32 kEditSelColour = 0xFF8844;
 constexpr quint32 kPartSelectedFace = 0xC0C0C0;
 constexpr quint32 kAllSelectedFace = 0x808080;
 constexpr quint32 kCornerColour = 0x88F444;
-constexpr quint32 kLiveColour = 0x44F444;
-constexpr quint32 kPreviewColour = 0x00AAAA;
-constexpr quint32 kGrey = 0x808080;
 constexpr quint32 kDark = 0xC0C0C0;
 
 // Truncation toward zero, as pixel positions are derived from float cell sizes.
@@ -33,35 +33,34 @@ QString translated(const QString &key) {
     return lookupText(kTableMapEditor, key);
 }
 
-} // namespace
+struct Ctx {
+    const SheetDocument &doc;
+    const TabView &view;
+    const PaintStyle &style;
+    PaintOutput &out;
+};
 
-void TTab::renderControl(QImage &image) {
-    QPainter p(&image);
-    p.fillRect(image.rect(), toColor(Color));
-    p.setFont(font());
-    m_editOffsets.clear();
-    const TabModel &m = m_model;
-    if (m.sheet != nullptr && m.sheet->enabled && (m.viewMode & 1))
-        drawTable(p, image);
-    if (m.sheet != nullptr && m.sheet->enabled)
-        drawButtons(p);
-    if (m.sheetCount >= 2)
-        drawSheetTabs(p);
-    else if (m.sheetCount == 1 && (m.options & kTabSingleTitle))
-        drawTitle(p);
-}
+void drawNames(QPainter &p, const Ctx &cx);
+void drawSelectors(QPainter &p, const Ctx &cx);
+void drawSelectionFrame(QPainter &p, const Ctx &cx, int c1, int r1, int c2, int r2,
+                        const QColor &colour, int width, bool handle);
+void drawValues(QPainter &p, const Ctx &cx);
+void drawSpinPair(QPainter &p, const Ctx &cx);
 
-void TTab::drawTable(QPainter &p, QImage &image) {
-    TabModel &m = m_model;
-    const CSheet &s = *m.sheet;
-    const TabLayout &L = m_layout;
+void drawTable(QPainter &p, QImage &image, const Ctx &cx) {
+    [[maybe_unused]] const SheetDocument &doc = cx.doc;
+    [[maybe_unused]] const TabView &view = cx.view;
+    [[maybe_unused]] const PaintStyle &style = cx.style;
+
+    const CSheet &s = *doc.sheet;
+    const TabLayout &L = view.layout;
     const CAxe &X = s.axisX;
     const CAxe &Y = s.axisY;
-    const int tableW = toInt(m.visibleCols * L.cellW);
-    const int tableH = toInt(m.visibleRows * L.cellH);
+    const int tableW = toInt(view.visibleCols * L.cellW);
+    const int tableH = toInt(view.visibleRows * L.cellH);
 
-    ::drawScrollBar(p, m_hBar, Color);
-    ::drawScrollBar(p, m_vBar, Color);
+    ::drawScrollBar(p, view.hBar, style.background);
+    ::drawScrollBar(p, view.vBar, style.background);
 
     // Header bands and the data background.
     if (!X.collapsed)
@@ -72,21 +71,21 @@ void TTab::drawTable(QPainter &p, QImage &image) {
 
     // Grid lines.
     p.setPen(toColor(kGridColour));
-    for (int r = 1; r < m.visibleCols; ++r) {
+    for (int r = 1; r < view.visibleCols; ++r) {
         const int x = toInt(r * L.cellW + L.dataLeft);
         if (!X.collapsed)
             p.drawLine(x, L.top, x, L.top + L.colHeaderHeight);
         p.drawLine(x, L.dataTop, x, L.dataTop + tableH);
     }
-    for (int sIdx = 1; sIdx < m.visibleRows; ++sIdx) {
+    for (int sIdx = 1; sIdx < view.visibleRows; ++sIdx) {
         const int y = toInt(sIdx * L.cellH + L.dataTop);
         if (!Y.collapsed)
             p.drawLine(L.rowHeaderLeft, y, L.rowHeaderLeft + L.rowHeaderWidth, y);
         p.drawLine(L.dataLeft, y, L.dataLeft + tableW, y);
     }
 
-    drawNames(p);
-    drawSelectors(p);
+    drawNames(p, cx);
+    drawSelectors(p, cx);
 
     // Selection tint and interpolation corner marks.
     const TSel &sel = s.sel;
@@ -119,14 +118,14 @@ void TTab::drawTable(QPainter &p, QImage &image) {
         p.drawLine(r.right(), r.top(), r.right(), r.bottom());
         p.drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom());
         if (marks)
-            drawCornerMarks(p, r, bits, m_interpHover ? kPreviewColour : kCornerColour);
+            drawCornerMarks(p, r, bits, view.interpHover ? kPreview : kCornerColour);
     };
     if (sel.count > 1) {
-        for (int rp = 0; rp < m.visibleCols; ++rp) {
+        for (int rp = 0; rp < view.visibleCols; ++rp) {
             const int c = X.collapsed ? X.fixedIndex : X.firstVisible + rp;
             const int x = toInt(rp * L.cellW + L.dataLeft + 1);
             const int w = toInt(L.cellW - 2);
-            for (int sp = 0; sp < m.visibleRows; ++sp) {
+            for (int sp = 0; sp < view.visibleRows; ++sp) {
                 const int r = Y.collapsed ? Y.fixedIndex : Y.firstVisible + sp;
                 if (sel.cellFlags[cellIndex(c, r)] == 0)
                     continue;
@@ -137,7 +136,7 @@ void TTab::drawTable(QPainter &p, QImage &image) {
                 tint(QRect(x, L.top + 1, w, L.colHeaderHeight - 2), X.editable, cornerBits(c, -1));
         }
         if (!Y.collapsed) {
-            for (int sp = 0; sp < m.visibleRows; ++sp) {
+            for (int sp = 0; sp < view.visibleRows; ++sp) {
                 const int r = Y.firstVisible + sp;
                 if (sel.rowFlags[r] != 0)
                     tint(QRect(L.rowHeaderLeft + 1, toInt(sp * L.cellH + L.dataTop + 1),
@@ -151,29 +150,28 @@ void TTab::drawTable(QPainter &p, QImage &image) {
     if ((s.options & kSheetLiveTracking) && s.liveState == 1) {
         const int r = X.collapsed ? 0 : s.liveCol - X.firstVisible;
         const int sp = Y.collapsed ? 0 : s.liveRow - Y.firstVisible;
-        const bool colShown = X.collapsed || (r >= 0 && r < m.visibleCols);
-        const bool rowShown = Y.collapsed || (sp >= 0 && sp < m.visibleRows);
+        const bool colShown = X.collapsed || (r >= 0 && r < view.visibleCols);
+        const bool rowShown = Y.collapsed || (sp >= 0 && sp < view.visibleRows);
         const int cx = toInt(L.dataLeft + r * L.cellW);
         const int cy = toInt(L.dataTop + sp * L.cellH);
         if (!X.collapsed && colShown)
-            drawLiveEllipse(p, QRect(cx, L.top, toInt(L.cellW), L.colHeaderHeight), kLiveColour);
+            drawLiveEllipse(p, QRect(cx, L.top, toInt(L.cellW), L.colHeaderHeight), kLive);
         if (!Y.collapsed && rowShown)
-            drawLiveEllipse(p, QRect(L.rowHeaderLeft, cy, L.rowHeaderWidth, toInt(L.cellH)),
-                            kLiveColour);
+            drawLiveEllipse(p, QRect(L.rowHeaderLeft, cy, L.rowHeaderWidth, toInt(L.cellH)), kLive);
         if (colShown && rowShown)
-            drawLiveEllipse(p, QRect(cx, cy, toInt(L.cellW), toInt(L.cellH)), kLiveColour);
+            drawLiveEllipse(p, QRect(cx, cy, toInt(L.cellW), toInt(L.cellH)), kLive);
     }
 
     // Selection frame.
     if (sel.col1 >= -1)
-        drawSelectionFrame(p, sel.col1, sel.row1, sel.col2, sel.row2, Qt::black, hasFocus() ? 3 : 2,
-                           true);
+        drawSelectionFrame(p, cx, sel.col1, sel.row1, sel.col2, sel.row2, Qt::black,
+                           style.focused ? 3 : 2, true);
 
     // Outlines of a multi-element selection.
     if (sel.count > 1) {
         p.setPen(QPen(Qt::black, 1));
-        const int colsExamined = X.collapsed ? 1 : m.visibleCols;
-        const int rowsExamined = Y.collapsed ? 1 : m.visibleRows;
+        const int colsExamined = X.collapsed ? 1 : view.visibleCols;
+        const int rowsExamined = Y.collapsed ? 1 : view.visibleRows;
         auto selectedCell = [&](int c, int r) {
             return c >= 0 && r >= 0 && c < kMaxColumns && r < kMaxRows && sel.cellSelected(c, r);
         };
@@ -198,7 +196,7 @@ void TTab::drawTable(QPainter &p, QImage &image) {
             }
         }
         if (!X.collapsed) {
-            for (int rp = 0; rp < m.visibleCols; ++rp) {
+            for (int rp = 0; rp < view.visibleCols; ++rp) {
                 const int c = X.firstVisible + rp;
                 if (!sel.colSelected(c))
                     continue;
@@ -213,7 +211,7 @@ void TTab::drawTable(QPainter &p, QImage &image) {
             }
         }
         if (!Y.collapsed) {
-            for (int sp = 0; sp < m.visibleRows; ++sp) {
+            for (int sp = 0; sp < view.visibleRows; ++sp) {
                 const int r = Y.firstVisible + sp;
                 if (!sel.rowSelected(r))
                     continue;
@@ -232,14 +230,14 @@ void TTab::drawTable(QPainter &p, QImage &image) {
     }
 
     // Drag target frame.
-    if (m.dragMode != 0)
-        drawSelectionFrame(p, m.dragTarget.col1, m.dragTarget.row1, m.dragTarget.col2,
-                           m.dragTarget.row2, toColor(kGrey), 3, false);
+    if (view.dragMode != 0)
+        drawSelectionFrame(p, cx, view.dragTarget.col1, view.dragTarget.row1, view.dragTarget.col2,
+                           view.dragTarget.row2, toColor(kGrey), 3, false);
 
-    drawValues(p);
+    drawValues(p, cx);
 
     // Counts of resizable axes.
-    QFont countFont = font();
+    QFont countFont = style.font;
     countFont.setPointSize(10);
     countFont.setBold(true);
     p.setFont(countFont);
@@ -248,28 +246,32 @@ void TTab::drawTable(QPainter &p, QImage &image) {
     if (Y.resizable && !Y.collapsed) {
         const QString t = QStringLiteral("(%1)").arg(Y.count);
         p.drawText(L.rowHeaderLeft + (L.rowHeaderWidth - cfm.horizontalAdvance(t)) / 2,
-                   toInt(L.dataTop + m.visibleRows * L.cellH + 2) + cfm.ascent(), t);
+                   toInt(L.dataTop + view.visibleRows * L.cellH + 2) + cfm.ascent(), t);
     }
     if (X.resizable && !X.collapsed) {
         const QString t = QStringLiteral("(%1)").arg(X.count);
         p.save();
-        p.translate(toInt(L.dataLeft + m.visibleCols * L.cellW + 2),
+        p.translate(toInt(L.dataLeft + view.visibleCols * L.cellW + 2),
                     L.top + (cfm.horizontalAdvance(t) + L.colHeaderHeight) / 2);
         p.rotate(-90);
         p.drawText(0, cfm.ascent(), t);
         p.restore();
     }
-    p.setFont(font());
+    p.setFont(style.font);
 
-    drawSpinPair(p);
+    drawSpinPair(p, cx);
 }
 
-void TTab::drawNames(QPainter &p) {
-    const CSheet &s = *m_model.sheet;
-    const TabLayout &L = m_layout;
+void drawNames(QPainter &p, const Ctx &cx) {
+    [[maybe_unused]] const SheetDocument &doc = cx.doc;
+    [[maybe_unused]] const TabView &view = cx.view;
+    [[maybe_unused]] const PaintStyle &style = cx.style;
+
+    const CSheet &s = *doc.sheet;
+    const TabLayout &L = view.layout;
     const CAxe &X = s.axisX;
     const CAxe &Y = s.axisY;
-    QFont nameFont = font();
+    QFont nameFont = style.font;
     nameFont.setPointSize(s.nameFont);
     nameFont.setBold(true);
     p.setFont(nameFont);
@@ -281,8 +283,8 @@ void TTab::drawNames(QPainter &p) {
             return 0;
         return selected < total ? 1 : 2;
     };
-    auto faceColour = [this](int face) {
-        return face == 0 ? Color : face == 1 ? kPartSelectedFace : kAllSelectedFace;
+    auto faceColour = [&style](int face) {
+        return face == 0 ? style.background : face == 1 ? kPartSelectedFace : kAllSelectedFace;
     };
     int xSel = 0, ySel = 0;
     for (int c = 0; c < X.count; ++c)
@@ -385,18 +387,23 @@ void TTab::drawNames(QPainter &p) {
         else
             p.drawText(L.rowHeaderLeft + 5 + shift, L.dataTop - 5 - fm.descent() + shift, name);
     }
-    p.setFont(font());
+    p.setFont(style.font);
 }
 
-void TTab::drawSelectors(QPainter &p) {
-    const TabModel &m = m_model;
-    const CSheet &s = *m.sheet;
-    const TabLayout &L = m_layout;
+void drawSelectors(QPainter &p, const Ctx &cx) {
+    [[maybe_unused]] const SheetDocument &doc = cx.doc;
+    [[maybe_unused]] const TabView &view = cx.view;
+    [[maybe_unused]] const PaintStyle &style = cx.style;
+
+    const CSheet &s = *doc.sheet;
+    const TabLayout &L = view.layout;
     const CAxe &X = s.axisX;
     const CAxe &Y = s.axisY;
     auto box = [&](const QRect &r, int selected, int total) {
         const int face = selected == 0 ? 0 : selected < total ? 1 : 2;
-        const quint32 colour = face == 0 ? Color : face == 1 ? kPartSelectedFace : kAllSelectedFace;
+        const quint32 colour = face == 0   ? style.background
+                               : face == 1 ? kPartSelectedFace
+                                           : kAllSelectedFace;
         (face == 2 ? drawSunkenBox : drawRaisedBox)(p, r, colour);
     };
     const int bandH = L.dataTop - L.top - L.colHeaderHeight - 3;
@@ -410,7 +417,7 @@ void TTab::drawSelectors(QPainter &p) {
             n, X.count * Y.count);
     }
     if (!X.collapsed) {
-        for (int rp = 0; rp < m.visibleCols; ++rp) {
+        for (int rp = 0; rp < view.visibleCols; ++rp) {
             const int c = X.firstVisible + rp;
             int n = 0, total = 0;
             for (int r = 0; r < Y.count; ++r) {
@@ -425,7 +432,7 @@ void TTab::drawSelectors(QPainter &p) {
         }
     }
     if (!Y.collapsed) {
-        for (int sp = 0; sp < m.visibleRows; ++sp) {
+        for (int sp = 0; sp < view.visibleRows; ++sp) {
             const int r = Y.firstVisible + sp;
             int n = 0, total = 0;
             for (int c = 0; c < X.count; ++c) {
@@ -441,11 +448,14 @@ void TTab::drawSelectors(QPainter &p) {
     }
 }
 
-void TTab::drawSelectionFrame(QPainter &p, int c1, int r1, int c2, int r2, const QColor &colour,
-                              int width, bool handle) {
-    const TabModel &m = m_model;
-    const CSheet &s = *m.sheet;
-    const TabLayout &L = m_layout;
+void drawSelectionFrame(QPainter &p, const Ctx &cx, int c1, int r1, int c2, int r2,
+                        const QColor &colour, int width, bool handle) {
+    [[maybe_unused]] const SheetDocument &doc = cx.doc;
+    [[maybe_unused]] const TabView &view = cx.view;
+    [[maybe_unused]] const PaintStyle &style = cx.style;
+
+    const CSheet &s = *doc.sheet;
+    const TabLayout &L = view.layout;
     const CAxe &X = s.axisX;
     const CAxe &Y = s.axisY;
     if (X.collapsed) {
@@ -472,11 +482,11 @@ void TTab::drawSelectionFrame(QPainter &p, int c1, int r1, int c2, int r2, const
     int top = r1 == -1 ? L.top : toInt(L.dataTop + (r1 - fy) * L.cellH);
     int bottom = r2 == -1 ? L.top + L.colHeaderHeight : toInt(L.dataTop + (r2 - fy + 1) * L.cellH);
     const int bandL = c1 == -1 ? L.rowHeaderLeft : L.dataLeft;
-    const int bandR =
-        c2 == -1 ? L.rowHeaderLeft + L.rowHeaderWidth : toInt(L.dataLeft + m.visibleCols * L.cellW);
+    const int bandR = c2 == -1 ? L.rowHeaderLeft + L.rowHeaderWidth
+                               : toInt(L.dataLeft + view.visibleCols * L.cellW);
     const int bandT = r1 == -1 ? L.top : L.dataTop;
     const int bandB =
-        r2 == -1 ? L.top + L.colHeaderHeight : toInt(L.dataTop + m.visibleRows * L.cellH);
+        r2 == -1 ? L.top + L.colHeaderHeight : toInt(L.dataTop + view.visibleRows * L.cellH);
     // Clipping: -1 clipped towards the low side, +1 the high side, 0 not clipped.
     auto clip = [](int &v, int lo, int hi) {
         if (v < lo) {
@@ -514,9 +524,13 @@ void TTab::drawSelectionFrame(QPainter &p, int c1, int r1, int c2, int r2, const
     }
 }
 
-void TTab::drawElementText(QPainter &p, const QRect &r, int col, int row, const QString &text,
-                           const QColor &colour) {
-    const CellEditor &e = m_model.editor;
+void drawElementText(QPainter &p, const Ctx &cx, const QRect &r, int col, int row,
+                     const QString &text, const QColor &colour) {
+    [[maybe_unused]] const SheetDocument &doc = cx.doc;
+    [[maybe_unused]] const TabView &view = cx.view;
+    [[maybe_unused]] const PaintStyle &style = cx.style;
+
+    const CellEditor &e = view.editor;
     const bool edited = e.editing && e.editCol == col && e.editRow == row;
     const QString shown = edited ? e.editText : text;
     const QFontMetrics fm(p.font());
@@ -525,15 +539,16 @@ void TTab::drawElementText(QPainter &p, const QRect &r, int col, int row, const 
     const int x = (r.left() + r.right() - w) / 2 + 2;
     const int y = (r.top() + r.bottom() - hX) / 2;
     if (edited) {
-        m_editOffsets.clear();
+        cx.out.editOffsets.clear();
         for (int i = 0; i <= shown.size(); ++i)
-            m_editOffsets.push_back(x + fm.horizontalAdvance(shown.left(i)));
-        m_editTextTop = y;
-        m_editTextHeight = hX;
+            cx.out.editOffsets.push_back(x + fm.horizontalAdvance(shown.left(i)));
+        cx.out.editTextTop = y;
+        cx.out.editTextHeight = hX;
         if (e.hasSelection()) {
             const int a = std::clamp(std::min(e.editSelStart, e.editSelEnd), 0, int(shown.size()));
             const int b = std::clamp(std::max(e.editSelStart, e.editSelEnd), 0, int(shown.size()));
-            p.fillRect(QRect(QPoint(m_editOffsets[a], y), QPoint(m_editOffsets[b] - 1, y + hX - 1)),
+            p.fillRect(QRect(QPoint(cx.out.editOffsets[a], y),
+                             QPoint(cx.out.editOffsets[b] - 1, y + hX - 1)),
                        toColor(kEditSelColour));
         }
     }
@@ -541,14 +556,17 @@ void TTab::drawElementText(QPainter &p, const QRect &r, int col, int row, const 
     p.drawText(x, y + fm.ascent(), shown);
 }
 
-void TTab::drawValues(QPainter &p) {
-    TabModel &m = m_model;
-    const CSheet &s = *m.sheet;
-    const TabLayout &L = m_layout;
+void drawValues(QPainter &p, const Ctx &cx) {
+    [[maybe_unused]] const SheetDocument &doc = cx.doc;
+    [[maybe_unused]] const TabView &view = cx.view;
+    [[maybe_unused]] const PaintStyle &style = cx.style;
+
+    const CSheet &s = *doc.sheet;
+    const TabLayout &L = view.layout;
     const CAxe &X = s.axisX;
     const CAxe &Y = s.axisY;
-    const int size = std::max(1, font().pointSize());
-    QFont valueFont = font();
+    const int size = std::max(1, style.font.pointSize());
+    QFont valueFont = style.font;
     valueFont.setPointSize(std::max(1, int(size * 1.4)));
     valueFont.setBold(true);
     QFont readOnlyFont = valueFont;
@@ -559,89 +577,75 @@ void TTab::drawValues(QPainter &p) {
         return axis.editable ? QColor(Qt::black) : toColor(kGrey);
     };
     QColor colour = fontFor(s.data);
-    for (int rp = 0; rp < m.visibleCols; ++rp) {
+    for (int rp = 0; rp < view.visibleCols; ++rp) {
         const int c = X.collapsed ? X.fixedIndex : X.firstVisible + rp;
-        for (int sp = 0; sp < m.visibleRows; ++sp) {
+        for (int sp = 0; sp < view.visibleRows; ++sp) {
             const int r = Y.collapsed ? Y.fixedIndex : Y.firstVisible + sp;
             const QRect rect(
                 QPoint(toInt(rp * L.cellW + L.dataLeft), toInt(sp * L.cellH + L.dataTop)),
                 QPoint(toInt((rp + 1) * L.cellW + L.dataLeft - 1),
                        toInt((sp + 1) * L.cellH + L.dataTop - 1)));
             const quint16 flags = s.sel.cellFlags[cellIndex(c, r)];
-            const bool previewed = m_interpHover && (flags & kSelSelected) &&
+            const bool previewed = view.interpHover && (flags & kSelSelected) &&
                                    !(flags & kSelCorner) && s.sel.kind == kKindCells;
-            const qint32 value = previewed ? m.preview[cellIndex(c, r)] : s.cell(c, r);
+            const qint32 value = previewed ? view.preview[cellIndex(c, r)] : s.cell(c, r);
             const bool differs = previewed && value != s.cell(c, r);
-            drawElementText(p, rect, c, r, s.data.cellText(value, true),
-                            differs ? toColor(kPreviewColour) : colour);
+            drawElementText(p, cx, rect, c, r, s.data.cellText(value, true),
+                            differs ? toColor(kPreview) : colour);
         }
     }
     if (!X.collapsed) {
         colour = fontFor(X);
-        for (int rp = 0; rp < m.visibleCols; ++rp) {
+        for (int rp = 0; rp < view.visibleCols; ++rp) {
             const int c = X.firstVisible + rp;
             const QRect rect(
                 QPoint(toInt(rp * L.cellW + L.dataLeft), L.top),
                 QPoint(toInt((rp + 1) * L.cellW + L.dataLeft - 1), L.top + L.colHeaderHeight - 1));
             const quint16 flags = s.sel.colFlags[c];
-            const bool previewed = m_interpHover && s.sel.kind == kKindX &&
+            const bool previewed = view.interpHover && s.sel.kind == kKindX &&
                                    (flags & kSelSelected) && !(flags & kSelCorner);
-            const qint32 value = previewed ? m.preview[c] : X.values[c];
+            const qint32 value = previewed ? view.preview[c] : X.values[c];
             QString text = X.displayText(value);
             if (!X.showUnit && !X.unit.isEmpty())
                 text += QLatin1Char(' ') + X.unit;
-            drawElementText(p, rect, c, -1, text,
-                            previewed && value != X.values[c] ? toColor(kPreviewColour) : colour);
+            drawElementText(p, cx, rect, c, -1, text,
+                            previewed && value != X.values[c] ? toColor(kPreview) : colour);
         }
     }
     if (!Y.collapsed) {
         colour = fontFor(Y);
-        for (int sp = 0; sp < m.visibleRows; ++sp) {
+        for (int sp = 0; sp < view.visibleRows; ++sp) {
             const int r = Y.firstVisible + sp;
             const QRect rect(
                 QPoint(L.rowHeaderLeft, toInt(sp * L.cellH + L.dataTop)),
                 QPoint(L.rowHeaderLeft + 64, toInt((sp + 1) * L.cellH + L.dataTop - 1)));
             const quint16 flags = s.sel.rowFlags[r];
-            const bool previewed = m_interpHover && s.sel.kind == kKindY &&
+            const bool previewed = view.interpHover && s.sel.kind == kKindY &&
                                    (flags & kSelSelected) && !(flags & kSelCorner);
-            const qint32 value = previewed ? m.preview[r] : Y.values[r];
+            const qint32 value = previewed ? view.preview[r] : Y.values[r];
             QString text = Y.displayText(value);
             if (!Y.showUnit && !Y.unit.isEmpty())
                 text += QLatin1Char(' ') + Y.unit;
-            drawElementText(p, rect, -1, r, text,
-                            previewed && value != Y.values[r] ? toColor(kPreviewColour) : colour);
+            drawElementText(p, cx, rect, -1, r, text,
+                            previewed && value != Y.values[r] ? toColor(kPreview) : colour);
         }
     }
-    p.setFont(font());
+    p.setFont(style.font);
     p.setPen(Qt::black);
 }
 
-void TTab::drawSpinPair(QPainter &p) {
-    TabModel &m = m_model;
-    m_spinUp = m_spinDown = QRect();
-    if (!m.spinShown)
-        return;
-    const CSheet &s = *m.sheet;
-    const QRect el = elementRect(m.spinCol, m.spinRow);
-    if (el.isEmpty()) {
+void drawSpinPair(QPainter &p, const Ctx &cx) {
+    [[maybe_unused]] const SheetDocument &doc = cx.doc;
+    [[maybe_unused]] const TabView &view = cx.view;
+    [[maybe_unused]] const PaintStyle &style = cx.style;
+
+    QRect up, down;
+    view.spinBoxes(&up, &down);
+    if (up.isEmpty()) {
         return;
     }
-    const TabLayout &L = m_layout;
-    int x = 0;
-    if (m.spinCol == -1) {
-        // Just right of the row header band, over the row's selector.
-        x = L.rowHeaderLeft + L.rowHeaderWidth;
-    } else {
-        const int pos = s.axisX.collapsed ? 0 : m.spinCol - s.axisX.firstVisible;
-        x = toInt(L.dataLeft + (pos + 1) * L.cellW - 10);
-    }
-    const int top = el.top();
-    const int bottom = el.bottom() + 1;
-    const int mid = top + (bottom - top) / 2;
-    m_spinUp = QRect(QPoint(x, top), QPoint(x + 14, mid));
-    m_spinDown = QRect(QPoint(x, mid + 1), QPoint(x + 14, bottom - 1));
     auto arrowBox = [&](const QRect &box, bool pressed, bool up) {
-        (pressed ? drawSunkenBox : drawRaisedBox)(p, box, Color);
+        (pressed ? drawSunkenBox : drawRaisedBox)(p, box, style.background);
         const int x1 = box.left() + (pressed ? 1 : 0);
         const int x2 = box.right() + (pressed ? 1 : 0);
         const int y1 = box.top();
@@ -660,178 +664,19 @@ void TTab::drawSpinPair(QPainter &p) {
         }
         p.setBrush(Qt::NoBrush);
     };
-    arrowBox(m_spinUp, m.spinPressedUp != 0, true);
-    arrowBox(m_spinDown, m.spinPressedDown != 0, false);
+    arrowBox(up, view.spinPressedUp != 0, true);
+    arrowBox(down, view.spinPressedDown != 0, false);
 }
 
-void TTab::drawSheetTabs(QPainter &p) {
-    const TabModel &m = m_model;
-    QFont tabFont = font();
-    tabFont.setPointSize(9);
-    p.setPen(Qt::black);
-    p.drawLine(0, 0, width(), 0);
-    int prev = -1, next = -1;
-    for (int i = m.currentIndex - 1; i >= 0; --i)
-        if (!m.sheets[i].hidden) {
-            prev = i;
-            break;
-        }
-    for (int i = m.currentIndex + 1; i < m.sheetCount; ++i)
-        if (!m.sheets[i].hidden) {
-            next = i;
-            break;
-        }
-    int x = 1;
-    for (int i = 0; i < m.sheetCount; ++i) {
-        const CSheet &s = m.sheets[i];
-        if (s.hidden)
-            continue;
-        int left = x + 1;
-        int right = left + s.tabWidth;
-        x = right;
-        const bool current = i == m.currentIndex;
-        if (current) {
-            left -= 2;
-            right += 2;
-        }
-        const int bottom = current ? 20 : 18;
-        if (i != next) {
-            p.setPen(Qt::white);
-            p.drawLine(left, current ? 0 : 1, left, bottom - 2);
-            p.setPen(Qt::black);
-            p.drawLine(left, bottom - 2, left + 2, bottom);
-        }
-        p.setPen(Qt::black);
-        p.drawLine(left + 2, bottom, right - 2, bottom);
-        if (i != prev) {
-            p.drawLine(right - 2, bottom, right, bottom - 2);
-            p.drawLine(right, bottom - 2, right, 0);
-            p.setPen(toColor(kGrey));
-            p.drawLine(right - 1, 1, right - 1, bottom - 1);
-        }
-        if (current) {
-            p.setPen(toColor(Color));
-            p.drawLine(left + 1, 0, right, 0);
-        }
-        const bool noneEditable = !s.axisX.editable && !s.axisY.editable && !s.data.editable;
-        QFont f = tabFont;
-        f.setItalic(!s.enabled || noneEditable);
-        p.setFont(f);
-        p.setPen(s.enabled ? QColor(Qt::black) : toColor(kGrey));
-        p.drawText(QRect(left, bottom - 16, right - left, 16), Qt::AlignHCenter | Qt::AlignTop,
-                   translated(s.title));
-    }
-    p.setFont(font());
-    p.setPen(Qt::black);
-}
+} // namespace
 
-void TTab::drawTitle(QPainter &p) {
-    const TabModel &m = m_model;
-    const CSheet &s = m.sheets[0];
-    int x = toInt(m.maxVisibleCols * m_layout.cellW) >= 200 ? 10 : 0;
-    if (s.options & kSheetSwitchable) {
-        // The on/off box of a switchable sheet.
-        const QRect box(x + 3, 9, 13, 13);
-        drawSunkenBox(p, box, 0xFFFFFF);
-        if (s.enabled) {
-            p.setPen(QPen(Qt::black, 2));
-            p.drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 3);
-            p.drawLine(box.center().x() - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
-            p.setPen(QPen(Qt::black, 1));
-        }
-        x += 25;
+void paintTable(QPainter &p, QImage &image, const SheetDocument &doc, const TabView &view,
+                const PaintStyle &style, PaintOutput *out) {
+    PaintOutput scratch;
+    const Ctx cx{doc, view, style, out != nullptr ? *out : scratch};
+    cx.out.editOffsets.clear();
+    if (doc.sheet == nullptr || !doc.sheet->enabled || !(view.viewMode & kViewTable)) {
+        return;
     }
-    QFont f = font();
-    f.setPointSize(s.titleFont);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(x, 3 + QFontMetrics(f).ascent(), translated(s.title));
-    p.setFont(font());
-}
-
-void TTab::drawButtons(QPainter &p) {
-    updateButtonStates();
-    // The ring around "+"/"-" repeats the look of what they act on: the live value's marker
-    // when nothing is selected, else the selection's frame.
-    const TabButton *plus = nullptr;
-    const TabButton *minus = nullptr;
-    for (const TabButton &button : m_buttons) {
-        if (button.code == 3)
-            plus = &button;
-        if (button.code == 4)
-            minus = &button;
-    }
-    if (plus != nullptr && minus != nullptr && plus->enabled) {
-        const int pl = plus->rect.left(), pt = plus->rect.top(), pr = plus->rect.right() + 1;
-        const int mb = minus->rect.bottom() + 1;
-        if (m_model.sheet->sel.isEmpty()) {
-            drawLiveEllipse(p, QRect(pl - 7, pt - 5, pr - pl + 14, mb - pt + 10),
-                            m_model.sheet->liveState == 1 ? kLiveColour : 0x000000);
-        } else {
-            p.setPen(QPen(Qt::black, 3));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(QPoint(pl - 5, pt - 3), QPoint(pr + 5, mb + 3)));
-            p.setPen(QPen(Qt::white, 1));
-            p.drawLine(pr + 2, mb + 2, pr + 2, mb + 5);
-            p.drawLine(pr + 4, mb, pr + 7, mb);
-            p.fillRect(QRect(pr + 3, mb + 1, 5, 5), Qt::black);
-        }
-    }
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const TabButton &button = m_buttons[i];
-        const bool down = button.down || int(i) == m_pressedButton;
-        (down ? drawSunkenBox : drawRaisedBox)(p, button.rect, Color);
-        const QColor ink = button.enabled ? QColor(Qt::black) : toColor(kGrey);
-        const QRect face =
-            button.rect.adjusted(3, 3, -3, -3).translated(down ? 1 : 0, down ? 1 : 0);
-        p.setPen(ink);
-        p.setBrush(Qt::NoBrush);
-        if (!button.caption.isEmpty()) {
-            QFont f = font();
-            const int room = button.rect.width() - 4;
-            const int w = QFontMetrics(f).horizontalAdvance(button.caption);
-            if (w > room && w > 0 && f.pointSize() > 0)
-                f.setPointSize(std::max(1, f.pointSize() * room / w));
-            p.setFont(f);
-            p.drawText(button.rect.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter,
-                       button.caption);
-            p.setFont(font());
-            continue;
-        }
-        // Drawn glyphs: two sheets for copy, a table for copy table, a clipboard for paste.
-        const QRect back(face.topLeft(), QSize(face.width() * 2 / 3, face.height() * 2 / 3));
-        const QRect front = back.translated(face.width() / 3, face.height() / 3);
-        switch (button.code) {
-        case 0:
-            p.drawRect(back);
-            p.fillRect(front, toColor(0xFFFFFF));
-            p.drawRect(front);
-            break;
-        case 1:
-            p.drawRect(face);
-            for (int k = 1; k < 3; ++k) {
-                p.drawLine(face.left() + face.width() * k / 3, face.top(),
-                           face.left() + face.width() * k / 3, face.bottom());
-                p.drawLine(face.left(), face.top() + face.height() * k / 3, face.right(),
-                           face.top() + face.height() * k / 3);
-            }
-            break;
-        case 2: {
-            // A clipboard board; with a table on the clipboard it holds a small table.
-            const QRect board = face.adjusted(1, 2, -1, 0);
-            p.drawRect(board);
-            p.fillRect(QRect(face.center().x() - 3, face.top(), 7, 4), ink);
-            if (m_model.clipboardFormat & kClipSheet) {
-                const QRect sheet = board.adjusted(3, 5, -3, -3);
-                p.drawRect(sheet);
-                p.drawLine(sheet.left(), sheet.center().y(), sheet.right(), sheet.center().y());
-                p.drawLine(sheet.center().x(), sheet.top(), sheet.center().x(), sheet.bottom());
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    p.setPen(Qt::black);
+    drawTable(p, image, cx);
 }

@@ -1,0 +1,164 @@
+// Painting the map editor into an image, as its paint cycle does on every change: the
+// table, the 2D graph and the 3D surface, and a rotate-and-paint loop as a 3D drag runs
+// it. The 3D surface is measured twice, with its triangles drawn straight into the pixels
+// and the naive way (one antialiased QPainter polygon per triangle), so that the figure
+// reads as a ratio on any machine.
+#include "mapedit/tab_model.h"
+#include "maprender/map_painters.h"
+#include "params/page_sheets.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QSize kControl(1100, 520); // the Advance page's map editor on a 1280 x 800 window
+
+// The advance map of the pages, 10 x 10, with a lively set of values and a live point.
+std::unique_ptr<TabModel> advanceMap() {
+    auto model = std::make_unique<TabModel>(kAdvanceEditorOptions);
+    CSheet *s = addAdvanceSheet(*model, 1, 1);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            s->cell(c, r) = 8 + 3 * c + r - (c * r) / 4;
+    for (int c = 0; c < 10; ++c)
+        s->axisX.values[size_t(c)] = 10 + 12 * c;
+    model->baseValue = 10;
+    model->markerB = 110;
+    model->Normalize(0, kNormFull);
+    model->liveRpm = 4300;
+    model->liveTps = 35;
+    model->UpdateLivePoint();
+    model->g3.quality = 4;
+    return model;
+}
+
+// The largest sheet the model allows (50 x 30) as a rolling surface.
+std::unique_ptr<TabModel> largestMap() {
+    auto model = std::make_unique<TabModel>(kAdvanceEditorOptions);
+    const int i = model->AddSheet("Advance", "RPM", "TPS", "Advance", kMaxColumns, kMaxRows,
+                                  kAdvanceSheetOptions);
+    const GridEntry grid[] = {
+        {10, 5, 1, 1, 2}, {30, 5, 5, 5, 5}, {100, 20, 10, 10, 20}, {0, 0, 0, 0, 0}};
+    model->SetAxis(i, kAxisX, "RPM", "", 0, 1000, 1.0, 1, nullptr, 1, kAxisProportional, 1,
+                   kMaxColumns, 0, 0, 1, kFixedFirst, 0);
+    model->SetAxis(i, kAxisY, "TPS", "%", 0, 1000, 1.0, 1, nullptr, 1, kAxisProportional, 1,
+                   kMaxRows, 1, 0, 1, kFixedLast, 0);
+    model->SetAxis(i, kAxisData, "ADV", "", -20, 60, 1.0, 1, grid, 1, 0, 1, 1, 0, 0, 0, kFixedFirst,
+                   0);
+    CSheet &s = model->sheets[size_t(i)];
+    for (int c = 0; c < kMaxColumns; ++c)
+        s.axisX.values[size_t(c)] = 10 * c;
+    for (int r = 0; r < kMaxRows; ++r)
+        s.axisY.values[size_t(r)] = 10 * r;
+    for (int r = 0; r < kMaxRows; ++r)
+        for (int c = 0; c < kMaxColumns; ++c)
+            s.cell(c, r) = int(20 + 25 * std::sin(c / 7.0) * std::cos(r / 5.0) + c / 3);
+    model->Normalize(i, kNormFull);
+    model->SelectSheet(i);
+    model->g3.quality = 5;
+    return model;
+}
+
+struct Frame {
+    std::unique_ptr<TabModel> model;
+    QImage image{kControl, QImage::Format_RGB32};
+    GraphGeometry graphs;
+    PaintStyle style;
+    Frame(std::unique_ptr<TabModel> m, int view) : model(std::move(m)) {
+        model->SetView(view);
+        model->Layout(kControl.width(), kControl.height());
+        recompute();
+    }
+    void recompute() {
+        if (model->viewMode & kView2D)
+            graphs.g2 = computeGraph2D(*model, *model);
+        if (model->viewMode & kView3D)
+            graphs.g3 = computeGraph3D(*model, *model);
+    }
+    void paint() { paintControl(image, *model, *model, graphs, style); }
+    void paintSurface(SurfaceFill fill) {
+        QPainter p(&image);
+        paintGraph3D(p, image, *model, *model, graphs.g3, style, fill);
+    }
+};
+
+void BM_TableAdvance10x10(benchmark::State &state) {
+    Frame f(advanceMap(), kViewTable);
+    f.model->sheets[0].sel.selectSingle(3, 4);
+    for (auto _ : state) {
+        f.paint();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_TableAdvance10x10)->Unit(benchmark::kMillisecond);
+
+void BM_Graph2D10Curves(benchmark::State &state) {
+    Frame f(advanceMap(), kView2D);
+    for (auto _ : state) {
+        f.paint();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_Graph2D10Curves)->Unit(benchmark::kMillisecond);
+
+void BM_Surface10x10Quality4(benchmark::State &state) {
+    Frame f(advanceMap(), kView3D);
+    const auto fill = SurfaceFill(state.range(0));
+    for (auto _ : state) {
+        f.paintSurface(fill);
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_Surface10x10Quality4)
+    ->ArgName("painterPolygons")
+    ->Arg(int(SurfaceFill::Raster))
+    ->Arg(int(SurfaceFill::PainterPolygons))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SurfaceLargestQuality5(benchmark::State &state) {
+    Frame f(largestMap(), kView3D);
+    const auto fill = SurfaceFill(state.range(0));
+    for (auto _ : state) {
+        f.paintSurface(fill);
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_SurfaceLargestQuality5)
+    ->ArgName("painterPolygons")
+    ->Arg(int(SurfaceFill::Raster))
+    ->Arg(int(SurfaceFill::PainterPolygons))
+    ->Unit(benchmark::kMillisecond);
+
+// A 3D drag: every step turns the view, rebuilds the geometry and paints the whole control.
+void BM_RotateAndPaint(benchmark::State &state) {
+    Frame f(state.range(0) ? largestMap() : advanceMap(), kView3D);
+    int step = 0;
+    for (auto _ : state) {
+        f.model->g3.angleXY = TabView::wrapAngle(24 + (step++ % 72));
+        f.recompute();
+        f.paint();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_RotateAndPaint)->ArgName("largest")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Painting text needs the font database of a GUI application; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "pages/page_maps.h"
+
+#include "link/monitor.h"
+#include "mapedit/tab_model.h"
+#include "params/page_sheets.h"
+#include "params/param_groups.h"
+
+namespace {
+constexpr int kNoThrottle = 100; // % fed when the unit reports no throttle sensor
+constexpr int kThrottleTenths = 10;
+// The 3D views start with the colour gradient one step below the finest.
+constexpr int kEditorGraphQuality = 4;
+} // namespace
+
+void EditorChanges::applyTo(PageValues &v) const {
+    if (baseAdvance)
+        v.baseAdvance = *baseAdvance;
+    if (limiter)
+        v.limiter = *limiter;
+    if (advMapa)
+        v.advMapa = *advMapa;
+    if (servoEnable)
+        v.servoEnable = *servoEnable;
+}
+
+PageMaps::PageMaps()
+    : m_tps(std::make_unique<TabModel>(kTpsEditorOptions)),
+      m_advance(std::make_unique<TabModel>(kAdvanceEditorOptions)),
+      m_servo(std::make_unique<TabModel>(kServoEditorOptions)) {
+    addTpsSensorSheet(*m_tps);
+    addAdvanceSheet(*m_advance, 0, 0);
+    addServoSheet(*m_servo, false);
+    for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
+        editor->autoscroll = &m_autoscroll;
+        editor->g3.quality = kEditorGraphQuality;
+    }
+}
+
+PageMaps::~PageMaps() = default;
+
+PageEditors PageMaps::editors() const {
+    return PageEditors{m_tps.get(), m_advance.get(), m_servo.get()};
+}
+
+void PageMaps::setEditorChanged(std::function<void(TabModel &)> handler) {
+    for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()})
+        editor->tabEvent = handler;
+}
+
+void PageMaps::show(const ParamImage &image) {
+    imageToSheets(image, editors());
+    m_givenBaseAdvance = image[AdrbBaseAdv];
+    m_givenLimiter = image[AdrbLimiter];
+    for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()})
+        setReferenceMarkers(*editor, m_givenBaseAdvance, m_givenLimiter);
+}
+
+void PageMaps::readPage(int page, PageValues &v, const ParamImage &image) {
+    if (page == PageAdvance) {
+        v.advMapa = advMapaOf(*m_advance, v.sensor);
+        setReferenceMarkers(*m_advance, v.baseAdvance, markedLimiter(*m_advance));
+    } else if (page == PageServo) {
+        // Switching "Percent" converts the whole curve to the other unit.
+        if ((v.servoPercent != 0) != (image[AdrbServoPercent] != 0))
+            switchServoUnits(*m_servo, v.servoPercent != 0);
+        setServoSheetEnabled(*m_servo, v.servoEnable != 0);
+    }
+}
+
+void PageMaps::toImage(ParamImage &image) const {
+    sheetsToImage(editors(), image);
+}
+
+void PageMaps::normalize(ParamImage &image) {
+    imageToSheets(image, editors());
+    sheetsToImage(editors(), image);
+}
+
+void PageMaps::setTpsCalibration(int row, int millivolts) {
+    if (CSheet *s = mapSheet(*m_tps)) {
+        s->cell(0, row) = millivolts;
+        m_tps->ContentsChanged();
+    }
+}
+
+EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &image) const {
+    EditorChanges changes;
+    changes.code = editor.changeFlags;
+    changes.sheet = editor.sheet ? editor.sheet->title : QString();
+    // A marker the user moved in a graph; the editor's own limits on a marker change nothing.
+    const int base = markedBaseAdvance(editor);
+    if (base != baseAdvanceAsKept(editor, m_givenBaseAdvance))
+        changes.baseAdvance = base;
+    const int limiter = markedLimiter(editor);
+    if (limiter != limiterAsKept(editor, m_givenLimiter))
+        changes.limiter = limiter * kRpmPerUnit;
+    if (&editor == m_advance.get())
+        changes.advMapa = advMapaOf(editor, image[AdrbSensor]);
+    else if (&editor == m_servo.get())
+        changes.servoEnable = servoSheetEnabled(editor) ? 1 : 0;
+    return changes;
+}
+
+void PageMaps::tick(const LiveValues &live) {
+    for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
+        editor->liveRpm = live.rpm;
+        editor->liveTps = live.throttle < 0 ? kNoThrottle : live.throttle / kThrottleTenths;
+        editor->liveIap = live.intakePressure;
+        editor->UpdateLivePoint();
+        // The editor's own timing (spin repeat, closing a run of steps) hangs on our tick.
+        editor->Tick();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The three map editors of the pages (TPS sensor calibration on the Miscellaneous page, the
+// advance map, the servo curve): their models, their sheets, and what the pages take from
+// them and give them. The image transfers themselves are params/sheet_transfer.
+//
+// The pages own one PageMaps. It shows every change of the document in the sheets and the
+// graphs' reference markers (show), reads the map side of the Advance and Servo pages
+// (readPage), writes the maps into an image being committed (toImage), and turns a closed
+// change group of an editor into the values the editor changed (editorChanges).
+
+#include "params/page_values.h"
+#include "params/param_image.h"
+#include "params/sheet_transfer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TabModel;
+struct LiveValues;
+
+// What a closed change group of an editor changes besides its map, and what the event log
+// names as its source.
+struct EditorChanges {
+    int code = 0;                   // the editor's change flags
+    QString sheet;                  // the title of the edited sheet
+    std::optional<int> baseAdvance; // the base advance marker was moved (degrees)
+    std::optional<int> limiter;     // the limiter marker was moved (rpm)
+    std::optional<int> advMapa;     // the advance map's load axis was switched
+    std::optional<int> servoEnable; // the servo curve was switched on or off
+    void applyTo(PageValues &values) const;
+};
+
+class PageMaps {
+public:
+    PageMaps();
+    ~PageMaps();
+
+    TabModel &tps() { return *m_tps; }
+    TabModel &advance() { return *m_advance; }
+    TabModel &servo() { return *m_servo; }
+    PageEditors editors() const;
+
+    // Called with the editor whose change group closed (also when a sheet is selected).
+    void setEditorChanged(std::function<void(TabModel &)> handler);
+
+    // Every map and both reference markers as `image` holds them.
+    void show(const ParamImage &image);
+    // The map side of reading a page (`image` is the image before the read): the Advance
+    // page takes ADV_MAPA from the load axis and gives its base advance to the graph; the
+    // Servo page converts the curve when "Percent" changed and switches it on or off.
+    void readPage(int page, PageValues &values, const ParamImage &image);
+    // The maps into an image being committed.
+    void toImage(ParamImage &image) const;
+    // The maps of `image` as the editors hold them: each sheet takes the image's map and
+    // gives it back within its axes and value range.
+    void normalize(ParamImage &image);
+    // "Set TPS 0 %" (row 0) and "Set TPS 100 %" (row 1): a voltage into the calibration.
+    void setTpsCalibration(int row, int millivolts);
+    // The values a closed change group of `editor` changed; `image` is the document's.
+    EditorChanges editorChanges(const TabModel &editor, const ParamImage &image) const;
+
+    // Every tick: the live values into every editor, then the editor's own tick.
+    void tick(const LiveValues &live);
+
+private:
+    std::unique_ptr<TabModel> m_tps;
+    std::unique_ptr<TabModel> m_advance;
+    std::unique_ptr<TabModel> m_servo;
+    int m_autoscroll = 0; // one autoscroll choice shared by the three editors
+    // The reference markers as last given to the editors (before their own clamping).
+    int m_givenBaseAdvance = 0;
+    int m_givenLimiter = 0;
+};

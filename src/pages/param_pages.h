@@ -1,0 +1,189 @@
+#pragma once
+// The six parameter pages of the main window and the binding of their controls to the
+// parameter document.
+//
+// How the main window uses it:
+//   1. Construct ParamPages with the ParamDocument, a ParamPagesHost (the window) and the
+//      window's TextSlots (they must outlive the pages). ParamPages builds `PageControl1`
+//      (a QTabWidget with `TabSheetRuzne`, `TabSheetBike`, `TabSheetAdvance`,
+//      `TabSheetPwrOut` (tab hidden), `TabSheetServo`, `TabSheet_Ladeni`), every page
+//      control named by the field table (`EditOmez2`, `RadioGroupDwell`, `ComboBoxBike`,
+//      ...; an edit with its up-down is one QSpinBox named after the edit), the live
+//      read-out panel `PanelMonitor` and the check box `CheckBoxProgHned`. The window puts
+//      pageControl(), monitorPanel() and progHned() into its layout (they are created
+//      without a parent).
+//   2. The pages observe the document: every change it announces is shown on every page
+//      and in the map editors; undo and redo bring the page of the change to the front.
+//      Edits on the pages and in the map editors are committed to the document.
+//   3. Every Timer1 tick, in the order of the tick:
+//        tick()                  - counts the tick total, commits a due deferred change,
+//                                  feeds the map editors and runs each editor's Tick()
+//                                  (the editors' widgets must not run it themselves);
+//        showMonitor(view, live) - for every new monitor view-model (from the link);
+//        setConnected(bool)      - connection state (the live labels show their
+//                                  placeholders from the loss until the unit answers);
+//        UpdatePageState()       - enabled/visible/colour rules of the active page;
+//        updateBaseAdvLabel()    - when the Advance Map page is active.
+//   4. Commands: Save, Verify, Program and closing call readActivePage(action) first; it
+//      takes what was typed into the page's edits and not yet confirmed. Before a language
+//      change or printing the window calls takeTypedValues(); after a language change
+//      refreshTexts() and showValues(). setServiceMode() after the switch file was read.
+
+#include "link/monitor.h"
+#include "params/param_document.h"
+#include "params/param_groups.h"
+#include "params/param_image.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+class PageMaps;
+struct PageValues;
+struct PageWidgets;
+class TabModel;
+struct TextSlots;
+
+// What the pages need from the main window.
+class ParamPagesHost {
+public:
+    virtual ~ParamPagesHost() = default;
+    // Runs the New command for all pages as if chosen from the menu (confirmation, defaults
+    // of all groups), with `chosen` applied to the image before the defaults: the
+    // motorcycle just chosen. Returns false when the user declined.
+    virtual bool runNewCommand(const ParamDocument::Edit &chosen) = 0;
+    // Sets bit `bit` of one-shot test command byte `byteIndex` (0..2) of the next
+    // monitor request (CommandTimer::pressTestButton).
+    virtual void pressTestButton(int byteIndex, int bit) = 0;
+};
+
+class ParamPages : public QObject {
+    Q_OBJECT
+public:
+    enum class ChangeKind { None, Immediate, Deferred };
+    // Change source codes of the event log.
+    enum SourceCode {
+        SourceEnter = 1,
+        SourceEdit = 2,
+        SourceUpDown = 3,
+        SourceCheckBox = 4,
+        SourceRadio = 5,
+        SourceTps0 = 101,
+        SourceTps100 = 102,
+        SourceBike = 201
+    };
+    static constexpr int kDeferredTicks = 10;
+
+    ParamPages(ParamDocument &document, ParamPagesHost &host, const TextSlots *textSlots,
+               QObject *parent = nullptr);
+    ~ParamPages() override;
+
+    QTabWidget *pageControl() const;
+    QWidget *monitorPanel() const;
+    QCheckBox *progHned() const;
+    int activePage() const;
+    void setActivePage(int page);
+    // "Programming after change" is ticked.
+    bool programAfterChange() const;
+    // Service mode shows the compensation, the dwell calibration and the test values.
+    void setServiceMode(bool on);
+
+    // Binding (names as the handlers and operations of the control binding).
+    void ReportChange(QObject *source, ChangeKind kind);
+    void CheckPendingChange();
+    // Reads the active page into the document before a command ("MenuSave", ...): a value
+    // typed and not yet confirmed is taken, the image is validated; no history entry.
+    void readActivePage(const QString &action);
+    // Confirms a value typed into an edit of the active page and not yet confirmed (Enter
+    // or leaving the edit), with one commit; nothing happens when nothing was typed.
+    void takeTypedValues();
+    // Writes the document's values into every page again (after a language change).
+    void showValues();
+    void UpdatePageState(int page);
+    void UpdatePageState() { UpdatePageState(activePage()); }
+    void UpdateAllPageStates();
+
+    // Timer work: tick total, due deferred change, live values into the map editors.
+    void tick();
+    std::int32_t tickTotal() const { return m_tickTotal; }
+
+    // Live display.
+    // A new monitor view-model (CommandHost::monitorChanged): copied into the live
+    // labels and gauges; the live values feed the map editors and "Set TPS".
+    void showMonitor(const MonitorView &view, const LiveValues &live);
+    void setConnected(bool connected);
+    void updateBaseAdvLabel();
+    void setIdentification(const QString &name, const QString &date, const QString &time);
+
+    // The models of the three map editors (TPS sensor on the Miscellaneous page, advance
+    // map, servo curve).
+    TabModel &tpsEditor();
+    TabModel &advanceEditor();
+    TabModel &servoEditor();
+
+    void setPrinting(bool printing);
+    bool printing() const { return m_printing; }
+
+    // Captions, item lists and hints of the page controls in the current language, the
+    // edits' numbers in its digit groups, and the live-label placeholders while not
+    // connected.
+    void refreshTexts();
+
+    // Handlers.
+    void ComboBoxBikeChange();
+    void BitBtnTps0Click();
+    void BitBtnTps100Click();
+    void ButtonTestClick(QObject *sender);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void connectBinding();
+    void reportFrom(QObject *source, int code, ChangeKind kind);
+    // Commits the active page (and what `extra` adds) to the document with `source`.
+    void commit(EditOrigin origin, const ChangeSource &source,
+                const std::function<void(PageValues &)> &extra = {});
+    // The values of the page's controls and the rules of reading it.
+    void readPage(int page, PageValues &values, const ParamImage &image);
+    // Reads the page into an image being committed, with what `extra` adds, and the maps.
+    void readInto(int page, ParamImage &image, const std::function<void(PageValues &)> &extra);
+    void writePage(int page, const PageValues &values);
+    void documentChanged(const DocumentChange &change);
+    void writeSpin(QSpinBox *spin, int value);
+    void writeRadio(QGroupBox *group, int index);
+    int radioIndex(QGroupBox *group) const;
+    void setTpsCalibration(int row, int code, const char *source);
+    void editorChanged(TabModel &editor);
+    void updateCommonState();
+    void copyMonitorView();
+    void applyPlaceholders();
+
+    ParamDocument &m_doc;
+    ParamPagesHost &m_host;
+    const TextSlots *m_slots;
+    std::unique_ptr<PageWidgets> m_w;
+    std::unique_ptr<PageMaps> m_maps;
+    QPointer<QObject> m_pendingSource;
+    ChangeKind m_pendingKind = ChangeKind::None;
+    int m_sourceCode = 0;
+    int m_currentPage = 0; // the page whose controls the binding reads
+    std::int32_t m_deadline = 0;
+    std::int32_t m_tickTotal = 0;
+    bool m_refreshing = false; // the program writes the controls: their signals are no edits
+    bool m_printing = false;
+    bool m_connected = false;
+    bool m_serviceMode = false;
+    MonitorView m_view;
+    bool m_viewTexts = false; // the view's texts are newer than the placeholders
+    LiveValues m_live;
+};
