@@ -4,14 +4,18 @@
 #include "cli/progress_board.h"
 #include "cli/unit_job.h"
 #include "files/app_settings.h"
+#include "files/atomic_file.h"
 #include "files/config_paths.h"
+#include "files/param_export.h"
 #include "files/param_file.h"
 #include "params/defaults.h"
 #include "params/image_rules.h"
+#include "params/named_values.h"
 #include "params/param_groups.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -57,13 +61,18 @@ bool resolvePorts(const Context &c, std::vector<PortSpec> &ports, QString *probl
     return true;
 }
 
-// A parameter file read as the window's Open reads it: the defaults under what it holds.
-std::optional<ParamImage> loadImage(const Context &c, const QString &path, int *exitCode) {
+struct Parameters {
     ParamImage image{};
-    image[AdrbBike] = kBikeStartup;
+    std::optional<int> calibration;
+};
+
+// A parameter file read as the window's Open reads it: the defaults under what it holds.
+std::optional<Parameters> loadParameters(const Context &c, const QString &path, int *exitCode) {
+    Parameters p;
+    p.image[AdrbBike] = kBikeStartup;
     GroupSelection groups;
-    resetToDefaults(image, groups, kAllGroups);
-    const ParamFileLoad load = loadParameterFile(path, image, kAllGroups, {});
+    resetToDefaults(p.image, groups, kAllGroups);
+    const ParamFileLoad load = loadParameterFile(path, p.image, kAllGroups, {});
     if (!load.opened) {
         *exitCode = error(c, ExitFile, QStringLiteral("%1: cannot be read").arg(path));
         return std::nullopt;
@@ -72,8 +81,24 @@ std::optional<ParamImage> loadImage(const Context &c, const QString &path, int *
         *exitCode = error(c, ExitFile, QStringLiteral("%1: not a parameter file").arg(path));
         return std::nullopt;
     }
-    validateImage(image);
-    return image;
+    validateImage(p.image);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        p.calibration = readCalibrationCoefficient(file.read(kMaxParamFileSize));
+    return p;
+}
+
+// Writes `data` to the output file, or to standard output without one.
+int writeOutput(const Context &c, const QByteArray &data) {
+    if (c.options.output.isEmpty()) {
+        out(c) << QString::fromUtf8(data);
+        out(c).flush();
+        return ExitOk;
+    }
+    FileWriteError problem;
+    if (!writeFileAtomically(c.options.output, data, &problem))
+        return error(c, ExitFile, QStringLiteral("%1: %2").arg(c.options.output, problem.text()));
+    return ExitOk;
 }
 
 // Runs one job per port, all at once, with progress; results in port order.
@@ -169,15 +194,15 @@ int read(const Context &c, const PortSpec &port) {
 
 int programOrVerify(const Context &c, const std::vector<PortSpec> &ports, UnitTask task) {
     int code = ExitOk;
-    const std::optional<ParamImage> image = loadImage(c, c.options.operands[0], &code);
-    if (!image)
+    const std::optional<Parameters> parameters = loadParameters(c, c.options.operands[0], &code);
+    if (!parameters)
         return code;
     std::vector<UnitJob> jobs;
     for (const PortSpec &p : ports) {
         UnitJob job;
         job.port = p;
         job.task = task;
-        job.image = *image;
+        job.image = parameters->image;
         job.timeoutSeconds = c.options.timeoutSeconds;
         jobs.push_back(job);
     }
@@ -197,6 +222,77 @@ int programOrVerify(const Context &c, const std::vector<PortSpec> &ports, UnitTa
     }
     out(c).flush();
     return exit;
+}
+
+int exportFile(const Context &c) {
+    int code = ExitOk;
+    const std::optional<Parameters> p = loadParameters(c, c.options.operands[0], &code);
+    if (!p)
+        return code;
+    return writeOutput(c, c.options.format == ExportFormat::Json
+                              ? exportJson(p->image, p->calibration)
+                              : exportCsv(p->image));
+}
+
+int importFile(const Context &c) {
+    const QString &path = c.options.operands[0];
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return error(c, ExitFile, QStringLiteral("%1: cannot be read").arg(path));
+    const QByteArray json = file.read(kMaxImportSize + 1);
+    QString problem;
+    const std::optional<ImportedParameters> imported = importJson(json, &problem);
+    if (!imported)
+        return error(c, ExitInput, QStringLiteral("%1: %2").arg(path, problem));
+    FileWriteError failure;
+    if (!writeParameterFile(c.options.output, imported->image, imported->calibration, &failure))
+        return error(c, ExitFile, QStringLiteral("%1: %2").arg(c.options.output, failure.text()));
+    return ExitOk;
+}
+
+// "unit" reads the unit on the port; anything else is a parameter file.
+std::optional<ParamImage> diffSide(const Context &c, const QString &side, int *exitCode) {
+    if (side != QLatin1String("unit")) {
+        const std::optional<Parameters> p = loadParameters(c, side, exitCode);
+        return p ? std::optional<ParamImage>(p->image) : std::nullopt;
+    }
+    std::vector<PortSpec> ports;
+    QString problem;
+    if (!resolvePorts(c, ports, &problem)) {
+        *exitCode = error(c, ExitUsage, problem);
+        return std::nullopt;
+    }
+    UnitJob job;
+    job.port = ports[0];
+    job.task = UnitTask::Read;
+    job.timeoutSeconds = c.options.timeoutSeconds;
+    const UnitResult r = runJobs(c, {job})[0];
+    if (r.exit != ExitOk) {
+        *exitCode = error(c, r.exit, r.message);
+        return std::nullopt;
+    }
+    return r.image;
+}
+
+int diff(const Context &c) {
+    int code = ExitOk;
+    const std::optional<ParamImage> a = diffSide(c, c.options.operands[0], &code);
+    if (!a)
+        return code;
+    const std::optional<ParamImage> b = diffSide(c, c.options.operands[1], &code);
+    if (!b)
+        return code;
+    const std::vector<ParamDifference> differences = parameterDifferences(*a, *b);
+    for (const ParamDifference &d : differences) {
+        QString where = d.name;
+        if (d.row >= 0)
+            where += QStringLiteral("[%1][%2]").arg(d.row).arg(d.column);
+        else if (d.count > 1)
+            where += QStringLiteral("[%1]").arg(d.index);
+        out(c) << where << ": " << d.a << " -> " << d.b << '\n';
+    }
+    out(c).flush();
+    return differences.empty() ? ExitOk : ExitDifferent;
 }
 
 } // namespace
@@ -237,7 +333,13 @@ int runCli(const CliOptions &options, const CliStreams &io) {
         return programOrVerify(c, ports, UnitTask::Program);
     case CliCommand::Verify:
         return programOrVerify(c, ports, UnitTask::Verify);
+    case CliCommand::Diff:
+        return diff(c);
+    case CliCommand::Export:
+        return exportFile(c);
+    case CliCommand::Import:
+        return importFile(c);
     default:
-        return error(c, ExitUsage, QStringLiteral("command not available"));
+        return error(c, ExitUsage, QStringLiteral("unknown command"));
     }
 }

@@ -2,6 +2,7 @@
 // The built korvalent-cli and simulated units, each a ztq71-sim process of its own.
 #include "files/param_file.h"
 #include "memory_file.h"
+#include "params/defaults.h"
 #include "params/image_rules.h"
 
 #include <QDeadlineTimer>
@@ -55,6 +56,7 @@ struct CliRun {
 
 class CliProcessTest : public ::testing::Test {
 protected:
+    static constexpr int kOtherBike = 5;
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         env = QProcessEnvironment::systemEnvironment();
@@ -75,12 +77,16 @@ protected:
                       QString::fromLocal8Bit(p.readAllStandardError())};
     }
 
-    // A valid parameter set that differs from a fresh unit's.
+    // A valid parameter set that differs from a fresh unit's: another preset's defaults
+    // with its own limiter and advance map.
     QString parameterFile(const char *name, quint8 limiter) {
         ParamImage image{};
-        for (int i = 0; i < kImageSize; ++i)
-            image[i] = static_cast<quint8>(i * 7 + 3);
+        image[AdrbBike] = kOtherBike;
+        GroupSelection groups;
+        resetToDefaults(image, groups, kAllGroups);
         image[AdrbLimiter] = limiter;
+        for (int i = 0; i < kAdvanceCellCount; ++i)
+            image[size_t(AdrbAdvance + i)] = static_cast<quint8>((i * 13 + limiter) % 40);
         validateImage(image);
         const QString path = dir.filePath(QLatin1String(name));
         EXPECT_TRUE(writeParameterFile(path, image, std::nullopt));

@@ -87,3 +87,49 @@ TEST_F(CliProcessTest, FailuresEndWithTheirExitCodeAndAClearMessage) {
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.qtr"))));
 }
+
+TEST_F(CliProcessTest, ExportImportAndDiffOfFilesAndAUnit) {
+    const QString set = parameterFile("set.qtr", 123);
+    const QString json = dir.filePath(QStringLiteral("set.json"));
+    const QString back = dir.filePath(QStringLiteral("back.qtr"));
+    CliRun run = cli({QStringLiteral("export"), set, QStringLiteral("-o"), json});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = cli({QStringLiteral("import"), json, QStringLiteral("-o"), back});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile a(set), b(back);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    run = cli({QStringLiteral("export"), set, QStringLiteral("--format"), QStringLiteral("csv")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\nLIMITER,12300\n"))) << run.out.toStdString();
+
+    // A mistake in the JSON names the parameter and writes nothing.
+    QFile broken(dir.filePath(QStringLiteral("broken.json")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    QFile original(json);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    broken.write(original.readAll().replace("\"LIMITER\": 12300", "\"LIMITER\": 99900"));
+    broken.close();
+    const QString never = dir.filePath(QStringLiteral("never.qtr"));
+    run = cli({QStringLiteral("import"), broken.fileName(), QStringLiteral("-o"), never});
+    EXPECT_EQ(run.exitCode, 7);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("LIMITER: 99900 is outside")))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(never));
+
+    const QString other = parameterFile("other.qtr", 99);
+    run = cli({QStringLiteral("diff"), set, other});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("LIMITER: 12300 -> 9900\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("ADVANCE[0][0]: ")));
+
+    SimProcess unit(dir, QStringLiteral("ttyD"));
+    ASSERT_TRUE(unit.ready);
+    ASSERT_EQ(cli({QStringLiteral("program"), set, QStringLiteral("-p"), unit.link}).exitCode, 0);
+    run =
+        cli({QStringLiteral("diff"), QStringLiteral("unit"), set, QStringLiteral("-p"), unit.link});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+}
