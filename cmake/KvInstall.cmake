@@ -10,10 +10,7 @@ set(KV_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(KV_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # ---- programs -------------------------------------------------------------------------
-install(TARGETS korvalent ztq71-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET korvalent-cli)
-    install(TARGETS korvalent-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS korvalent korvalent-cli ztq71-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # ---- manuals --------------------------------------------------------------------------
 if(KV_MANUAL)
@@ -47,15 +44,7 @@ endforeach()
 
 # ---- man pages, compressed as Debian keeps them -----------------------------------------
 set(KV_MAN_DIR ${PROJECT_BINARY_DIR}/man)
-set(KV_MAN_PAGES korvalent.1 ztq71-sim.1)
-if(TARGET korvalent-cli)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/korvalent-cli.1)
-        list(APPEND KV_MAN_PAGES korvalent-cli.1)
-    else()
-        # The packaging test insists on a man page for every installed program.
-        message(WARNING "korvalent-cli has no man page yet (docs/man/korvalent-cli.1)")
-    endif()
-endif()
+set(KV_MAN_PAGES korvalent.1 korvalent-cli.1 ztq71-sim.1)
 set(KV_MAN_GZ "")
 foreach(page IN LISTS KV_MAN_PAGES)
     add_custom_command(OUTPUT ${KV_MAN_DIR}/${page}.gz

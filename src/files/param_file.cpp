@@ -409,6 +409,20 @@ QByteArray formatParameterFile(const ParamImage &image, std::optional<int> calib
     return out;
 }
 
+std::optional<int> readCalibrationCoefficient(const QByteArray &text) {
+    const QByteArray key = QByteArray(kCalibCoefKey).trimmed();
+    TokenScanner scan(text);
+    std::optional<int> found;
+    while (!scan.atEnd()) {
+        if (scan.next() != key)
+            continue;
+        // The key stands alone when the file was saved without a unit.
+        if (const std::optional<quint32> n = scan.nextNumber(); n && *n <= kCalibCoefMax)
+            found = static_cast<int>(*n);
+    }
+    return found;
+}
+
 bool writeParameterFile(const QString &path, const ParamImage &image, std::optional<int> calibCoef,
                         QString *error) {
     return writeFileAtomically(path, formatParameterFile(image, calibCoef), error);

@@ -31,6 +31,12 @@ bool writeParameterFile(const QString &path, const ParamImage &image, std::optio
 bool writeParameterFile(const QString &path, const ParamImage &image, std::optional<int> calibCoef,
                         FileWriteError *error);
 
+// The unit's dwell calibration coefficient a file was saved with (the value after its
+// Mon_Calib_Coef key, the last one when there are several), or nothing.
+std::optional<int> readCalibrationCoefficient(const QByteArray &text);
+// The coefficient is one byte of the unit's monitor reply.
+constexpr int kCalibCoefMax = 255;
+
 // Notices the reader gives while scanning the signature (only when messages are shown).
 enum class ParamFileNotice {
     OlderVersion,    // version 75, 54 or 48: some fields keep their defaults

@@ -174,6 +174,7 @@ void CommandTimer::clearMessage() {
 }
 
 void CommandTimer::start(RunningCommand command, std::uint8_t header) {
+    m_outcome = CommandOutcome::Running;
     m_command = command;
     m_header = header;
     m_retryCount = 0;
@@ -213,7 +214,7 @@ void CommandTimer::startReset() {
 }
 
 void CommandTimer::cancelCommand() {
-    m_command = RunningCommand::Idle;
+    endCommand(CommandOutcome::Failed);
 }
 
 void CommandTimer::pressTestButton(int byteIndex, int bit) {
@@ -327,7 +328,7 @@ bool CommandTimer::versionMismatch() {
     const int minor = m_status[kStatusVersionMinorPos];
     if (major == kProgramVersionMajor && minor == kProgramVersionMinor)
         return false;
-    endCommand();
+    endCommand(CommandOutcome::VersionMismatch);
     if (m_document)
         m_document->validate();
     m_pendingBox =
@@ -355,8 +356,9 @@ void CommandTimer::enterVerifyAfterWrite() {
     postMessage(slot(&TextSlots::verifying, "Verify:") + QLatin1Char(':'), false, true);
 }
 
-void CommandTimer::endCommand() {
+void CommandTimer::endCommand(CommandOutcome outcome) {
     m_command = RunningCommand::Idle;
+    m_outcome = outcome;
 }
 
 void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
@@ -407,7 +409,7 @@ void CommandTimer::replyRead(const std::uint8_t *data, int block) {
             return;
         if (m_status[kStatusReadPermissionPos] != kStatusReadPermitted) {
             postMessage(slot(&TextSlots::readingForbidden, "No reading!"), true, false);
-            endCommand();
+            endCommand(CommandOutcome::ReadingForbidden);
             if (m_document)
                 m_document->validate();
             return;
@@ -430,11 +432,12 @@ void CommandTimer::replyLock(const std::uint8_t *data) {
     storeStatus(data, false);
     if (versionMismatch())
         return;
-    endCommand();
     if (m_status[kStatusLockFlagPos] == 0) {
+        endCommand(CommandOutcome::Failed);
         postMessage(m_lookup ? m_lookup("Lock error") : QStringLiteral("Lock error"), true, false);
         return;
     }
+    endCommand();
     m_messageTicks = 0;
     setLockState(kLockStateLocked);
 }
@@ -457,8 +460,9 @@ void CommandTimer::replyUnlock(const std::uint8_t *data) {
     storeStatus(data, false);
     if (versionMismatch())
         return;
-    endCommand();
-    if (m_status[kStatusLockFlagPos] == 0) {
+    const bool unlocked = m_status[kStatusLockFlagPos] == 0;
+    endCommand(unlocked ? CommandOutcome::Ok : CommandOutcome::Failed);
+    if (unlocked) {
         m_messageTicks = 0;
         setLockState(kLockStateUnlocked);
         return;
@@ -489,7 +493,8 @@ void CommandTimer::failCommand() {
     const RunningCommand failed = m_command;
     if (failed == RunningCommand::Verify)
         m_programmedOk = false;
-    m_command = RunningCommand::Idle;
+    endCommand(CommandOutcome::Failed);
+    m_failedCommand = failed;
     postMessage(failureText(failed), true, false);
 }
 
@@ -558,7 +563,8 @@ void CommandTimer::tick() {
         }
         break;
     case RunningCommand::OpenUnlockDialog:
-        m_command = RunningCommand::Idle;
+        // The query is answered: the unit is locked, the dialog takes over.
+        endCommand();
         m_pendingUnlockDialog = true;
         break;
     default:

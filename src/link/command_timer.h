@@ -87,6 +87,16 @@ public:
     virtual void portTakenBack() {}
 };
 
+// How the last device command ended, for callers that have no message label to read.
+enum class CommandOutcome {
+    None,            // no command was started yet
+    Running,         // one is running
+    Ok,              // it ended as it should (Verify found the unit equal to the image)
+    Failed,          // five frames of a block went unanswered or unequal; lock refused
+    VersionMismatch, // the unit runs another firmware version
+    ReadingForbidden // the unit refuses to be read
+};
+
 class CommandTimer : private PortEvents {
 public:
     using Lookup = std::function<QString(const char *english)>;
@@ -130,6 +140,10 @@ public:
 
     // State.
     RunningCommand runningCommand() const { return m_command; }
+    CommandOutcome outcome() const { return m_outcome; }
+    // The command that was running when the last one failed (Program while writing,
+    // Verify while comparing, ...).
+    RunningCommand failedCommand() const { return m_failedCommand; }
     std::uint8_t header() const { return m_header; }
     int tickCount() const { return m_tickCount; }
     int retryCount() const { return m_retryCount; }
@@ -180,7 +194,7 @@ private:
     bool versionMismatch();
     void advanceBlock();
     void enterVerifyAfterWrite();
-    void endCommand();
+    void endCommand(CommandOutcome outcome = CommandOutcome::Ok);
     void failCommand();
     void setLockState(int state);
     QString failureText(RunningCommand command) const;
@@ -198,6 +212,8 @@ private:
     PortControl m_port;
 
     RunningCommand m_command = RunningCommand::Idle;
+    CommandOutcome m_outcome = CommandOutcome::None;
+    RunningCommand m_failedCommand = RunningCommand::Idle;
     std::uint8_t m_header = 0;
     int m_tickCount = 0;
     int m_retryCount = 0;

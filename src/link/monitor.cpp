@@ -252,6 +252,8 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
     const int major = f[MonbVersionMajor];
     const int minor = f[MonbVersionMinor];
     live.versionMatches = major == kProgramVersionMajor && minor == kProgramVersionMinor;
+    live.versionMajor = major;
+    live.versionMinor = minor;
     if (versionLabel) {
         if (live.versionMatches)
             versionLabel->clear();
@@ -266,6 +268,7 @@ bool decodeMonitorReply(const Frame &f, const MonitorInputs &in, const MonitorTe
 
     live.savingCountdown = word(f, MonwSavingCountdown);
     live.programmedDataError = states & kStateDataError;
+    live.programmings = word(f, MonwProgrammings);
 
     v.LabelPocetProgramovani.text =
         slotText(t, &TextSlots::programmingCount, "Number of Programing= ") +

@@ -61,6 +61,9 @@ struct LiveValues {
     bool calibrationError = false;
     int lockStateValue = -1; // byte 98 of the last reply
     bool versionMatches = true;
+    int versionMajor = -1; // the unit's program version, -1 before the first reply
+    int versionMinor = -1;
+    int programmings = -1; // how often the unit was programmed, -1 before the first reply
     bool programmedDataError = false;
 };
 

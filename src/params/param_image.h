@@ -24,6 +24,8 @@ constexpr int kMicrosPerUnit = 100;
 constexpr int kMillisPerUnit = 10;
 constexpr int kHysteresisPerUnit = 5; // mV
 constexpr int kSignedBias = 100;
+// The servo curve's stored unit in voltage mode (SERVO_PERCENT off); in percent mode 1 %.
+constexpr int kServoMillivoltsPerUnit = 20;
 
 constexpr int kChannelCount = 4;      // ignition outputs (coils)
 constexpr int kServoPointCount = 10;  // servo curve breakpoints

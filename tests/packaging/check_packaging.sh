@@ -69,11 +69,13 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" ||
 root="$dest/usr"
 expected=(
     bin/korvalent
+    bin/korvalent-cli
     bin/ztq71-sim
     share/applications/org.example.korvalent.desktop
     share/metainfo/org.example.korvalent.metainfo.xml
     share/icons/hicolor/scalable/apps/korvalent.svg
     share/man/man1/korvalent.1.gz
+    share/man/man1/korvalent-cli.1.gz
     share/man/man1/ztq71-sim.1.gz
 )
 for entry in "$@"; do
@@ -104,6 +106,7 @@ for page in "$root"/share/man/man1/*.gz; do
     fi
 done
 "$root/bin/ztq71-sim" --help >/dev/null || fail "the installed ztq71-sim does not run"
+"$root/bin/korvalent-cli" --help >/dev/null || fail "the installed korvalent-cli does not run"
 
 desktop="$root/share/applications/org.example.korvalent.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"

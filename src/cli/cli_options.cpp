@@ -1,0 +1,163 @@
+#include "cli/cli_options.h"
+
+#include "app/command_line.h"
+
+namespace {
+
+struct CommandName {
+    const char *name;
+    CliCommand command;
+    int operands; // how many operands the command takes
+};
+
+const CommandName kCommands[] = {
+    {"info", CliCommand::Info, 0},       {"read", CliCommand::Read, 0},
+    {"program", CliCommand::Program, 1}, {"verify", CliCommand::Verify, 1},
+    {"diff", CliCommand::Diff, 2},       {"export", CliCommand::Export, 1},
+    {"import", CliCommand::Import, 1},   {"help", CliCommand::Help, 0},
+};
+
+// Longest timeout accepted, so that the tick arithmetic can never overflow.
+constexpr int kMaxTimeoutSeconds = 24 * 3600;
+
+bool needsOutput(CliCommand c) {
+    return c == CliCommand::Read || c == CliCommand::Import;
+}
+bool allowsOutput(CliCommand c) {
+    return needsOutput(c) || c == CliCommand::Export;
+}
+
+} // namespace
+
+bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error) {
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    QStringList words;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        auto value = [&](QString *out) {
+            if (i + 1 >= arguments.size())
+                return false;
+            *out = arguments[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            o.command = CliCommand::Help;
+            return true;
+        } else if (a == QLatin1String("--version")) {
+            o.command = CliCommand::Version;
+            return true;
+        } else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) {
+            o.quiet = true;
+        } else if (a == QLatin1String("-p") || a == QLatin1String("--port")) {
+            if (!value(&v) || v.isEmpty())
+                return fail(QStringLiteral("%1 needs a COM number or a device path").arg(a));
+            o.ports.append(v);
+        } else if (a == QLatin1String("--com")) {
+            if (!value(&v))
+                return fail(QStringLiteral("--com needs n=PATH"));
+            const CommandLine parsed = parseCommandLine(QStringList{QStringLiteral("--com"), v});
+            if (parsed.comOverrides.isEmpty())
+                return fail(QStringLiteral("--com %1: expected n=PATH with n from 1 to 31").arg(v));
+            for (auto it = parsed.comOverrides.begin(); it != parsed.comOverrides.end(); ++it)
+                o.comOverrides.insert(it.key(), it.value());
+        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (!value(&v) || v.isEmpty())
+                return fail(QStringLiteral("%1 needs a file name").arg(a));
+            o.output = v;
+        } else if (a == QLatin1String("--format")) {
+            if (!value(&v))
+                return fail(QStringLiteral("--format needs json or csv"));
+            if (v == QLatin1String("json"))
+                o.format = ExportFormat::Json;
+            else if (v == QLatin1String("csv"))
+                o.format = ExportFormat::Csv;
+            else
+                return fail(QStringLiteral("--format %1: expected json or csv").arg(v));
+        } else if (a == QLatin1String("--timeout")) {
+            bool ok = false;
+            const int seconds = value(&v) ? v.toInt(&ok) : 0;
+            if (!ok || seconds <= 0 || seconds > kMaxTimeoutSeconds)
+                return fail(QStringLiteral("--timeout needs a number of seconds from 1 to %1")
+                                .arg(kMaxTimeoutSeconds));
+            o.timeoutSeconds = seconds;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return fail(QStringLiteral("unknown option %1").arg(a));
+        } else {
+            words.append(a);
+        }
+    }
+    if (words.isEmpty())
+        return fail(QStringLiteral("no command given (try --help)"));
+    const QString name = words.takeFirst();
+    const CommandName *found = nullptr;
+    for (const CommandName &c : kCommands)
+        if (name == QLatin1String(c.name))
+            found = &c;
+    if (!found)
+        return fail(QStringLiteral("unknown command %1 (try --help)").arg(name));
+    o.command = found->command;
+    if (o.command == CliCommand::Help)
+        return true;
+    if (words.size() != found->operands)
+        return fail(QStringLiteral("%1 takes %2 file operand(s), got %3")
+                        .arg(name)
+                        .arg(found->operands)
+                        .arg(words.size()));
+    o.operands = words;
+    if (needsOutput(o.command) && o.output.isEmpty())
+        return fail(QStringLiteral("%1 needs -o FILE").arg(name));
+    if (!allowsOutput(o.command) && !o.output.isEmpty())
+        return fail(QStringLiteral("%1 takes no -o").arg(name));
+    if (o.ports.size() > 1 && o.command != CliCommand::Program)
+        return fail(QStringLiteral("only program takes several --port options"));
+    return true;
+}
+
+QString cliHelpText() {
+    return QStringLiteral(
+        "Usage: korvalent-cli [options] COMMAND [FILE...]\n"
+        "\n"
+        "Reads, programs and compares ZTQ71 ignition units without the window, and converts\n"
+        "parameter files.\n"
+        "\n"
+        "Commands:\n"
+        "  info                    firmware version, unit name, programming count, lock state\n"
+        "  read -o FILE.qtr        read the unit's parameters into a parameter file\n"
+        "  program FILE.qtr        program the unit (several --port: all at once), then verify\n"
+        "  verify FILE.qtr         compare the unit with the file\n"
+        "  diff A B                list the parameters that differ; A and B are files or 'unit'\n"
+        "  export FILE.qtr         print the parameters as JSON or CSV (--format, -o)\n"
+        "  import FILE.json -o FILE.qtr\n"
+        "                          write a parameter file from JSON\n"
+        "\n"
+        "Options:\n"
+        "  -p, --port PORT         COM number (3 or COM3) or device path (/dev/ttyUSB0);\n"
+        "                          default: the port the window used last\n"
+        "      --com n=PATH        COM number n stands for PATH in this run (as in the window)\n"
+        "  -o, --output FILE       where read, export and import write\n"
+        "      --format json|csv   export format (default json)\n"
+        "      --timeout SECONDS   give up on a unit after this long\n"
+        "  -q, --quiet             no progress on standard error\n"
+        "  -h, --help              this text\n"
+        "      --version           program version\n"
+        "\n"
+        "While the Korvalent window holds the port, it is asked to lend it and gets it back\n"
+        "afterwards. Progress goes to standard error, results to standard output.\n"
+        "\n"
+        "Exit codes:\n"
+        "  0  success\n"
+        "  1  verify or diff found differences\n"
+        "  2  wrong command line\n"
+        "  3  a file cannot be read, is no parameter file, or cannot be written\n"
+        "  4  the port cannot be opened (missing, no permission, busy)\n"
+        "  5  the unit does not answer\n"
+        "  6  the unit refuses (other firmware version, reading forbidden)\n"
+        "  7  an imported value or shape is invalid\n"
+        "With several ports the exit code is that of the first port (in the order given)\n"
+        "that did not succeed.\n");
+}

@@ -1,0 +1,345 @@
+#include "cli/cli_run.h"
+
+#include "cli/port_spec.h"
+#include "cli/progress_board.h"
+#include "cli/unit_job.h"
+#include "files/app_settings.h"
+#include "files/atomic_file.h"
+#include "files/config_paths.h"
+#include "files/param_export.h"
+#include "files/param_file.h"
+#include "params/defaults.h"
+#include "params/image_rules.h"
+#include "params/named_values.h"
+#include "params/param_groups.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kDrawIntervalMs = 100;
+
+struct Context {
+    const CliOptions &options;
+    const CliStreams &io;
+    AppSettings settings;
+    ComPortMap map;
+};
+
+QTextStream &out(const Context &c) {
+    return *c.io.out;
+}
+
+int error(const Context &c, int code, const QString &text) {
+    *c.io.err << "korvalent-cli: " << text << '\n';
+    c.io.err->flush();
+    return code;
+}
+
+// The ports of the command line, else the one the window used last.
+bool resolvePorts(const Context &c, std::vector<PortSpec> &ports, QString *problem) {
+    QStringList given = c.options.ports;
+    if (given.isEmpty()) {
+        const int index =
+            c.settings.portIndex == kComPortAutoIndex ? c.settings.scanIndex : c.settings.portIndex;
+        given.append(QString::number(index + 1));
+    }
+    for (const QString &g : given) {
+        PortSpec spec;
+        if (!resolvePort(g, c.map, spec, problem))
+            return false;
+        ports.push_back(spec);
+    }
+    return true;
+}
+
+struct Parameters {
+    ParamImage image{};
+    std::optional<int> calibration;
+};
+
+// A parameter file read as the window's Open reads it: the defaults under what it holds.
+std::optional<Parameters> loadParameters(const Context &c, const QString &path, int *exitCode) {
+    Parameters p;
+    p.image[AdrbBike] = kBikeStartup;
+    GroupSelection groups;
+    resetToDefaults(p.image, groups, kAllGroups);
+    const ParamFileLoad load = loadParameterFile(path, p.image, kAllGroups, {});
+    if (!load.opened) {
+        *exitCode = error(c, ExitFile, QStringLiteral("%1: cannot be read").arg(path));
+        return std::nullopt;
+    }
+    if (!load.accepted) {
+        *exitCode = error(c, ExitFile, QStringLiteral("%1: not a parameter file").arg(path));
+        return std::nullopt;
+    }
+    validateImage(p.image);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        p.calibration = readCalibrationCoefficient(file.read(kMaxParamFileSize));
+    return p;
+}
+
+// Writes `data` to the output file, or to standard output without one.
+int writeOutput(const Context &c, const QByteArray &data) {
+    if (c.options.output.isEmpty()) {
+        out(c) << QString::fromUtf8(data);
+        out(c).flush();
+        return ExitOk;
+    }
+    FileWriteError problem;
+    if (!writeFileAtomically(c.options.output, data, &problem))
+        return error(c, ExitFile, QStringLiteral("%1: %2").arg(c.options.output, problem.text()));
+    return ExitOk;
+}
+
+// Runs one job per port, all at once, with progress; results in port order.
+std::vector<UnitResult> runJobs(const Context &c, const std::vector<UnitJob> &jobs) {
+    QStringList titles;
+    for (const UnitJob &j : jobs)
+        titles.append(portTitle(j.port));
+    ProgressBoard board(c.options.quiet ? nullptr : c.io.err, c.io.errIsTerminal, titles);
+    std::vector<UnitResult> results(jobs.size());
+    if (jobs.size() == 1) {
+        QElapsedTimer sinceDraw;
+        sinceDraw.start();
+        results[0] = runUnitJob(jobs[0], [&](const UnitProgress &p) {
+            board.update(0, p);
+            if (sinceDraw.elapsed() >= kDrawIntervalMs) {
+                board.draw();
+                sinceDraw.restart();
+            }
+        });
+        board.finish();
+        return results;
+    }
+    // One thread per unit: a blocking frame write to one unit never holds up another.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            results[i] = runUnitJob(jobs[i], [&board, i](const UnitProgress &p) {
+                board.update(static_cast<int>(i), p);
+            });
+        }));
+        threads.back()->start();
+    }
+    for (auto &t : threads) {
+        while (!t->wait(kDrawIntervalMs))
+            board.draw();
+    }
+    board.finish();
+    return results;
+}
+
+QString lockText(int state) {
+    switch (state) {
+    case 0:
+        return QStringLiteral("unlocked");
+    case 1:
+        return QStringLiteral("locked");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+int info(const Context &c, const PortSpec &port) {
+    UnitJob job;
+    job.port = port;
+    job.task = UnitTask::Info;
+    job.timeoutSeconds = c.options.timeoutSeconds;
+    const UnitResult r = runJobs(c, {job})[0];
+    if (r.exit != ExitOk)
+        return error(c, r.exit, r.message);
+    const int major = r.status[kStatusVersionMajorPos];
+    const int minor = r.status[kStatusVersionMinorPos];
+    out(c) << "port:         " << portTitle(port) << '\n';
+    out(c) << "firmware:     "
+           << QStringLiteral("%1.%2").arg(major).arg(minor, 2, 10, QLatin1Char('0')) << '\n';
+    out(c) << "unit:         " << r.identification.name.trimmed() << '\n';
+    out(c) << "built:        "
+           << QStringLiteral("%1 %2").arg(r.identification.date.trimmed(), r.identification.time)
+           << '\n';
+    out(c) << "programmings: "
+           << (r.live.programmings >= 0 ? QString::number(r.live.programmings)
+                                        : QStringLiteral("unknown"))
+           << '\n';
+    out(c) << "lock:         " << lockText(r.lockState) << '\n';
+    out(c).flush();
+    return ExitOk;
+}
+
+int read(const Context &c, const PortSpec &port) {
+    UnitJob job;
+    job.port = port;
+    job.task = UnitTask::Read;
+    job.timeoutSeconds = c.options.timeoutSeconds;
+    const UnitResult r = runJobs(c, {job})[0];
+    if (r.exit != ExitOk)
+        return error(c, r.exit, r.message);
+    FileWriteError problem;
+    if (!writeParameterFile(c.options.output, r.image, r.live.calibrationCoefficient, &problem))
+        return error(c, ExitFile, QStringLiteral("%1: %2").arg(c.options.output, problem.text()));
+    out(c) << portTitle(port) << ": read into " << c.options.output << '\n';
+    out(c).flush();
+    return ExitOk;
+}
+
+int programOrVerify(const Context &c, const std::vector<PortSpec> &ports, UnitTask task) {
+    int code = ExitOk;
+    const std::optional<Parameters> parameters = loadParameters(c, c.options.operands[0], &code);
+    if (!parameters)
+        return code;
+    std::vector<UnitJob> jobs;
+    for (const PortSpec &p : ports) {
+        UnitJob job;
+        job.port = p;
+        job.task = task;
+        job.image = parameters->image;
+        job.timeoutSeconds = c.options.timeoutSeconds;
+        jobs.push_back(job);
+    }
+    const std::vector<UnitResult> results = runJobs(c, jobs);
+    int exit = ExitOk;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const UnitResult &r = results[i];
+        const QString title = portTitle(ports[i]);
+        if (r.exit == ExitOk)
+            out(c) << title << ": "
+                   << (task == UnitTask::Program ? "programmed and verified" : "equal") << '\n';
+        else
+            out(c) << title << ": " << (r.exit == ExitDifferent ? "different" : "failed") << " ("
+                   << r.message << ")\n";
+        if (exit == ExitOk)
+            exit = r.exit;
+    }
+    out(c).flush();
+    return exit;
+}
+
+int exportFile(const Context &c) {
+    int code = ExitOk;
+    const std::optional<Parameters> p = loadParameters(c, c.options.operands[0], &code);
+    if (!p)
+        return code;
+    return writeOutput(c, c.options.format == ExportFormat::Json
+                              ? exportJson(p->image, p->calibration)
+                              : exportCsv(p->image));
+}
+
+int importFile(const Context &c) {
+    const QString &path = c.options.operands[0];
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return error(c, ExitFile, QStringLiteral("%1: cannot be read").arg(path));
+    const QByteArray json = file.read(kMaxImportSize + 1);
+    QString problem;
+    const std::optional<ImportedParameters> imported = importJson(json, &problem);
+    if (!imported)
+        return error(c, ExitInput, QStringLiteral("%1: %2").arg(path, problem));
+    FileWriteError failure;
+    if (!writeParameterFile(c.options.output, imported->image, imported->calibration, &failure))
+        return error(c, ExitFile, QStringLiteral("%1: %2").arg(c.options.output, failure.text()));
+    return ExitOk;
+}
+
+// "unit" reads the unit on the port; anything else is a parameter file.
+std::optional<ParamImage> diffSide(const Context &c, const QString &side, int *exitCode) {
+    if (side != QLatin1String("unit")) {
+        const std::optional<Parameters> p = loadParameters(c, side, exitCode);
+        return p ? std::optional<ParamImage>(p->image) : std::nullopt;
+    }
+    std::vector<PortSpec> ports;
+    QString problem;
+    if (!resolvePorts(c, ports, &problem)) {
+        *exitCode = error(c, ExitUsage, problem);
+        return std::nullopt;
+    }
+    UnitJob job;
+    job.port = ports[0];
+    job.task = UnitTask::Read;
+    job.timeoutSeconds = c.options.timeoutSeconds;
+    const UnitResult r = runJobs(c, {job})[0];
+    if (r.exit != ExitOk) {
+        *exitCode = error(c, r.exit, r.message);
+        return std::nullopt;
+    }
+    return r.image;
+}
+
+int diff(const Context &c) {
+    int code = ExitOk;
+    const std::optional<ParamImage> a = diffSide(c, c.options.operands[0], &code);
+    if (!a)
+        return code;
+    const std::optional<ParamImage> b = diffSide(c, c.options.operands[1], &code);
+    if (!b)
+        return code;
+    const std::vector<ParamDifference> differences = parameterDifferences(*a, *b);
+    for (const ParamDifference &d : differences) {
+        QString where = d.name;
+        if (d.row >= 0)
+            where += QStringLiteral("[%1][%2]").arg(d.row).arg(d.column);
+        else if (d.count > 1)
+            where += QStringLiteral("[%1]").arg(d.index);
+        out(c) << where << ": " << d.a << " -> " << d.b << '\n';
+    }
+    out(c).flush();
+    return differences.empty() ? ExitOk : ExitDifferent;
+}
+
+} // namespace
+
+int runCli(const CliOptions &options, const CliStreams &io) {
+    Context c{options, io, {}, {}};
+    if (options.command == CliCommand::Help) {
+        out(c) << cliHelpText();
+        return ExitOk;
+    }
+    if (options.command == CliCommand::Version) {
+        out(c) << "korvalent-cli " << QCoreApplication::applicationVersion() << '\n';
+        return ExitOk;
+    }
+    c.settings = loadAppSettings(configPaths().settingsFile, SettingsDefaults{});
+    c.map.setOverrides(options.comOverrides);
+    c.map.setConfigured(c.settings.comPortPaths);
+
+    std::vector<PortSpec> ports;
+    QString problem;
+    switch (options.command) {
+    case CliCommand::Info:
+    case CliCommand::Read:
+    case CliCommand::Program:
+    case CliCommand::Verify:
+        if (!resolvePorts(c, ports, &problem))
+            return error(c, ExitUsage, problem);
+        break;
+    default:
+        break;
+    }
+    switch (options.command) {
+    case CliCommand::Info:
+        return info(c, ports[0]);
+    case CliCommand::Read:
+        return read(c, ports[0]);
+    case CliCommand::Program:
+        return programOrVerify(c, ports, UnitTask::Program);
+    case CliCommand::Verify:
+        return programOrVerify(c, ports, UnitTask::Verify);
+    case CliCommand::Diff:
+        return diff(c);
+    case CliCommand::Export:
+        return exportFile(c);
+    case CliCommand::Import:
+        return importFile(c);
+    default:
+        return error(c, ExitUsage, QStringLiteral("unknown command"));
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One unit's errand for the command line: open its port (borrowing it from a Korvalent
+// window that holds it), run one device command with the program's own command timer,
+// and say how it ended. Runs to completion on the calling thread; several jobs run at once
+// on threads of their own, since nothing is shared between them.
+
+#include "cli/cli_options.h"
+#include "cli/port_spec.h"
+#include "link/command_timer.h"
+#include "link/serial_port.h"
+#include "params/param_image.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+enum class UnitTask {
+    Info,    // status block and one monitor reply
+    Read,    // the unit's parameters
+    Program, // write, then verify
+    Verify   // compare the unit with the image
+};
+
+struct UnitJob {
+    PortSpec port;
+    UnitTask task = UnitTask::Info;
+    ParamImage image{}; // Program and Verify: the parameters to write or compare
+    int timeoutSeconds = 0;
+};
+
+struct UnitProgress {
+    QString phase; // "connecting", "writing", "verifying", "reading", ...
+    int value = 0;
+    int maximum = 1;
+};
+using UnitProgressFn = std::function<void(const UnitProgress &)>;
+
+struct UnitResult {
+    CliExit exit = ExitNoAnswer;
+    QString message;    // one line for the user
+    ParamImage image{}; // Read: what the unit holds
+    std::array<std::uint8_t, kFrameDataSize> status{};
+    bool haveStatus = false;
+    IdentificationTexts identification;
+    LiveValues live;
+    int lockState = -1;    // -1 unknown, 0 unlocked, 1 locked
+    bool borrowed = false; // the port was lent by a Korvalent window and given back
+};
+
+// Tick length of the command timer; the command line keeps the window's pace.
+constexpr int kCliTickMs = 55;
+// How long a window is given to let go of a port it was asked to lend.
+constexpr int kBorrowWaitMs = 2000;
+// Ticks to wait for the first monitor reply before a command starts.
+constexpr int kConnectTicks = 60;
+
+UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress = {},
+                      const SerialPortFactory &factory = createSerialPort,
+                      const std::atomic_bool *cancel = nullptr);

@@ -1,0 +1,99 @@
+#include "cli/cli_options.h"
+#include "cli/port_spec.h"
+
+#include <gtest/gtest.h>
+
+TEST(CliOptions, CommandsOperandsAndOptions) {
+    struct Case {
+        QStringList args;
+        CliCommand command;
+        QStringList operands;
+        QStringList ports;
+        QString output;
+    };
+    const Case cases[] = {
+        {{"info"}, CliCommand::Info, {}, {}, {}},
+        {{"--port", "3", "read", "-o", "a.qtr"}, CliCommand::Read, {}, {"3"}, "a.qtr"},
+        {{"program", "a.qtr", "-p", "COM1", "--port", "/dev/ttyUSB0"},
+         CliCommand::Program,
+         {"a.qtr"},
+         {"COM1", "/dev/ttyUSB0"},
+         {}},
+        {{"verify", "a.qtr"}, CliCommand::Verify, {"a.qtr"}, {}, {}},
+        {{"diff", "a.qtr", "unit"}, CliCommand::Diff, {"a.qtr", "unit"}, {}, {}},
+        {{"export", "a.qtr", "--format", "csv"}, CliCommand::Export, {"a.qtr"}, {}, {}},
+        {{"import", "a.json", "-o", "b.qtr"}, CliCommand::Import, {"a.json"}, {}, "b.qtr"},
+        {{"program", "--help"}, CliCommand::Help, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        CliOptions o;
+        QString error;
+        ASSERT_TRUE(parseCliOptions(c.args, o, &error))
+            << c.args.join(' ').toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(o.command, c.command) << c.args.join(' ').toStdString();
+        if (o.command == CliCommand::Help)
+            continue;
+        EXPECT_EQ(o.operands, c.operands);
+        EXPECT_EQ(o.ports, c.ports);
+        EXPECT_EQ(o.output, c.output);
+    }
+}
+
+TEST(CliOptions, MistakesNameTheArgument) {
+    struct Case {
+        QStringList args;
+        const char *mentions;
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"flash"}, "flash"},
+        {{"program"}, "program"},
+        {{"program", "a.qtr", "b.qtr"}, "program"},
+        {{"read"}, "-o"},
+        {{"verify", "a.qtr", "-o", "x"}, "-o"},
+        {{"info", "--bogus"}, "--bogus"},
+        {{"info", "--port"}, "--port"},
+        {{"export", "a.qtr", "--format", "xml"}, "xml"},
+        {{"info", "--timeout", "0"}, "--timeout"},
+        {{"info", "--com", "99=/dev/x"}, "--com"},
+        {{"verify", "a.qtr", "-p", "1", "-p", "2"}, "several"},
+    };
+    for (const Case &c : cases) {
+        CliOptions o;
+        QString error;
+        EXPECT_FALSE(parseCliOptions(c.args, o, &error)) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.mentions)))
+            << c.args.join(' ').toStdString() << ": " << error.toStdString();
+    }
+}
+
+TEST(CliPorts, ComNumbersAndPathsMapAsInTheWindow) {
+    ComPortMap map;
+    map.setSystemDevices({QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")});
+    map.setOverrides({{5, QStringLiteral("/tmp/sim")}});
+    struct Case {
+        const char *given;
+        int com;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"5", 5, "/tmp/sim"},
+        {"COM5", 5, "/tmp/sim"},
+        {"com1", 1, "/dev/ttyUSB0"}, // USB adapters first
+        {"2", 2, "/dev/ttyS0"},
+        {"/tmp/sim", 5, "/tmp/sim"},
+        {"/dev/ttyACM7", 0, "/dev/ttyACM7"}, // no COM number leads there
+    };
+    for (const Case &c : cases) {
+        PortSpec spec;
+        ASSERT_TRUE(resolvePort(QLatin1String(c.given), map, spec, nullptr)) << c.given;
+        EXPECT_EQ(spec.comNumber, c.com) << c.given;
+        EXPECT_EQ(spec.path, QLatin1String(c.path)) << c.given;
+    }
+    for (const char *bad : {"0", "32", "COM", "tty1", "-3"}) {
+        PortSpec spec;
+        QString error;
+        EXPECT_FALSE(resolvePort(QLatin1String(bad), map, spec, &error)) << bad;
+        EXPECT_TRUE(error.contains(QLatin1String(bad))) << error.toStdString();
+    }
+}
