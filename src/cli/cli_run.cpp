@@ -1,6 +1,6 @@
 #include "cli/cli_run.h"
 
-#include "cli/port_spec.h"
+#include "cli/port_choice.h"
 #include "cli/progress_board.h"
 #include "cli/unit_job.h"
 #include "files/app_settings.h"
@@ -45,7 +45,7 @@ int error(const Context &c, int code, const QString &text) {
 }
 
 // The ports of the command line, else the one the window used last.
-bool resolvePorts(const Context &c, std::vector<PortSpec> &ports, QString *problem) {
+bool resolvePorts(const Context &c, std::vector<PortChoice> &ports, QString *problem) {
     QStringList given = c.options.ports;
     if (given.isEmpty()) {
         const int index =
@@ -53,10 +53,10 @@ bool resolvePorts(const Context &c, std::vector<PortSpec> &ports, QString *probl
         given.append(QString::number(index + 1));
     }
     for (const QString &g : given) {
-        PortSpec spec;
-        if (!resolvePort(g, c.map, spec, problem))
+        PortChoice port;
+        if (!resolvePort(g, c.map, port, problem))
             return false;
-        ports.push_back(spec);
+        ports.push_back(port);
     }
     return true;
 }
@@ -150,7 +150,7 @@ QString lockText(int state) {
     }
 }
 
-int info(const Context &c, const PortSpec &port) {
+int info(const Context &c, const PortChoice &port) {
     UnitJob job;
     job.port = port;
     job.task = UnitTask::Info;
@@ -176,7 +176,7 @@ int info(const Context &c, const PortSpec &port) {
     return ExitOk;
 }
 
-int read(const Context &c, const PortSpec &port) {
+int read(const Context &c, const PortChoice &port) {
     UnitJob job;
     job.port = port;
     job.task = UnitTask::Read;
@@ -192,13 +192,13 @@ int read(const Context &c, const PortSpec &port) {
     return ExitOk;
 }
 
-int programOrVerify(const Context &c, const std::vector<PortSpec> &ports, UnitTask task) {
+int programOrVerify(const Context &c, const std::vector<PortChoice> &ports, UnitTask task) {
     int code = ExitOk;
     const std::optional<Parameters> parameters = loadParameters(c, c.options.operands[0], &code);
     if (!parameters)
         return code;
     std::vector<UnitJob> jobs;
-    for (const PortSpec &p : ports) {
+    for (const PortChoice &p : ports) {
         UnitJob job;
         job.port = p;
         job.task = task;
@@ -256,7 +256,7 @@ std::optional<ParamImage> diffSide(const Context &c, const QString &side, int *e
         const std::optional<Parameters> p = loadParameters(c, side, exitCode);
         return p ? std::optional<ParamImage>(p->image) : std::nullopt;
     }
-    std::vector<PortSpec> ports;
+    std::vector<PortChoice> ports;
     QString problem;
     if (!resolvePorts(c, ports, &problem)) {
         *exitCode = error(c, ExitUsage, problem);
@@ -311,7 +311,7 @@ int runCli(const CliOptions &options, const CliStreams &io) {
     c.map.setOverrides(options.comOverrides);
     c.map.setConfigured(c.settings.comPortPaths);
 
-    std::vector<PortSpec> ports;
+    std::vector<PortChoice> ports;
     QString problem;
     switch (options.command) {
     case CliCommand::Info:

@@ -5,7 +5,7 @@
 // on threads of their own, since nothing is shared between them.
 
 #include "cli/cli_options.h"
-#include "cli/port_spec.h"
+#include "cli/port_choice.h"
 #include "link/command_timer.h"
 #include "link/serial_port.h"
 #include "params/param_image.h"
@@ -24,7 +24,7 @@ enum class UnitTask {
 };
 
 struct UnitJob {
-    PortSpec port;
+    PortChoice port;
     UnitTask task = UnitTask::Info;
     ParamImage image{}; // Program and Verify: the parameters to write or compare
     int timeoutSeconds = 0;

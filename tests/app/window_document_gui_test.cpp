@@ -36,13 +36,6 @@ protected:
         fileToOpen = path;
         key(Qt::Key_F3);
     }
-    // Clicks the tab of a page.
-    void showPage(int page) {
-        QTabBar *bar = find<QTabWidget>("PageControl1")->tabBar();
-        clickAt(bar->mapTo(window.get(), bar->tabRect(page).center()));
-        QApplication::processEvents();
-        ASSERT_EQ(window->pages().activePage(), page);
-    }
     // Clicks the up arrow of a number field.
     void clickUp(QSpinBox *spin) {
         QStyleOptionSpinBox opt;

@@ -236,7 +236,7 @@ TEST_F(WindowE2eTest, ShotsOfEveryPage) {
         for (int page = 0; page < tabs->count(); ++page) {
             if (!tabs->isTabVisible(page))
                 continue;
-            tabs->setCurrentIndex(page);
+            showPage(page);
             for (int i = 0; i < 8; ++i)
                 step();
             const QString name =
@@ -244,7 +244,7 @@ TEST_F(WindowE2eTest, ShotsOfEveryPage) {
             EXPECT_TRUE(window->grab().save(name)) << name.toStdString();
         }
     }
-    tabs->setCurrentIndex(PageBike);
+    showPage(PageBike);
     for (QAction *language : {find<QAction>("MenuCzech"), find<QAction>("MenuEnglish")}) {
         language->trigger();
         const QString pdf = QStringLiteral("%1/%2-bike.pdf").arg(shots, language->objectName());

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +103,13 @@ protected:
         QLineEdit *edit = spin->findChild<QLineEdit *>();
         ASSERT_NE(edit, nullptr);
         clickAt(edit->mapTo(window.get(), QPoint(edit->width() - 6, edit->height() / 2)));
+    }
+    // Clicks the tab of a page.
+    void showPage(int page) {
+        QTabBar *bar = find<QTabWidget>("PageControl1")->tabBar();
+        clickAt(bar->mapTo(window.get(), bar->tabRect(page).center()));
+        QApplication::processEvents();
+        ASSERT_EQ(window->pages().activePage(), page);
     }
     // Keys go to whatever has the focus.
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -262,7 +262,6 @@ TEST_F(WindowTest, ATypedValueNotYetConfirmedIsTakenBeforeCommandsLanguageAndClo
 TEST_F(WindowTest, PageRulesApplyOnCommit) {
     create();
     const ParamImage &image = window->image();
-    QTabWidget *tabs = find<QTabWidget>("PageControl1");
 
     // Dwell Long rewrites the dwell time to 3000 us whatever the edit showed.
     setBytes({{AdrbDwellMode, 2}, {AdrbDwellTime, 50}});
@@ -272,7 +271,7 @@ TEST_F(WindowTest, PageRulesApplyOnCommit) {
 
     // A bike other than 22 clears "No lobe lenght check" and "Spark posible before lobe".
     setBytes({{60, 1}, {61, 1}});
-    tabs->setCurrentIndex(PageBike);
+    showPage(PageBike);
     clickBox(find<QCheckBox>("CheckBoxZamenaPickup"));
     EXPECT_EQ(image[60], 0);
     EXPECT_EQ(image[61], 0);
@@ -291,12 +290,12 @@ TEST_F(WindowTest, PageRulesApplyOnCommit) {
 TEST_F(WindowTest, UndoOfAServoChangeBringsTheServoPageToTheFront) {
     create();
     QTabWidget *tabs = find<QTabWidget>("PageControl1");
-    tabs->setCurrentIndex(PageServo);
+    showPage(PageServo);
     const ParamImage before = window->image();
     clickArrow(find<QSpinBox>("EditServoHyster"));
     ticks(12);
     ASSERT_NE(window->image(), before);
-    tabs->setCurrentIndex(PageMisc);
+    showPage(PageMisc);
     QTest::mouseClick(find<QToolButton>("SpeedButtonZpet"), Qt::LeftButton);
     EXPECT_EQ(tabs->currentIndex(), PageServo);
     EXPECT_EQ(window->image(), before);
@@ -426,7 +425,7 @@ TEST_F(WindowTest, PrintWritesThePageAndRestoresTheToolAreas) {
     create();
     const QString pdf = dir.filePath("bike.pdf");
     window->setPrintToPdf(pdf);
-    find<QTabWidget>("PageControl1")->setCurrentIndex(PageBike);
+    showPage(PageBike);
     find<QAction>("MenuPrint")->trigger();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

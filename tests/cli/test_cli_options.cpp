@@ -1,5 +1,5 @@
 #include "cli/cli_options.h"
-#include "cli/port_spec.h"
+#include "cli/port_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -85,15 +85,15 @@ TEST(CliPorts, ComNumbersAndPathsMapAsInTheWindow) {
         {"/dev/ttyACM7", 0, "/dev/ttyACM7"}, // no COM number leads there
     };
     for (const Case &c : cases) {
-        PortSpec spec;
-        ASSERT_TRUE(resolvePort(QLatin1String(c.given), map, spec, nullptr)) << c.given;
-        EXPECT_EQ(spec.comNumber, c.com) << c.given;
-        EXPECT_EQ(spec.path, QLatin1String(c.path)) << c.given;
+        PortChoice port;
+        ASSERT_TRUE(resolvePort(QLatin1String(c.given), map, port, nullptr)) << c.given;
+        EXPECT_EQ(port.comNumber, c.com) << c.given;
+        EXPECT_EQ(port.path, QLatin1String(c.path)) << c.given;
     }
     for (const char *bad : {"0", "32", "COM", "tty1", "-3"}) {
-        PortSpec spec;
+        PortChoice port;
         QString error;
-        EXPECT_FALSE(resolvePort(QLatin1String(bad), map, spec, &error)) << bad;
+        EXPECT_FALSE(resolvePort(QLatin1String(bad), map, port, &error)) << bad;
         EXPECT_TRUE(error.contains(QLatin1String(bad))) << error.toStdString();
     }
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-struct PortSpec {
+struct PortChoice {
     QString given;     // as on the command line ("3", "COM3", "/dev/ttyUSB0")
     int comNumber = 0; // 1..31 when the port is (or maps to) a COM number, else 0
     QString path;      // the device
@@ -14,7 +14,7 @@ struct PortSpec {
 // `argument` is a COM number ("3", "COM3", "com3") or a device path (anything with a
 // "/"). A path gets the first COM number that resolves to the same device, so that a
 // window holding it can be asked to lend it. Returns false with `error` for anything else.
-bool resolvePort(const QString &argument, const ComPortMap &map, PortSpec &spec, QString *error);
+bool resolvePort(const QString &argument, const ComPortMap &map, PortChoice &port, QString *error);
 
 // "COM3 /dev/ttyUSB0", or the path alone when no COM number leads to it.
-QString portTitle(const PortSpec &spec);
+QString portTitle(const PortChoice &port);

@@ -1,4 +1,4 @@
-#include "cli/port_spec.h"
+#include "cli/port_choice.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,16 +13,16 @@ QString sameDevice(const QString &path) {
 
 } // namespace
 
-bool resolvePort(const QString &argument, const ComPortMap &map, PortSpec &spec, QString *error) {
-    spec = PortSpec{};
-    spec.given = argument;
+bool resolvePort(const QString &argument, const ComPortMap &map, PortChoice &port, QString *error) {
+    port = PortChoice{};
+    port.given = argument;
     if (argument.contains(QLatin1Char('/'))) {
-        spec.path = argument;
+        port.path = argument;
         const QString device = sameDevice(argument);
         const QStringList devices = map.devices();
         for (int n = kComNumberMin; n <= kComNumberMax; ++n) {
             if (sameDevice(map.pathFor(n, devices)) == device) {
-                spec.comNumber = n;
+                port.comNumber = n;
                 break;
             }
         }
@@ -40,13 +40,13 @@ bool resolvePort(const QString &argument, const ComPortMap &map, PortSpec &spec,
                          .arg(kComNumberMax);
         return false;
     }
-    spec.comNumber = n;
-    spec.path = map.pathFor(n);
+    port.comNumber = n;
+    port.path = map.pathFor(n);
     return true;
 }
 
-QString portTitle(const PortSpec &spec) {
-    if (spec.comNumber == 0)
-        return spec.path;
-    return QStringLiteral("COM%1 %2").arg(spec.comNumber).arg(spec.path);
+QString portTitle(const PortChoice &port) {
+    if (port.comNumber == 0)
+        return port.path;
+    return QStringLiteral("COM%1 %2").arg(port.comNumber).arg(port.path);
 }
