@@ -150,12 +150,17 @@ QString lockText(int state) {
     }
 }
 
-int info(const Context &c, const PortChoice &port) {
+// The job of one port for `task`, with the command line's answer time.
+UnitJob jobFor(const Context &c, const PortChoice &port, UnitTask task) {
     UnitJob job;
     job.port = port;
-    job.task = UnitTask::Info;
+    job.task = task;
     job.timeoutSeconds = c.options.timeoutSeconds;
-    const UnitResult r = runJobs(c, {job})[0];
+    return job;
+}
+
+int info(const Context &c, const PortChoice &port) {
+    const UnitResult r = runJobs(c, {jobFor(c, port, UnitTask::Info)})[0];
     if (r.exit != ExitOk)
         return error(c, r.exit, r.message);
     const int major = r.status[kStatusVersionMajorPos];
@@ -177,11 +182,7 @@ int info(const Context &c, const PortChoice &port) {
 }
 
 int read(const Context &c, const PortChoice &port) {
-    UnitJob job;
-    job.port = port;
-    job.task = UnitTask::Read;
-    job.timeoutSeconds = c.options.timeoutSeconds;
-    const UnitResult r = runJobs(c, {job})[0];
+    const UnitResult r = runJobs(c, {jobFor(c, port, UnitTask::Read)})[0];
     if (r.exit != ExitOk)
         return error(c, r.exit, r.message);
     FileWriteError problem;
@@ -199,12 +200,8 @@ int programOrVerify(const Context &c, const std::vector<PortChoice> &ports, Unit
         return code;
     std::vector<UnitJob> jobs;
     for (const PortChoice &p : ports) {
-        UnitJob job;
-        job.port = p;
-        job.task = task;
-        job.image = parameters->image;
-        job.timeoutSeconds = c.options.timeoutSeconds;
-        jobs.push_back(job);
+        jobs.push_back(jobFor(c, p, task));
+        jobs.back().image = parameters->image;
     }
     const std::vector<UnitResult> results = runJobs(c, jobs);
     int exit = ExitOk;
@@ -262,11 +259,7 @@ std::optional<ParamImage> diffSide(const Context &c, const QString &side, int *e
         *exitCode = error(c, ExitUsage, problem);
         return std::nullopt;
     }
-    UnitJob job;
-    job.port = ports[0];
-    job.task = UnitTask::Read;
-    job.timeoutSeconds = c.options.timeoutSeconds;
-    const UnitResult r = runJobs(c, {job})[0];
+    const UnitResult r = runJobs(c, {jobFor(c, ports[0], UnitTask::Read)})[0];
     if (r.exit != ExitOk) {
         *exitCode = error(c, r.exit, r.message);
         return std::nullopt;
