@@ -203,7 +203,9 @@ bool blockIsOnlyImage(const QTextBlock &block) {
 struct Heading {
     int level = 0;
     QString text; // with its number
-    int position = 0;
+    // Follows the heading when later steps insert text before it (split tables, moved
+    // pictures), where a stored position would point at an earlier block.
+    QTextCursor at;
 };
 
 class Manual {
@@ -447,11 +449,15 @@ private:
             }
             QTextCursor cursor(block);
             cursor.insertText(number + QStringLiteral("  "));
-            m_headings.push_back({level, block.text(), block.position()});
+            m_headings.push_back({level, block.text(), QTextCursor(block)});
         }
     }
 
     int pageOf(double y) const { return int(y / m_geometry.body().height()); }
+
+    int headingPage(const QTextBlock &block) const {
+        return pageOf(m_doc.documentLayout()->blockBoundingRect(block).top() + 1);
+    }
 
     // The layout works in steps on a timer; geometry is only true once it has finished.
     void settle() const { (void)m_doc.documentLayout()->documentSize(); }
@@ -599,11 +605,10 @@ private:
     }
 
     void fillContentsNumbers(QTextDocument &contents, int firstBodyPage) const {
-        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
         QTextBlock line = contents.begin().next();
         for (const Heading &heading : m_headings) {
-            const QTextBlock block = m_doc.findBlock(heading.position);
-            const int page = pageOf(layout->blockBoundingRect(block).top() + 1);
+            const QTextBlock block = heading.at.block();
+            const int page = headingPage(block);
             QTextCursor cursor(line);
             cursor.movePosition(QTextCursor::EndOfBlock);
             cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, 3);
@@ -615,12 +620,10 @@ private:
     // The chapter in force on each page, for the running header.
     std::vector<QString> runningHeaders() const {
         std::vector<QString> result(size_t(m_doc.pageCount()));
-        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
         for (const Heading &heading : m_headings) {
             if (heading.level != 1)
                 continue;
-            const QTextBlock block = m_doc.findBlock(heading.position);
-            const int page = pageOf(layout->blockBoundingRect(block).top() + 1);
+            const int page = headingPage(heading.at.block());
             for (size_t i = size_t(std::max(0, page)); i < result.size(); ++i)
                 result[i] = heading.text;
         }
