@@ -60,6 +60,8 @@ constexpr double kCodePointSize = 8.5;
 constexpr double kHeadingPointSize[] = {0, 19, 13.5, 11};
 // A heading this close to the bottom of a page goes to the next page with its text.
 constexpr double kHeadingKeepMm = 30.0;
+// A code block up to this share of a page is kept on one page.
+constexpr double kCodeKeepShare = 0.4;
 
 void fail(const QString &message) {
     std::fprintf(stderr, "kv-md2pdf: %s\n", qPrintable(message));
@@ -495,10 +497,48 @@ private:
                 }
             }
             if (!moved)
+                moved = keepCodeTogether();
+            if (!moved)
                 moved = keepTableRowsWhole();
             if (!moved)
                 return;
         }
+    }
+
+    static bool isCode(const QTextBlock &block) {
+        return block.isValid() && block.blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+    }
+
+    // A short code block (a command and its output) that would run over a page end starts
+    // the next page instead: an example read in two halves is easily misread. A long one
+    // is left to break where it falls.
+    bool keepCodeTogether() {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            if (!isCode(block) || isCode(block.previous()))
+                continue;
+            QTextBlock last = block;
+            while (isCode(last.next()))
+                last = last.next();
+            // The sentence that introduces the example ("…:") goes with it.
+            QTextBlock first = block;
+            const QTextBlock before = block.previous();
+            if (before.isValid() && before.blockFormat().headingLevel() == 0 &&
+                before.text().trimmed().endsWith(QLatin1Char(':')))
+                first = before;
+            const double top = layout->blockBoundingRect(first).top();
+            const double bottom = layout->blockBoundingRect(last).bottom();
+            const int page = pageOf(top + 1);
+            if (page != pageOf(bottom - 1) && bottom - top < pageHeight * kCodeKeepShare &&
+                top > page * pageHeight + 1 &&
+                !(first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                breakBeforeBlock(first);
+                return true;
+            }
+            block = last;
+        }
+        return false;
     }
 
     static void breakBeforeBlock(const QTextBlock &block) {
