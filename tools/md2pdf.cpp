@@ -234,6 +234,9 @@ public:
         static const QRegularExpression unit(
             QStringLiteral("(\\d) (%|°|µs|ms|mV|V|rpm|tr/min|U/min|ot/min)(?![\\w/])"));
         markdown.replace(unit, QStringLiteral("\\1\u00A0\\2"));
+        // French guillemets keep their inner spaces: « Mémorisation » never breaks inside.
+        markdown.replace(QStringLiteral("\u00AB "), QStringLiteral("\u00AB\u00A0"));
+        markdown.replace(QStringLiteral(" \u00BB"), QStringLiteral("\u00A0\u00BB"));
         m_doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
         m_doc.setPageSize(m_geometry.body().size());
         styleBlocks();
