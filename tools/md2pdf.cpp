@@ -60,6 +60,8 @@ constexpr double kCodePointSize = 8.5;
 constexpr double kHeadingPointSize[] = {0, 19, 13.5, 11};
 // A heading this close to the bottom of a page goes to the next page with its text.
 constexpr double kHeadingKeepMm = 30.0;
+// A code block up to this share of a page is kept on one page.
+constexpr double kCodeKeepShare = 0.4;
 
 void fail(const QString &message) {
     std::fprintf(stderr, "kv-md2pdf: %s\n", qPrintable(message));
@@ -203,7 +205,9 @@ bool blockIsOnlyImage(const QTextBlock &block) {
 struct Heading {
     int level = 0;
     QString text; // with its number
-    int position = 0;
+    // Follows the heading when later steps insert text before it (split tables, moved
+    // pictures), where a stored position would point at an earlier block.
+    QTextCursor at;
 };
 
 class Manual {
@@ -230,6 +234,9 @@ public:
         static const QRegularExpression unit(
             QStringLiteral("(\\d) (%|°|µs|ms|mV|V|rpm|tr/min|U/min|ot/min)(?![\\w/])"));
         markdown.replace(unit, QStringLiteral("\\1\u00A0\\2"));
+        // French guillemets keep their inner spaces: « Mémorisation » never breaks inside.
+        markdown.replace(QStringLiteral("\u00AB "), QStringLiteral("\u00AB\u00A0"));
+        markdown.replace(QStringLiteral(" \u00BB"), QStringLiteral("\u00A0\u00BB"));
         m_doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
         m_doc.setPageSize(m_geometry.body().size());
         styleBlocks();
@@ -447,11 +454,15 @@ private:
             }
             QTextCursor cursor(block);
             cursor.insertText(number + QStringLiteral("  "));
-            m_headings.push_back({level, block.text(), block.position()});
+            m_headings.push_back({level, block.text(), QTextCursor(block)});
         }
     }
 
     int pageOf(double y) const { return int(y / m_geometry.body().height()); }
+
+    int headingPage(const QTextBlock &block) const {
+        return pageOf(m_doc.documentLayout()->blockBoundingRect(block).top() + 1);
+    }
 
     // The layout works in steps on a timer; geometry is only true once it has finished.
     void settle() const { (void)m_doc.documentLayout()->documentSize(); }
@@ -489,10 +500,48 @@ private:
                 }
             }
             if (!moved)
+                moved = keepCodeTogether();
+            if (!moved)
                 moved = keepTableRowsWhole();
             if (!moved)
                 return;
         }
+    }
+
+    static bool isCode(const QTextBlock &block) {
+        return block.isValid() && block.blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+    }
+
+    // A short code block (a command and its output) that would run over a page end starts
+    // the next page instead: an example read in two halves is easily misread. A long one
+    // is left to break where it falls.
+    bool keepCodeTogether() {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            if (!isCode(block) || isCode(block.previous()))
+                continue;
+            QTextBlock last = block;
+            while (isCode(last.next()))
+                last = last.next();
+            // The sentence that introduces the example ("…:") goes with it.
+            QTextBlock first = block;
+            const QTextBlock before = block.previous();
+            if (before.isValid() && before.blockFormat().headingLevel() == 0 &&
+                before.text().trimmed().endsWith(QLatin1Char(':')))
+                first = before;
+            const double top = layout->blockBoundingRect(first).top();
+            const double bottom = layout->blockBoundingRect(last).bottom();
+            const int page = pageOf(top + 1);
+            if (page != pageOf(bottom - 1) && bottom - top < pageHeight * kCodeKeepShare &&
+                top > page * pageHeight + 1 &&
+                !(first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                breakBeforeBlock(first);
+                return true;
+            }
+            block = last;
+        }
+        return false;
     }
 
     static void breakBeforeBlock(const QTextBlock &block) {
@@ -599,11 +648,10 @@ private:
     }
 
     void fillContentsNumbers(QTextDocument &contents, int firstBodyPage) const {
-        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
         QTextBlock line = contents.begin().next();
         for (const Heading &heading : m_headings) {
-            const QTextBlock block = m_doc.findBlock(heading.position);
-            const int page = pageOf(layout->blockBoundingRect(block).top() + 1);
+            const QTextBlock block = heading.at.block();
+            const int page = headingPage(block);
             QTextCursor cursor(line);
             cursor.movePosition(QTextCursor::EndOfBlock);
             cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, 3);
@@ -615,12 +663,10 @@ private:
     // The chapter in force on each page, for the running header.
     std::vector<QString> runningHeaders() const {
         std::vector<QString> result(size_t(m_doc.pageCount()));
-        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
         for (const Heading &heading : m_headings) {
             if (heading.level != 1)
                 continue;
-            const QTextBlock block = m_doc.findBlock(heading.position);
-            const int page = pageOf(layout->blockBoundingRect(block).top() + 1);
+            const int page = headingPage(heading.at.block());
             for (size_t i = size_t(std::max(0, page)); i < result.size(); ++i)
                 result[i] = heading.text;
         }

@@ -89,8 +89,10 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     if (kind != SerialOpenError::None) {
         giveBack();
         result.exit = ExitPort;
+        // QSerialPort reports a port locked by another program as a permission error, so its
+        // text would send the user to a group they may already be in.
         result.message = kind == SerialOpenError::Busy
-                             ? failure + QStringLiteral(" (another program holds it)")
+                             ? QStringLiteral("%1 is in use by another program").arg(job.port.path)
                              : failure;
         return result;
     }

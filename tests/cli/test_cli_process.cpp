@@ -1,6 +1,8 @@
 // The built korvalent-cli against simulated units.
 #include "cli_fixture.h"
 
+#include <QSerialPort>
+
 TEST_F(CliProcessTest, ProgramsSeveralUnitsAtOnceAndReportsEach) {
     SimProcess a(dir, QStringLiteral("ttyA")), b(dir, QStringLiteral("ttyB")),
         bad(dir, QStringLiteral("ttyC"),
@@ -86,6 +88,19 @@ TEST_F(CliProcessTest, FailuresEndWithTheirExitCodeAndAClearMessage) {
             << run.out.toStdString() << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.qtr"))));
+}
+
+TEST_F(CliProcessTest, APortHeldByAnotherProgramIsNamedBusyNotAPermissionProblem) {
+    SimProcess unit(dir, QStringLiteral("ttyH"));
+    ASSERT_TRUE(unit.ready);
+    // Another program (no Korvalent window, so nobody to lend it) holds the port.
+    QSerialPort holder(unit.link);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    const CliRun run = cli({QStringLiteral("-p"), unit.link, QStringLiteral("info")});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("in use by another program")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Permission denied"))) << run.err.toStdString();
 }
 
 TEST_F(CliProcessTest, ExportImportAndDiffOfFilesAndAUnit) {
