@@ -1,6 +1,7 @@
 #include "cli/unit_job.h"
 
 #include "cli/lend_client.h"
+#include "link/lock_code.h"
 #include "params/param_document.h"
 
 #include <QAbstractEventDispatcher>
@@ -135,6 +136,19 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         return result;
     }
 
+    // The monitor reply that made the connection carries the lock state (the timer takes it
+    // over only from the next reply on).
+    const bool locked = timer.liveValues().lockStateValue == kLockStateLocked;
+    // Verify compares blocks only and would call another firmware's memory "different";
+    // the monitor reply has already told which firmware answers.
+    if (job.task == UnitTask::Verify && timer.display().versionVisible) {
+        timer.closePort();
+        giveBack();
+        result.exit = ExitUnitRefused;
+        result.message = timer.display().versionText.simplified();
+        return result;
+    }
+
     switch (job.task) {
     case UnitTask::Info:
         timer.startUnlockQuery();
@@ -174,6 +188,9 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     const CommandOutcome outcome =
         timer.runningCommand() == RunningCommand::Idle ? timer.outcome() : CommandOutcome::Failed;
     const QString where = portTitle(job.port);
+    // A locked unit takes no writes and gives no reads.
+    const QString lockedText =
+        QStringLiteral("the unit on %1 is locked: unlock it in the window first").arg(where);
     switch (outcome) {
     case CommandOutcome::Ok:
         result.exit = ExitOk;
@@ -185,10 +202,14 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         break;
     case CommandOutcome::ReadingForbidden:
         result.exit = ExitUnitRefused;
-        result.message = QStringLiteral("the unit on %1 forbids reading").arg(where);
+        result.message =
+            locked ? lockedText : QStringLiteral("the unit on %1 forbids reading").arg(where);
         break;
     default:
-        if (timer.failedCommand() == RunningCommand::Verify && answering) {
+        if (locked && timer.failedCommand() != RunningCommand::Verify) {
+            result.exit = ExitUnitRefused;
+            result.message = lockedText;
+        } else if (timer.failedCommand() == RunningCommand::Verify && answering) {
             result.exit = ExitDifferent;
             result.message = job.task == UnitTask::Program
                                  ? QStringLiteral("the unit on %1 was written but does not "

@@ -58,7 +58,9 @@ TEST_F(CliProcessTest, FailuresEndWithTheirExitCodeAndAClearMessage) {
     SimProcess other(dir, QStringLiteral("ttyV"),
                      {QStringLiteral("--unit-version"), QStringLiteral("80.01")});
     SimProcess closed(dir, QStringLiteral("ttyN"), {QStringLiteral("--no-read")});
-    ASSERT_TRUE(silent.ready && other.ready && closed.ready);
+    SimProcess locked(dir, QStringLiteral("ttyL"),
+                      {QStringLiteral("--locked"), QStringLiteral("secret1")});
+    ASSERT_TRUE(silent.ready && other.ready && closed.ready && locked.ready);
     const QString file = parameterFile("set.qtr", 110);
     const QString notAFile = dir.filePath(QStringLiteral("notes.txt"));
     {
@@ -74,6 +76,9 @@ TEST_F(CliProcessTest, FailuresEndWithTheirExitCodeAndAClearMessage) {
     const Case cases[] = {
         {{"program", file, "-p", silent.link}, 5, "no answer"},
         {{"program", file, "-p", other.link}, 6, "80.01"},
+        {{"verify", file, "-p", other.link}, 6, "80.01"}, // not "different"
+        {{"program", file, "-p", locked.link}, 6, "is locked"},
+        {{"read", "-o", dir.filePath("x.qtr"), "-p", locked.link}, 6, "is locked"},
         {{"read", "-o", dir.filePath("x.qtr"), "-p", closed.link}, 6, "forbids reading"},
         {{"program", notAFile, "-p", silent.link}, 3, "not a parameter file"},
         {{"verify", dir.filePath("missing.qtr"), "-p", silent.link}, 3, "cannot be read"},
