@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The groups a user can show or hide: the pages the window shows (Power Out never shows).
@@ -27,6 +29,7 @@ constexpr int kGridMargin = 1;
 constexpr int kListMinimumWidth = 560;
 constexpr int kListMinimumHeight = 320;
 constexpr int kValueColumnMinimum = 110;
+const QSize kDefaultSize(860, 560);
 constexpr int kMapsPanelWidth = 2 * kGridMargin + 10 * kCellSize + 24;
 
 enum Column { ColumnName = 0, ColumnImage = 1, ColumnOther = 2, ColumnCount = 3 };
@@ -147,6 +150,7 @@ TFormCompare::TFormCompare(ParamDocument &document, QWidget *parent)
     middle->addWidget(m_list, 1);
 
     auto *scroll = new QScrollArea(this);
+    m_mapsScroll = scroll;
     scroll->setObjectName(QStringLiteral("ScrollCompareMaps"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -206,6 +210,7 @@ TFormCompare::TFormCompare(ParamDocument &document, QWidget *parent)
     connect(&m_doc, &ParamDocument::changed, this, &TFormCompare::documentChanged);
 
     retranslate();
+    resize(kDefaultSize);
 }
 
 void TFormCompare::setOther(const ParamImage &other, Source source, const QString &fileName) {
@@ -215,8 +220,8 @@ void TFormCompare::setOther(const ParamImage &other, Source source, const QStrin
     m_other = other;
     m_source = source;
     m_fileName = fileName;
-    m_reading = false;
     rebuild();
+    setReading(false);
 }
 
 void TFormCompare::setReading(bool reading) {
@@ -285,6 +290,9 @@ void TFormCompare::rebuild() {
     m_rowItems.clear();
     m_rows = m_source == Source::None ? std::vector<CompareRow>{}
                                       : compareRows(m_doc.image(), m_other, language);
+    // The groups in the order of the pages, each in the field table's order.
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const CompareRow &x, const CompareRow &y) { return x.group < y.group; });
 
     // Ticks of rows that went away are forgotten.
     std::set<RowKey> listed;
@@ -355,11 +363,15 @@ void TFormCompare::applyGroupFilter() {
         QTreeWidgetItem *g = m_list->topLevelItem(i);
         g->setHidden(!shown(g->data(ColumnName, Qt::UserRole).toInt()));
     }
+    bool anyGrid = false;
     for (auto &[name, place] : m_grids) {
         const bool visible = shown(place.group) && !place.grid->marked().empty();
         place.title->setVisible(visible);
         place.grid->setVisible(visible);
+        anyGrid = anyGrid || visible;
     }
+    // The list takes the room while no map differs.
+    m_mapsScroll->setVisible(anyGrid);
     m_take->setEnabled(!m_ticked.empty());
 }
 

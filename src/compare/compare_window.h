@@ -101,6 +101,7 @@ private:
     QTreeWidget *m_list = nullptr;
     std::map<RowKey, QCheckBox *> m_rowChecks;
     std::map<RowKey, QTreeWidgetItem *> m_rowItems;
+    QWidget *m_mapsScroll = nullptr;
     QWidget *m_mapsPanel = nullptr;
     struct GridPlace {
         QLabel *title = nullptr;

@@ -118,6 +118,11 @@ TEST_F(CompareE2eTest, UnitWithAChangedLimiterAndTwoCellsListsExactlyThoseAndTak
     ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
     EXPECT_EQ(message(), "Verify:: OK");
     EXPECT_FALSE(notProgrammedShown());
+    // Compared again: the unit now holds what the window holds.
+    clickOn(inForm<QPushButton>("ButtonCompareUnit"));
+    ASSERT_TRUE(form()->reading()) << "the comparison can be repeated";
+    ASSERT_TRUE(stepUntil([&] { return !form()->reading(); }, 200));
+    EXPECT_TRUE(form()->rows().empty());
 
     // One Undo brings all three back, and the list shows them again.
     clickOn(find<QToolButton>("SpeedButtonZpet"));
