@@ -184,6 +184,10 @@ void CommandTimer::clearMessage() {
 }
 
 void CommandTimer::start(RunningCommand command, std::uint8_t header) {
+    // A command started over a running one ends that one unfinished; whoever waits for it
+    // hears so (a Program cut short may have left the unit half written).
+    if (commandRunning(m_command))
+        endCommand(CommandOutcome::Failed);
     m_outcome = CommandOutcome::Running;
     m_command = command;
     m_startedCommand = command;

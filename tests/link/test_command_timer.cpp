@@ -343,6 +343,20 @@ TEST_F(CommandTimerTest, CommandsReportHowTheyEndedUnderTheirStartingName) {
                                              {RunningCommand::Read, CommandOutcome::Ok}}));
 }
 
+TEST_F(CommandTimerTest, ACommandStartedOverARunningOneEndsItAsFailed) {
+    using F = std::pair<RunningCommand, CommandOutcome>;
+    timer->startCompareRead();
+    ticks(6);
+    timer->startProgram();
+    EXPECT_EQ(host.compareOutcomes, std::vector<CommandOutcome>{CommandOutcome::Failed});
+    EXPECT_FALSE(timer->comparing());
+    ticks(6);
+    timer->startRead();
+    EXPECT_EQ(host.finished, (std::vector<F>{{RunningCommand::Program, CommandOutcome::Failed}}));
+    ASSERT_TRUE(runToIdle());
+    EXPECT_EQ(host.finished.back(), F(RunningCommand::Read, CommandOutcome::Ok));
+}
+
 TEST_F(CommandTimerTest, ReplyMustMatchTheLastRequestHeader) {
     unit->silent = true;
     Frame reply{};
