@@ -260,3 +260,26 @@ TEST_F(CompareE2eTest, TheWindowFollowsALanguageSwitchAndGroupsCanBeHidden) {
     clickOn(inForm<QPushButton>("ButtonTakeSelected"));
     EXPECT_EQ(window->image(), before);
 }
+
+TEST_F(CompareE2eTest, ShotsOfTheCompareWindow) {
+    const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set KV_SHOTS_DIR to take the pictures";
+    QDir().mkpath(shots);
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    readUnit();
+    changeUnit();
+    clickOn(find<QPushButton>("BitBtnVerify"));
+    ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+    compareWithUnit();
+    tick(form()->rowCheck("LIMITER", 0));
+    for (QAction *language : {window->MenuEnglish, window->MenuCzech}) {
+        language->trigger();
+        // The layouts settle on the new texts as the event loop runs.
+        QApplication::processEvents();
+        const QString base = QStringLiteral("%1/%2-").arg(shots, language->objectName());
+        EXPECT_TRUE(form()->grab().save(base + "compare.png"));
+        EXPECT_TRUE(window->grab().save(base + "verify-error.png"));
+    }
+}
