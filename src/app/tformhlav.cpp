@@ -121,6 +121,7 @@ TFormHlav::~TFormHlav() {
         m_link->closePort();
     // The controls go first: losing the focus while they die reports a change, which
     // must still find the pages and the window whole.
+    delete m_compare;
     delete takeCentralWidget();
     delete m_pages;
     m_pages = nullptr;
@@ -237,8 +238,19 @@ QString TFormHlav::normalCaption() const {
     return m_slots.productTitle + QString(kCaptionGap, QLatin1Char(' ')) + m_slots.fileName;
 }
 
+QString TFormHlav::markedCaption() const {
+    return normalCaption() + (m_standing.modified(m_doc.image()) ? QStringLiteral("*") : QString());
+}
+
+void TFormHlav::applyTitle() {
+    setWindowTitle(m_lentCaptionShown
+                       ? markedCaption() + QStringLiteral("   ") + m_slots.lentPortCaption
+                       : markedCaption());
+}
+
 void TFormHlav::setCaption() {
-    setWindowTitle(normalCaption());
+    m_lentCaptionShown = false;
+    applyTitle();
     const QString name = QFileInfo(m_slots.fileName).fileName();
     LabelFileName->setText(name);
     LabelFileName->setToolTip(m_slots.fileName);
@@ -323,6 +335,12 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
     LabelVersion->setText(display.versionText);
     LabelVersion->setVisible(display.versionVisible && !display.noConnectionVisible);
     m_pages->setConnected(!display.noConnectionVisible);
+    updateShowDifferences();
+    // Another unit may be plugged in while none answers.
+    if (display.noConnectionVisible && m_standing.unitKnown()) {
+        m_standing.forgetUnit();
+        updateStanding();
+    }
 }
 
 void TFormHlav::monitorChanged(const MonitorView &view, const LiveValues &live) {
@@ -357,7 +375,10 @@ void TFormHlav::lockStateChanged(int) {
 
 void TFormHlav::portLent() {
     m_portLent = true;
-    setWindowTitle(normalCaption() + QStringLiteral("   ") + m_slots.lentPortCaption);
+    // The loader may write the unit: what it holds is no longer known.
+    m_standing.forgetUnit();
+    m_lentCaptionShown = true;
+    updateStanding();
 }
 
 void TFormHlav::portTakenBack() {
@@ -405,6 +426,8 @@ void TFormHlav::loaderMessage(const LendMessage &message) {
 
 void TFormHlav::documentChanged(const DocumentChange &change) {
     updateUndoButtons();
+    m_standing.documentChanged(change.origin, m_doc.image());
+    updateStanding();
     // "Programming after change": every change that made a history entry, every step back
     // and forward.
     const bool stepped = change.origin == EditOrigin::Undo || change.origin == EditOrigin::Redo;

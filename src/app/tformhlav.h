@@ -7,6 +7,8 @@
 // The handlers keep the names the technicians' documentation uses (MenuSaveClick,
 // Timer1Timer, ...) and stay thin: the work is done by the core objects they call.
 
+#include "compare/compare_window.h"
+#include "compare/set_standing.h"
 #include "files/app_settings.h"
 #include "files/atomic_file.h"
 #include "files/config_paths.h"
@@ -94,6 +96,11 @@ public:
     QString currentFileName() const { return m_slots.fileName; }
     QString normalCaption() const;
     QTimer *timer() const { return Timer1; }
+    // The caption as it shows: the normal caption, "*" while the set differs from its file.
+    QString markedCaption() const;
+    const SetStanding &standing() const { return m_standing; }
+    // The compare window, nullptr until it is first opened.
+    TFormCompare *compareWindow() const { return m_compare; }
     // The firmware loader's socket; nullptr when the run does not listen.
     const PortLendingServer *lendingServer() const { return m_lending; }
     // Prints into this PDF file without the print dialog (tests, batch use).
@@ -120,6 +127,9 @@ public slots:
     void MenuReadClick();
     void MenuVerifyClick();
     void MenuProgramClick();
+    void MenuCompareClick();
+    // The link beside a Verify error: the compare window with the unit.
+    void ShowDifferencesClick();
     void OnLock();
     void OnUnlock();
     void MenuResetClick();
@@ -172,6 +182,8 @@ private:
     // The settings every validation of the image clamps as well.
     void clampSettings();
     void setCaption();
+    // The caption with its "*" and, while it shows, the lent-port text.
+    void applyTitle();
     void documentChanged(const DocumentChange &change);
 
     // Commands (tformhlav_commands.cpp).
@@ -190,6 +202,14 @@ private:
     static QString comEntryCaption(int index, const QString &device = QString());
     void applyWindowPrintingState(bool printing);
     void loadImageFromLog(const QByteArray &bytes);
+    // Compare window (tformhlav_compare.cpp).
+    TFormCompare *ensureCompareWindow();
+    void compareWithUnit();
+    void compareWithFile();
+    void takeCompared(const ParamImage &other, const std::vector<ParamDifference> &taken);
+    void updateStanding();
+    void retranslateCompare();
+    void updateShowDifferences();
     int activePage() const;
 
     // CommandHost.
@@ -206,6 +226,8 @@ private:
     void portLabelChanged(const QString &caption) override;
     void portMenuChecked(int portIndex) override;
     void portOpenFailed(const QString &reason) override;
+    void commandFinished(RunningCommand started, CommandOutcome outcome) override;
+    void compareReadFinished(CommandOutcome outcome, const ParamImage &unit) override;
 
     // ParamPagesHost.
     bool runNewCommand(const ParamDocument::Edit &chosen) override;
@@ -227,6 +249,7 @@ private:
     QString m_saveDialogFile; // file name shown by SaveDialog1
     QString m_dialogDir;      // IniDir
     bool m_portLent = false;
+    bool m_lentCaptionShown = false;
     bool m_printing = false;
     bool m_closed = false;
     // Modifiers held when SpeedButtonOpen or SpeedButtonSave was last released.
@@ -237,6 +260,8 @@ private:
     ParamPages *m_pages = nullptr;
     PortLendingServer *m_lending = nullptr;
     TFormAbout *m_about = nullptr;
+    SetStanding m_standing;
+    QPointer<TFormCompare> m_compare;
     QTranslator *m_qtTranslator = nullptr;
 
 public:
@@ -262,6 +287,8 @@ public:
     QProgressBar *CGaugeProgram = nullptr;
     QLabel *LabelSpojeni = nullptr;
     QLabel *LabelVersion = nullptr;
+    QLabel *LabelShowDifferences = nullptr; // beside "Verify error!"
+    QLabel *LabelNotProgrammed = nullptr;   // status bar: the unit does not hold the set
     EventLogViewer *logViewer = nullptr;
 
     QMenu *MenuFile = nullptr;
@@ -286,6 +313,7 @@ public:
     QAction *MenuRead = nullptr;
     QAction *MenuVerify = nullptr;
     QAction *MenuProgram = nullptr;
+    QAction *MenuCompare = nullptr;
     QAction *MenuLock = nullptr;
     QAction *MenuUnlock = nullptr;
     QAction *MenuReset = nullptr;

@@ -160,7 +160,9 @@ bool TFormHlav::saveFile(const QString &path) {
         dialogs.inform(this, saveErrorText(path, error));
         return false;
     }
+    m_standing.saved(m_doc.image());
     rememberFile(path);
+    updateStanding();
     return true;
 }
 
@@ -182,6 +184,11 @@ void TFormHlav::MenuExitClick() {
 // ---- device --------------------------------------------------------------------------------
 
 void TFormHlav::MenuCom1Click(int index) {
+    // Another port may lead to another unit.
+    if (index != m_link->port().portIndex()) {
+        m_standing.forgetUnit();
+        updateStanding();
+    }
     m_link->selectPort(index);
     // While a loader has the port nothing is opened and the port reports no check mark:
     // the menu still shows the one choice made.
@@ -264,7 +271,7 @@ void TFormHlav::updateLockControls() {
     for (QWidget *w : {static_cast<QWidget *>(ButtonRead), static_cast<QWidget *>(BitBtnVerify),
                        static_cast<QWidget *>(BitBtnProgram)})
         w->setEnabled(c.pagesAvailable);
-    for (QAction *a : {MenuRead, MenuVerify, MenuProgram})
+    for (QAction *a : {MenuRead, MenuVerify, MenuProgram, MenuCompare})
         a->setEnabled(c.pagesAvailable);
     if (!c.changed)
         return;
@@ -303,6 +310,7 @@ void TFormHlav::refreshAllTexts() {
     m_slots.refill(currentLanguage());
     setCaption();
     applyTranslatedCaptions();
+    retranslateCompare();
     setLanguageItemsChecked();
     // The live labels of the last monitor reply follow at once; the placeholders then
     // replace them while "No Connection" shows.
@@ -357,6 +365,7 @@ void TFormHlav::applyWindowPrintingState(bool printing) {
     if (printing) {
         LabelSpojeni->setVisible(false);
         CGaugeProgram->setVisible(false);
+        LabelShowDifferences->setVisible(false);
     }
     QWidget *form = centralWidget();
     form->setAutoFillBackground(printing);

@@ -112,6 +112,8 @@ void TFormHlav::buildMenus() {
                                &TFormHlav::MenuVerifyClick);
     MenuProgram = addMenuAction(MenuDevice, "MenuProgram", QKeySequence(Qt::Key_F9),
                                 &TFormHlav::MenuProgramClick);
+    MenuCompare = addMenuAction(MenuDevice, "MenuCompare", QKeySequence(Qt::CTRL | Qt::Key_F8),
+                                &TFormHlav::MenuCompareClick);
     MenuDevice->addSeparator();
     MenuLock = addMenuAction(MenuDevice, "MenuLock", QKeySequence(), &TFormHlav::OnLock);
     MenuUnlock = addMenuAction(MenuDevice, "MenuUnlock", QKeySequence(), &TFormHlav::OnUnlock);
@@ -287,6 +289,15 @@ void TFormHlav::buildUi() {
     messageRow->addWidget(LabelSpojeni);
     messageRow->addWidget(LabelHlaseni);
     messageRow->addWidget(CGaugeProgram);
+    // Beside a Verify error: what differs, one click away.
+    LabelShowDifferences = namedLabel(messages, "LabelShowDifferences");
+    LabelShowDifferences->setTextFormat(Qt::RichText);
+    LabelShowDifferences->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                                  Qt::LinksAccessibleByKeyboard);
+    LabelShowDifferences->setContentsMargins(6, 2, 6, 2);
+    LabelShowDifferences->hide();
+    connect(LabelShowDifferences, &QLabel::linkActivated, this, [this] { ShowDifferencesClick(); });
+    messageRow->addWidget(LabelShowDifferences);
     messageRow->addWidget(LabelVersion);
     // A row of its own, as high as the connection warning whatever shows, so that
     // messages coming and going neither widen the window nor move the pages.
@@ -316,6 +327,9 @@ void TFormHlav::buildUi() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(StatusBar1);
+    LabelNotProgrammed = namedLabel(StatusBar1, "LabelNotProgrammed");
+    LabelNotProgrammed->setContentsMargins(6, 0, 6, 0);
+    StatusBar1->addPermanentWidget(LabelNotProgrammed);
 }
 
 void TFormHlav::updateComDevices() {

@@ -47,6 +47,16 @@ const std::uint8_t *CommandTimer::image() const {
     return m_document ? m_document->image().data() : nullptr;
 }
 
+const std::uint8_t *CommandTimer::commandImage() const {
+    return m_compareRead ? m_compareImage.data() : image();
+}
+
+void CommandTimer::validateDocument() {
+    // A compare read leaves the document as it is, whatever the unit answers.
+    if (m_document && !m_compareRead)
+        m_document->validate();
+}
+
 // ---- texts -------------------------------------------------------------------------------
 
 QString CommandTimer::slot(QString TextSlots::*member, const char *english) const {
@@ -174,8 +184,14 @@ void CommandTimer::clearMessage() {
 }
 
 void CommandTimer::start(RunningCommand command, std::uint8_t header) {
+    // A command started over a running one ends that one unfinished; whoever waits for it
+    // hears so (a Program cut short may have left the unit half written).
+    if (commandRunning(m_command))
+        endCommand(CommandOutcome::Failed);
     m_outcome = CommandOutcome::Running;
     m_command = command;
+    m_startedCommand = command;
+    m_compareRead = false;
     m_header = header;
     m_retryCount = 0;
 }
@@ -192,6 +208,13 @@ void CommandTimer::startVerify() {
 
 void CommandTimer::startRead() {
     start(RunningCommand::Read, kHeaderReadStatus);
+    postMessage(slot(&TextSlots::reading, "Read:"), false, true);
+}
+
+void CommandTimer::startCompareRead() {
+    start(RunningCommand::Read, kHeaderReadStatus);
+    m_compareRead = true;
+    m_compareImage = {};
     postMessage(slot(&TextSlots::reading, "Read:"), false, true);
 }
 
@@ -231,7 +254,7 @@ void CommandTimer::sendCommandFrame() {
     LockFields lock;
     lock.passwordCode = m_lock.passwordCode;
     lock.lockId = m_lock.lockId;
-    m_lastSent = buildCommandFrame(m_header, m_command, image(), lock);
+    m_lastSent = buildCommandFrame(m_header, m_command, commandImage(), lock);
     m_port.writeAndWait(QByteArray(reinterpret_cast<const char *>(m_lastSent.data()),
                                    static_cast<int>(m_lastSent.size())));
 }
@@ -328,9 +351,8 @@ bool CommandTimer::versionMismatch() {
     const int minor = m_status[kStatusVersionMinorPos];
     if (major == kProgramVersionMajor && minor == kProgramVersionMinor)
         return false;
+    validateDocument();
     endCommand(CommandOutcome::VersionMismatch);
-    if (m_document)
-        m_document->validate();
     m_pendingBox =
         (major == kProgramVersionMajor ? slot(&TextSlots::subversionMismatch,
                                               "Unmatched subversion of PC and Ignition programs!")
@@ -353,19 +375,30 @@ void CommandTimer::enterVerifyAfterWrite() {
     m_header = kHeaderReadBlock1;
     m_retryCount = 1;
     sendCommandFrame();
-    postMessage(slot(&TextSlots::verifying, "Verify:") + QLatin1Char(':'), false, true);
+    // A compare read goes on under its "Read:" message: it verifies nothing of the image.
+    if (!m_compareRead)
+        postMessage(slot(&TextSlots::verifying, "Verify:") + QLatin1Char(':'), false, true);
 }
 
 void CommandTimer::endCommand(CommandOutcome outcome) {
+    const RunningCommand started = m_startedCommand;
     m_command = RunningCommand::Idle;
+    m_startedCommand = RunningCommand::Idle;
     m_outcome = outcome;
+    const bool compared = m_compareRead;
+    m_compareRead = false;
+    if (!m_host || started == RunningCommand::Idle)
+        return;
+    if (compared)
+        m_host->compareReadFinished(outcome, m_compareImage);
+    else
+        m_host->commandFinished(started, outcome);
 }
 
 void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
     if (block == kStatusBlock) {
         storeStatus(data, true);
-        if (m_document)
-            m_document->validate();
+        validateDocument();
         if (versionMismatch())
             return;
         advanceBlock();
@@ -383,9 +416,9 @@ void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
 }
 
 void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
-    if (block == kStatusBlock || !m_document)
+    if (block == kStatusBlock || !commandImage())
         return;
-    const std::uint8_t *expected = image() + (block - 1) * kFrameDataSize;
+    const std::uint8_t *expected = commandImage() + (block - 1) * kFrameDataSize;
     for (std::size_t i = 0; i < kFrameDataSize; ++i) {
         // The read-prohibit flag is the unit's to keep; Verify does not compare it.
         if (block == kImageBlock1 && i == static_cast<std::size_t>(kReadProhibitOffset))
@@ -398,8 +431,10 @@ void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
         return;
     }
     m_display.gaugeValue = m_display.gaugeMaximum;
+    const QString done =
+        m_compareRead ? slot(&TextSlots::reading, "Read:") : slot(&TextSlots::verifying, "Verify:");
+    postMessage(done + QStringLiteral(": OK"), false, false);
     endCommand();
-    postMessage(slot(&TextSlots::verifying, "Verify:") + QStringLiteral(": OK"), false, false);
 }
 
 void CommandTimer::replyRead(const std::uint8_t *data, int block) {
@@ -409,22 +444,22 @@ void CommandTimer::replyRead(const std::uint8_t *data, int block) {
             return;
         if (m_status[kStatusReadPermissionPos] != kStatusReadPermitted) {
             postMessage(slot(&TextSlots::readingForbidden, "No reading!"), true, false);
+            validateDocument();
             endCommand(CommandOutcome::ReadingForbidden);
-            if (m_document)
-                m_document->validate();
             return;
         }
         advanceBlock();
         return;
     }
-    if (m_document)
+    if (m_compareRead)
+        std::copy_n(data, kFrameDataSize, m_compareImage.begin() + (block - 1) * kFrameDataSize);
+    else if (m_document)
         m_document->storeBlock(block, data, kFrameDataSize);
     if (block == kImageBlock1) {
         advanceBlock();
         return;
     }
-    if (m_document)
-        m_document->validate();
+    validateDocument();
     enterVerifyAfterWrite();
 }
 

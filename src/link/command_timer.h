@@ -15,6 +15,9 @@
 //     lockState().acceptUnlockPassword() then startUnlock(), its Cancel cancelCommand().
 //     Program and Verify expect the window to have read the page into the document first.
 //     Read hands each block it receives to the document and has it validated at the end.
+//   - startCompareRead() runs the same Read, but the blocks go into an image of its own and
+//     the document is never touched; the host gets compareReadFinished() when it ends.
+//   - The host hears commandFinished() whenever any other started command ends.
 //   - Test buttons call pressTestButton(); the bits leave with the next monitor request.
 //   - After every tick (and start) the host gets displayChanged() with the message label,
 //     gauge, "No Connection" and version label state, monitorChanged() when a live label
@@ -25,6 +28,7 @@
 #include "link/lock_code.h"
 #include "link/monitor.h"
 #include "link/port_control.h"
+#include "params/param_image.h"
 
 #include <QString>
 #include <array>
@@ -58,6 +62,16 @@ struct LinkDisplay {
     bool operator!=(const LinkDisplay &o) const { return !(*this == o); }
 };
 
+// How the last device command ended, for callers that have no message label to read.
+enum class CommandOutcome {
+    None,            // no command was started yet
+    Running,         // one is running
+    Ok,              // it ended as it should (Verify found the unit equal to the image)
+    Failed,          // five frames of a block went unanswered or unequal; lock refused
+    VersionMismatch, // the unit runs another firmware version
+    ReadingForbidden // the unit refuses to be read
+};
+
 // What the window must show or do; all callbacks are optional. The PortEvents part:
 // portOpenFailed(reason) asks for a plain message box with the "Com opening error!" text
 // slot, a line break and the reason.
@@ -85,16 +99,18 @@ public:
     // language texts, which restores the caption).
     virtual void portLent() {}
     virtual void portTakenBack() {}
-};
-
-// How the last device command ended, for callers that have no message label to read.
-enum class CommandOutcome {
-    None,            // no command was started yet
-    Running,         // one is running
-    Ok,              // it ended as it should (Verify found the unit equal to the image)
-    Failed,          // five frames of a block went unanswered or unequal; lock refused
-    VersionMismatch, // the unit runs another firmware version
-    ReadingForbidden // the unit refuses to be read
+    // A command started by start...() ended: `started` is the command as it was started
+    // (Program stays Program through its verification), `outcome` how it ended.
+    virtual void commandFinished(RunningCommand started, CommandOutcome outcome) {
+        (void)started;
+        (void)outcome;
+    }
+    // A compare read ended (it reports here, not through commandFinished()); with
+    // CommandOutcome::Ok `unit` is the unit's memory as it was read and read back.
+    virtual void compareReadFinished(CommandOutcome outcome, const ParamImage &unit) {
+        (void)outcome;
+        (void)unit;
+    }
 };
 
 class CommandTimer : private PortEvents {
@@ -123,6 +139,8 @@ public:
     void startProgram();
     void startVerify();
     void startRead();
+    // Read into an image of its own for comparing; the document stays as it is.
+    void startCompareRead();
     void startLock();
     void startUnlockQuery();
     void startUnlock();
@@ -140,6 +158,8 @@ public:
 
     // State.
     RunningCommand runningCommand() const { return m_command; }
+    // Whether the running Read (or its read-back) is a compare read.
+    bool comparing() const { return m_compareRead; }
     CommandOutcome outcome() const { return m_outcome; }
     // The command that was running when the last one failed (Program while writing,
     // Verify while comparing, ...).
@@ -204,6 +224,10 @@ private:
     void flushPending();
 
     const std::uint8_t *image() const;
+    // The image the command's frames carry and its read-back is compared with: the
+    // compare read's own image, else the document's.
+    const std::uint8_t *commandImage() const;
+    void validateDocument();
 
     CommandHost *m_host;
     ParamDocument *m_document;
@@ -212,6 +236,9 @@ private:
     PortControl m_port;
 
     RunningCommand m_command = RunningCommand::Idle;
+    RunningCommand m_startedCommand = RunningCommand::Idle;
+    bool m_compareRead = false;
+    ParamImage m_compareImage{};
     CommandOutcome m_outcome = CommandOutcome::None;
     RunningCommand m_failedCommand = RunningCommand::Idle;
     std::uint8_t m_header = 0;

@@ -30,22 +30,6 @@
 
 namespace {
 
-// Design-time items of the synchronization method list; the language refresh replaces
-// them by index (all but "Harley").
-const char *const kSyncMethods[] = {"1 lobe, 1 or 2 pick-up",
-                                    "Short gap between lobes (inserted lobe)",
-                                    "Wide lobe",
-                                    "Long gap between lobes (missing lobe)",
-                                    "2 pick-ups, missing lobe",
-                                    "2 Short gaps between lobes (inserted lobe)",
-                                    "Cam (CMPS)",
-                                    "Harley",
-                                    "Long gap between lobes - more lobes (48-2)",
-                                    "Special for more pickups",
-                                    "Inserted lobe - kick start",
-                                    "Honda Cam (CMPS)",
-                                    "Long gap between lobes + Cam (CMPS)"};
-
 // Sizes of the map editor places.
 constexpr int kTpsEditorLeft = 405;
 constexpr int kTpsEditorTop = 10;
@@ -331,8 +315,8 @@ void PageWidgets::buildBike(QWidget *page) {
     sp->setVerticalSpacing(4);
     sp->addWidget(label("LabelSynchro"), 0, 0);
     auto *sync = add(new QComboBox, "ComboBoxSynchro");
-    for (const char *m : kSyncMethods)
-        sync->addItem(QString::fromUtf8(m));
+    for (int i = 0; i < kSyncMethodCount; ++i)
+        sync->addItem(syncMethodText(i));
     sp->addWidget(sync, 0, 1, 1, 3);
     sp->addWidget(label("LabelPocPalcu"), 1, 0);
     sp->addWidget(spin("EditPocPalcu"), 1, 1);

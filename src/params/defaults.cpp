@@ -305,3 +305,27 @@ void resetToDefaults(ParamImage &image, GroupSelection &groups, int page) {
     loadDefaults(image, groups);
     applyBikePreset(image, groups);
 }
+
+namespace {
+// Design-time items of the synchronization method list; the language refresh replaces
+// them by index (all but "Harley").
+const char *const kSyncMethods[kSyncMethodCount] = {"1 lobe, 1 or 2 pick-up",
+                                                    "Short gap between lobes (inserted lobe)",
+                                                    "Wide lobe",
+                                                    "Long gap between lobes (missing lobe)",
+                                                    "2 pick-ups, missing lobe",
+                                                    "2 Short gaps between lobes (inserted lobe)",
+                                                    "Cam (CMPS)",
+                                                    "Harley",
+                                                    "Long gap between lobes - more lobes (48-2)",
+                                                    "Special for more pickups",
+                                                    "Inserted lobe - kick start",
+                                                    "Honda Cam (CMPS)",
+                                                    "Long gap between lobes + Cam (CMPS)"};
+} // namespace
+
+QString syncMethodText(int index) {
+    if (index < 0 || index >= kSyncMethodCount)
+        return {};
+    return QString::fromUtf8(kSyncMethods[index]);
+}

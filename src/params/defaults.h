@@ -42,3 +42,8 @@ int listIndexToBikeId(int listIndex);
 QString bikeListText(int listIndex);
 // All entries in list order (English), for filling the combo box.
 QStringList bikeListTexts();
+
+// The synchronization methods as the list first holds them (English); the language refresh
+// replaces all but "Harley", which is a name. "" outside 0..kSyncMethodCount - 1.
+constexpr int kSyncMethodCount = 13;
+QString syncMethodText(int index);

@@ -142,6 +142,10 @@ void configureLoadAxis(CSheet &advance, int sensor, int advMapa) {
     Y.collapsed = (sensor != 0 && advMapa != 0) ? 0 : 1;
 }
 
+int advanceLoadPercent(int row) {
+    return row >= 0 && row < kMapCapacity ? kLoadAxisPercent[row] : 0;
+}
+
 int advMapaOf(const CSheet &advance, int sensor) {
     return (sensor != 0 && !advance.axisY.collapsed) ? 1 : 0;
 }

@@ -35,6 +35,8 @@ CSheet *addServoSheet(TabModel &tab, bool percent);
 void configureLoadAxis(CSheet &advance, int sensor, int advMapa);
 // ADV_MAPA as the advance sheet now stands: 1 when the load axis is used.
 int advMapaOf(const CSheet &advance, int sensor);
+// The load (TPS %) of a row of the advance map; 0 outside the map.
+int advanceLoadPercent(int row);
 
 // Switches the servo value axis between percent and voltage (range, scale, texts and
 // grid table) without touching the cells.

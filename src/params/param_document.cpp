@@ -25,6 +25,10 @@ ChangeSource ChangeSource::readBlock(int block) {
     return ChangeSource{kReadAction, QString(), block};
 }
 
+ChangeSource ChangeSource::compareTake(int count) {
+    return ChangeSource{QStringLiteral("CompareTake"), QStringLiteral("FormCompare"), count};
+}
+
 bool DocumentChange::groupChanged(int group) const {
     for (int offset = 0; offset < kImageSize; ++offset)
         if (changed(offset) && readerGroup(offset) == group)

@@ -36,7 +36,8 @@ enum class EditOrigin : std::uint8_t {
     UnitReply, // the validation a reply of the unit asks for
     Undo,
     Redo,
-    Log, // an image found in the event log
+    Log,     // an image found in the event log
+    Compare, // values taken over from the unit or a file in the compare window
 };
 
 // What caused a change, for the event log record: an action text, a source text and a
@@ -54,6 +55,8 @@ struct ChangeSource {
     static ChangeSource codeOnly(int code);
     // A block Read received ("Read_from_unit", "", the block number).
     static ChangeSource readBlock(int block);
+    // Values taken in the compare window ("CompareTake", "FormCompare", how many).
+    static ChangeSource compareTake(int count);
 };
 
 struct DocumentChange {

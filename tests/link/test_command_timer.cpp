@@ -32,6 +32,18 @@ struct RecordingHost : CommandHost {
     void identificationChanged(const IdentificationTexts &t) override { identification = t; }
     void portLent() override { ++lent; }
     void portTakenBack() override { ++takenBack; }
+    void commandFinished(RunningCommand started, CommandOutcome outcome) override {
+        finished.emplace_back(started, outcome);
+    }
+    void compareReadFinished(CommandOutcome outcome, const ParamImage &unit) override {
+        compareOutcomes.push_back(outcome);
+        if (outcome == CommandOutcome::Ok)
+            unitImages.push_back(unit);
+    }
+
+    std::vector<std::pair<RunningCommand, CommandOutcome>> finished;
+    std::vector<CommandOutcome> compareOutcomes;
+    std::vector<ParamImage> unitImages;
 };
 
 class CommandTimerTest : public ::testing::Test {
@@ -273,6 +285,76 @@ TEST_F(CommandTimerTest, ReadingForbiddenLeavesTheImageUntouched) {
     EXPECT_EQ(commandHeaders(), std::vector<std::uint8_t>{0x40});
     EXPECT_EQ(host.display.messageText, "No reading!");
     EXPECT_TRUE(host.display.messageError);
+}
+
+TEST_F(CommandTimerTest, CompareReadFillsItsOwnImageAndLeavesTheDocumentAlone) {
+    const ParamImage before = image();
+    std::iota(unit->memory.begin(), unit->memory.end(), 30);
+    timer->startCompareRead();
+    EXPECT_EQ(host.display.messageText, "Read:");
+    EXPECT_TRUE(timer->comparing());
+    ASSERT_TRUE(runToIdle());
+    // The same read with its read-back, but nothing reaches the document.
+    EXPECT_EQ(requestSequence(), (std::vector<std::uint8_t>{0x40, 0x41, 0x42, 0x41, 0x42}));
+    EXPECT_EQ(image(), before);
+    EXPECT_TRUE(origins.empty());
+    EXPECT_TRUE(loggedBlocks.empty());
+    ASSERT_EQ(host.unitImages.size(), 1u);
+    EXPECT_EQ(host.unitImages[0], unit->memory);
+    EXPECT_EQ(host.display.messageText, "Read:: OK");
+    EXPECT_FALSE(timer->comparing());
+    EXPECT_TRUE(host.finished.empty()) << "a compare read is no Read of the document";
+}
+
+TEST_F(CommandTimerTest, FailedOrRefusedCompareReadReportsNoImage) {
+    struct Case {
+        const char *what;
+        bool silent;
+        bool forbidden;
+        CommandOutcome outcome;
+    };
+    for (const Case &c : {Case{"silent", true, false, CommandOutcome::Failed},
+                          Case{"forbidden", false, true, CommandOutcome::ReadingForbidden}}) {
+        host.compareOutcomes.clear();
+        unit->silent = c.silent;
+        unit->status[kStatusReadPermissionPos] = c.forbidden ? 0 : kStatusReadPermitted;
+        const ParamImage before = image();
+        timer->startCompareRead();
+        ASSERT_TRUE(runToIdle()) << c.what;
+        EXPECT_TRUE(host.unitImages.empty()) << c.what;
+        EXPECT_EQ(image(), before) << c.what;
+        EXPECT_EQ(host.compareOutcomes, std::vector<CommandOutcome>{c.outcome}) << c.what;
+        EXPECT_TRUE(host.finished.empty()) << c.what;
+    }
+}
+
+TEST_F(CommandTimerTest, CommandsReportHowTheyEndedUnderTheirStartingName) {
+    using F = std::pair<RunningCommand, CommandOutcome>;
+    doc.validate();
+    timer->startProgram();
+    ASSERT_TRUE(runToIdle());
+    unit->memory[AdrbLimiter] ^= 1;
+    timer->startVerify();
+    ASSERT_TRUE(runToIdle());
+    timer->startRead();
+    ASSERT_TRUE(runToIdle());
+    EXPECT_EQ(host.finished, (std::vector<F>{{RunningCommand::Program, CommandOutcome::Ok},
+                                             {RunningCommand::Verify, CommandOutcome::Failed},
+                                             {RunningCommand::Read, CommandOutcome::Ok}}));
+}
+
+TEST_F(CommandTimerTest, ACommandStartedOverARunningOneEndsItAsFailed) {
+    using F = std::pair<RunningCommand, CommandOutcome>;
+    timer->startCompareRead();
+    ticks(6);
+    timer->startProgram();
+    EXPECT_EQ(host.compareOutcomes, std::vector<CommandOutcome>{CommandOutcome::Failed});
+    EXPECT_FALSE(timer->comparing());
+    ticks(6);
+    timer->startRead();
+    EXPECT_EQ(host.finished, (std::vector<F>{{RunningCommand::Program, CommandOutcome::Failed}}));
+    ASSERT_TRUE(runToIdle());
+    EXPECT_EQ(host.finished.back(), F(RunningCommand::Read, CommandOutcome::Ok));
 }
 
 TEST_F(CommandTimerTest, ReplyMustMatchTheLastRequestHeader) {

@@ -1,0 +1,285 @@
+// The compare window and where the set stands, as a technician meets them: the real window
+// and the real serial port against the simulated unit, mouse clicks at points of the
+// windows and keys to the focus.
+#include "window_e2e_fixture.h"
+
+#include "compare/compare_window.h"
+#include "files/param_file.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The two advance map cells the unit gets changed, by their index in the map.
+constexpr int kCellA = 23; // load row 2, rpm column 3
+constexpr int kCellB = 77; // load row 7, rpm column 7
+
+} // namespace
+
+class CompareE2eTest : public WindowE2eTest {
+protected:
+    // A click at the middle of `w` (or at `at` in it), delivered to the deepest widget of
+    // its window under that point.
+    void clickOn(QWidget *w, QPoint at = QPoint(-1, -1)) {
+        ASSERT_NE(w, nullptr);
+        QWidget *top = w->window();
+        const QPoint p = w->mapTo(top, at.x() < 0 ? w->rect().center() : at);
+        QWidget *target = top->childAt(p);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, p));
+        QApplication::processEvents();
+    }
+    // A tick box in the list: on its box, as a person aims.
+    void tick(QCheckBox *box) {
+        ASSERT_NE(box, nullptr);
+        form()->list()->scrollToItem(nullptr);
+        clickOn(box, QPoint(8, box->height() / 2));
+    }
+    TFormCompare *form() const { return window->compareWindow(); }
+    template <typename T> T *inForm(const char *name) const {
+        T *w = form()->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QStringList rowNames() const {
+        QStringList names;
+        for (const CompareRow &r : form()->rows())
+            names << r.name;
+        return names;
+    }
+    bool idle() const { return window->link().runningCommand() == RunningCommand::Idle; }
+    bool notProgrammedShown() const { return !window->LabelNotProgrammed->isHidden(); }
+
+    // The window reads the unit as it stands now.
+    void readUnit() {
+        clickOn(find<QPushButton>("ButtonRead"));
+        ASSERT_TRUE(stepUntil([&] { return message() == "Verify:: OK"; }, 200))
+            << message().toStdString();
+    }
+    // The unit's limiter and two advance map cells change behind the window's back.
+    void changeUnit() {
+        UnitMemory memory = sim.unit().memory();
+        memory.image[AdrbLimiter] = 95;
+        memory.image[AdrbAdvance + kCellA] =
+            static_cast<std::uint8_t>(memory.image[AdrbAdvance + kCellA] + 3);
+        memory.image[AdrbAdvance + kCellB] =
+            static_cast<std::uint8_t>(memory.image[AdrbAdvance + kCellB] - 2);
+        sim.unit().setMemory(memory);
+    }
+    void compareWithUnit() {
+        clickMenuItem(window->MenuDevice, window->MenuCompare);
+        ASSERT_NE(form(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
+        clickOn(inForm<QPushButton>("ButtonCompareUnit"));
+        ASSERT_TRUE(form()->reading());
+        ASSERT_TRUE(stepUntil([&] { return !form()->reading(); }, 200));
+    }
+};
+
+TEST_F(CompareE2eTest, UnitWithAChangedLimiterAndTwoCellsListsExactlyThoseAndTakingThemVerifies) {
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    // The unit holds the window's set (a Read would make no history entry to go back to).
+    clickOn(find<QPushButton>("BitBtnProgram"));
+    ASSERT_TRUE(stepUntil([&] { return message() == "Program device:: OK"; }, 200));
+    const ParamImage before = window->image();
+    changeUnit();
+    compareWithUnit();
+
+    // The unit was read, the document was not touched.
+    EXPECT_EQ(window->image(), before);
+    EXPECT_EQ(rowNames(), QStringList({"Limiter", "Advance Map: 4,000 rpm, 5 %",
+                                       "Advance Map: 8,000 rpm, 60 %"}))
+        << rowNames().join(" | ").toStdString();
+    ASSERT_EQ(form()->rows().size(), 3u);
+    EXPECT_EQ(form()->rows()[0].imageText, "11,000 rpm");
+    EXPECT_EQ(form()->rows()[0].otherText, "9,500 rpm");
+    auto *grid = inForm<CompareGrid>("GridADVANCE");
+    EXPECT_EQ(grid->marked(), (std::set<std::pair<int, int>>{{2, 3}, {7, 7}}));
+    EXPECT_FALSE(grid->isHidden());
+    EXPECT_TRUE(inForm<CompareGrid>("GridSERVO_MV")->isHidden());
+
+    for (const auto &[name, index] :
+         {std::pair<const char *, int>{"LIMITER", 0}, {"ADVANCE", kCellA}, {"ADVANCE", kCellB}})
+        tick(form()->rowCheck(QString::fromLatin1(name), index));
+    clickOn(inForm<QPushButton>("ButtonTakeSelected"));
+
+    // One change: the list empties, the unit and the window agree.
+    EXPECT_TRUE(form()->rows().empty());
+    EXPECT_EQ(inForm<QLabel>("LabelCompareStatus")->text(), "No differences.");
+    EXPECT_EQ(window->image()[AdrbLimiter], 95);
+    clickOn(find<QPushButton>("BitBtnVerify"));
+    ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+    EXPECT_EQ(message(), "Verify:: OK");
+    EXPECT_FALSE(notProgrammedShown());
+    // Compared again: the unit now holds what the window holds.
+    clickOn(inForm<QPushButton>("ButtonCompareUnit"));
+    ASSERT_TRUE(form()->reading()) << "the comparison can be repeated";
+    ASSERT_TRUE(stepUntil([&] { return !form()->reading(); }, 200));
+    EXPECT_TRUE(form()->rows().empty());
+
+    // One Undo brings all three back, and the list shows them again.
+    clickOn(find<QToolButton>("SpeedButtonZpet"));
+    EXPECT_EQ(window->image(), before);
+    EXPECT_EQ(form()->rows().size(), 3u);
+    EXPECT_TRUE(notProgrammedShown());
+}
+
+TEST_F(CompareE2eTest, ShowDifferencesBesideAVerifyErrorOpensTheComparisonWithTheUnit) {
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    readUnit();
+    EXPECT_TRUE(window->LabelShowDifferences->isHidden()) << "not after a good Verify";
+    changeUnit();
+    clickOn(find<QPushButton>("BitBtnVerify"));
+    ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+    ASSERT_EQ(message(), "Verify error!");
+    ASSERT_FALSE(window->LabelShowDifferences->isHidden());
+    EXPECT_TRUE(notProgrammedShown()) << "the unit differs from the set";
+
+    clickOn(window->LabelShowDifferences);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_TRUE(form()->isVisible());
+    ASSERT_TRUE(stepUntil([&] { return !form()->reading(); }, 200));
+    EXPECT_EQ(form()->rows().size(), 3u);
+    EXPECT_EQ(form()->source(), TFormCompare::Source::Unit);
+
+    // The link goes with the message.
+    ticks(kMessageTicks + 1);
+    EXPECT_TRUE(window->LabelShowDifferences->isHidden());
+}
+
+TEST_F(CompareE2eTest, CaptionStarAndNotProgrammedFollowEditsSaveProgramAndUndo) {
+    const QString saved = dir.filePath("bike.qtr");
+    fileToSave = saved;
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       ") << "a fresh start is no edit";
+    EXPECT_TRUE(notProgrammedShown()) << "nothing confirmed by the unit yet";
+    EXPECT_EQ(window->LabelNotProgrammed->text(), "not programmed");
+    EXPECT_EQ(window->LabelNotProgrammed->parentWidget(), window->statusBar());
+
+    typeInto(find<QSpinBox>("EditOmez2"), "14000");
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       *");
+
+    clickOn(find<QToolButton>("SpeedButtonSave"));
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       " + saved);
+    EXPECT_TRUE(notProgrammedShown());
+
+    clickOn(find<QPushButton>("BitBtnProgram"));
+    ASSERT_TRUE(stepUntil([&] { return message() == "Program device:: OK"; }, 200));
+    EXPECT_FALSE(notProgrammedShown());
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       " + saved);
+
+    typeInto(find<QSpinBox>("EditOmez2"), "15000");
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       " + saved + "*");
+    EXPECT_TRUE(notProgrammedShown());
+    // Back to what the file and the unit hold: neither mark.
+    clickOn(find<QToolButton>("SpeedButtonZpet"));
+    EXPECT_EQ(window->windowTitle(), "  Korvalent       " + saved);
+    EXPECT_FALSE(notProgrammedShown());
+
+    // A unit that falls silent may be replaced by another.
+    sim.stop();
+    ASSERT_TRUE(stepUntil([&] { return !connected(); }, 60));
+    EXPECT_TRUE(notProgrammedShown());
+}
+
+TEST_F(CompareE2eTest, FileComparisonListsItsValuesAndADamagedFileChangesNothing) {
+    const QString file = dir.filePath("other.qtr");
+    create();
+    // A file that differs in the limiter only.
+    ParamImage other = window->image();
+    other[AdrbLimiter] = 130;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(formatParameterFile(other, std::nullopt));
+    }
+    clickMenuItem(window->MenuDevice, window->MenuCompare);
+    ASSERT_NE(form(), nullptr);
+    fileToOpen = file;
+    clickOn(inForm<QPushButton>("ButtonCompareFile"));
+    EXPECT_TRUE(informed.isEmpty()) << informed.join('\n').toStdString();
+    EXPECT_EQ(rowNames(), QStringList{"Limiter"});
+    EXPECT_EQ(form()->list()->headerItem()->text(2), "File other.qtr");
+
+    const ParamImage before = window->image();
+    const QString damaged = dir.filePath("damaged.qtr");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QUENTARO_KEY 99 LIMITER 111");
+    }
+    fileToOpen = damaged;
+    clickOn(inForm<QPushButton>("ButtonCompareFile"));
+    EXPECT_EQ(informed, QStringList{"Unmatched version of *.qtr file!"}) << "as Open reports it";
+    EXPECT_EQ(window->image(), before);
+    EXPECT_EQ(rowNames(), QStringList{"Limiter"}) << "the last comparison stays";
+    fileToOpen = dir.filePath("missing.qtr");
+    informed.clear();
+    clickOn(inForm<QPushButton>("ButtonCompareFile"));
+    EXPECT_EQ(informed, QStringList{"Open file error!"});
+}
+
+TEST_F(CompareE2eTest, TheWindowFollowsALanguageSwitchAndGroupsCanBeHidden) {
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    readUnit();
+    changeUnit();
+    compareWithUnit();
+    ASSERT_EQ(form()->rows().size(), 3u);
+
+    window->activateWindow();
+    clickMenuItem(window->MenuLanguage, window->MenuCzech);
+    EXPECT_EQ(form()->windowTitle(), "Porovnání");
+    EXPECT_EQ(inForm<QPushButton>("ButtonTakeSelected")->text(), "Převzít vybrané");
+    EXPECT_EQ(form()->rows()[0].name, "Omezovač");
+    EXPECT_EQ(form()->rows()[0].otherText, "9 500 ot/min");
+    EXPECT_EQ(window->LabelNotProgrammed->text(), "nenaprogramováno");
+    EXPECT_EQ(inForm<QCheckBox>("CheckBoxGroup2")->text(), "Mapa předstihu");
+
+    // Hiding the Advance Map page hides its rows and grid; ticks there are not taken.
+    tick(form()->rowCheck("ADVANCE", kCellA));
+    clickOn(inForm<QCheckBox>("CheckBoxGroup2"));
+    QTreeWidget *list = form()->list();
+    int shownGroups = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shownGroups += list->topLevelItem(i)->isHidden() ? 0 : 1;
+    EXPECT_EQ(shownGroups, 1);
+    EXPECT_TRUE(inForm<CompareGrid>("GridADVANCE")->isHidden());
+    const ParamImage before = window->image();
+    clickOn(inForm<QPushButton>("ButtonTakeSelected"));
+    EXPECT_EQ(window->image(), before);
+}
+
+TEST_F(CompareE2eTest, ShotsOfTheCompareWindow) {
+    const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set KV_SHOTS_DIR to take the pictures";
+    QDir().mkpath(shots);
+    create();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    readUnit();
+    changeUnit();
+    clickOn(find<QPushButton>("BitBtnVerify"));
+    ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+    compareWithUnit();
+    tick(form()->rowCheck("LIMITER", 0));
+    for (QAction *language : {window->MenuEnglish, window->MenuCzech}) {
+        language->trigger();
+        // The layouts settle on the new texts as the event loop runs.
+        QApplication::processEvents();
+        const QString base = QStringLiteral("%1/%2-").arg(shots, language->objectName());
+        EXPECT_TRUE(form()->grab().save(base + "compare.png"));
+        EXPECT_TRUE(window->grab().save(base + "verify-error.png"));
+    }
+}
