@@ -272,6 +272,8 @@ TEST_F(CompareE2eTest, ShotsOfTheCompareWindow) {
     changeUnit();
     clickOn(find<QPushButton>("BitBtnVerify"));
     ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+    // The message and its link, before the compare's own read replaces them.
+    EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/verify-error.png")));
     compareWithUnit();
     tick(form()->rowCheck("LIMITER", 0));
     for (QAction *language : {window->MenuEnglish, window->MenuCzech}) {
@@ -280,6 +282,5 @@ TEST_F(CompareE2eTest, ShotsOfTheCompareWindow) {
         QApplication::processEvents();
         const QString base = QStringLiteral("%1/%2-").arg(shots, language->objectName());
         EXPECT_TRUE(form()->grab().save(base + "compare.png"));
-        EXPECT_TRUE(window->grab().save(base + "verify-error.png"));
     }
 }
