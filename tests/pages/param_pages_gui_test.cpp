@@ -13,6 +13,7 @@
 #include "params/param_document.h"
 #include "params/sheet_transfer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -160,10 +161,21 @@ protected:
             find<QRadioButton>(QByteArray(group + QByteArray::number(index)).constData());
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
+    // Opens a list with a click, scrolls to an item and clicks it.
     void choose(const char *comboName, int index) {
         auto *combo = find<QComboBox>(comboName);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        QTest::mouseClick(combo, Qt::LeftButton, {},
+                          QPoint(combo->width() / 2, combo->height() / 2));
+        QAbstractItemView *list = combo->view();
+        ASSERT_TRUE(list->isVisible()) << comboName;
+        const QModelIndex item = combo->model()->index(index, combo->modelColumn());
+        // The open list takes no click for a double-click interval, as for a person.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        list->scrollTo(item);
+        QApplication::processEvents();
+        const QPoint at = list->visualRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_FALSE(list->isVisible()) << comboName;
     }
     int entries() const {
         const History &history = doc.history();
