@@ -48,6 +48,8 @@ void TFormHlav::compareWithUnit() {
 }
 
 void TFormHlav::compareWithFile() {
+    // As with the unit: the set as the page shows it, a typed value included.
+    m_pages->takeTypedValues();
     const QString filter = m_slots.fileFilter + QStringLiteral(";;") + m_slots.allFilesFilter;
     const QString name = dialogs.openFile(m_compare, m_openDialogFile, filter);
     if (name.isEmpty())

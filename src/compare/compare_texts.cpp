@@ -39,6 +39,7 @@ const CompareTexts &compareTexts() {
         {"TPS sensor 100 %", "TPS-Sensor 100 %", "Capteur TPS 100 %", "Snímač TPS 100 %"},
         {"Load axis used", "Lastachse benutzt", "Axe de charge utilisé", "Osa zatížení použita"},
         {"rpm point %1", "Drehzahlpunkt %1", "point de régime %1", "bod otáček %1"},
+        {"%1: rpm axis", "%1: Drehzahlachse", "%1 : axe de régime", "%1: osa otáček"},
     };
     return texts;
 }

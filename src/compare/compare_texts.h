@@ -30,6 +30,7 @@ struct CompareTexts {
     TextSet tpsHigh;         //
     TextSet loadAxis;        // the advance map uses its load axis
     TextSet rpmPoint;        // "rpm point %1" of a map's rpm axis
+    TextSet rpmAxisGrid;     // "%1: rpm axis", the grid of a map's rpm points
 };
 
 const CompareTexts &compareTexts();

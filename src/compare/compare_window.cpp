@@ -258,12 +258,13 @@ void TFormCompare::retranslate() {
     m_close->setText(t.close.text());
     const int advance = GroupAdvanceMap;
     const int servo = GroupServo;
-    const QString rpm = QStringLiteral(" (RPM)");
     const int language = currentLanguage();
     m_grids[QStringLiteral("ADVANCE")].title->setText(groupCaption(advance, language));
-    m_grids[QStringLiteral("RPM_ADV")].title->setText(groupCaption(advance, language) + rpm);
+    m_grids[QStringLiteral("RPM_ADV")].title->setText(
+        t.rpmAxisGrid.text().arg(groupCaption(advance, language)));
     m_grids[QStringLiteral("SERVO_MV")].title->setText(groupCaption(servo, language));
-    m_grids[QStringLiteral("SERVO_RPM")].title->setText(groupCaption(servo, language) + rpm);
+    m_grids[QStringLiteral("SERVO_RPM")].title->setText(
+        t.rpmAxisGrid.text().arg(groupCaption(servo, language)));
     rebuild();
 }
 

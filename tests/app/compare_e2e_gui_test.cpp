@@ -228,6 +228,13 @@ TEST_F(CompareE2eTest, FileComparisonListsItsValuesAndADamagedFileChangesNothing
     informed.clear();
     clickOn(inForm<QPushButton>("ButtonCompareFile"));
     EXPECT_EQ(informed, QStringList{"Open file error!"});
+
+    // The file's limiter typed into the page, not yet confirmed, counts like the unit's.
+    activate();
+    typeInto(find<QSpinBox>("EditOmez2"), "13000");
+    fileToOpen = file;
+    clickOn(inForm<QPushButton>("ButtonCompareFile"));
+    EXPECT_TRUE(rowNames().isEmpty()) << rowNames().join('|').toStdString();
 }
 
 TEST_F(CompareE2eTest, TheWindowFollowsALanguageSwitchAndGroupsCanBeHidden) {
