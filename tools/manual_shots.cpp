@@ -416,6 +416,9 @@ private:
             auto *withUnit = form->findChild<QPushButton *>(QStringLiteral("ButtonCompareUnit"));
             click(withUnit, withUnit->rect().center());
             stepUntil([form] { return !form->reading(); }, 300);
+            // As small as it goes: three rows leave most of a larger list empty, and the
+            // page shrinks a wide picture's text.
+            form->resize(form->minimumSizeHint());
             pickRows(form);
             steps(2);
             save(withTitleBar(form), QStringLiteral("compare"));
