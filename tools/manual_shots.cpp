@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,6 +255,14 @@ private:
         return true;
     }
 
+    // The main window at rest: no hint left in the status bar by an earlier picture's
+    // click on a map editor button, perhaps in another language.
+    bool saveWindow(const QString &name) {
+        m_window->statusBar()->clearMessage();
+        QApplication::processEvents();
+        return save(withTitleBar(m_window.get()), name);
+    }
+
     bool shootLanguage(const Language &language) {
         m_folder = m_output + QLatin1Char('/') + QLatin1String(language.folder);
         if (!QDir().mkpath(m_folder)) {
@@ -266,7 +275,7 @@ private:
         for (const PageShot &shot : kPages) {
             tabs->setCurrentIndex(shot.page);
             steps(kSettleTicks);
-            save(withTitleBar(m_window.get()), QLatin1String(shot.name));
+            saveWindow(QLatin1String(shot.name));
         }
         shootMapEditor(tabs, PageAdvance, "TabAdvance", "map-advance");
         shootMapEditor(tabs, PageServo, "TabServo", "map-servo");
@@ -346,7 +355,7 @@ private:
         m_sim->unit().setMemory(memory);
         stepUntil([this] { return m_window->MenuUnlock->isEnabled(); }, 40);
         steps(kSettleTicks);
-        save(withTitleBar(m_window.get()), QStringLiteral("window-locked"));
+        saveWindow(QStringLiteral("window-locked"));
         m_dialogShot = QStringLiteral("unlock");
         m_window->MenuUnlock->trigger();
         if (!stepUntil([this] { return m_dialogShot.isEmpty(); }, 40)) {
@@ -364,7 +373,7 @@ private:
         m_sim->stop();
         stepUntil([this] { return !connected(); }, 60);
         steps(kSettleTicks);
-        save(withTitleBar(m_window.get()), QStringLiteral("window-no-connection"));
+        saveWindow(QStringLiteral("window-no-connection"));
         QString error;
         m_unitRunning = m_sim->start(m_link, &error);
         if (!m_unitRunning || !stepUntil([this] { return connected(); }, 120)) {
@@ -404,7 +413,7 @@ private:
             say(QStringLiteral("Verify of a changed unit shows no link to the differences"));
             m_failed = true;
         } else {
-            save(withTitleBar(m_window.get()), QStringLiteral("window-verify-error"));
+            saveWindow(QStringLiteral("window-verify-error"));
         }
 
         m_window->MenuCompare->trigger();
