@@ -1,8 +1,8 @@
 // kv-manual-shots: takes the manual's pictures from the program itself, so they never go
 // stale. The real main window runs on the offscreen platform against the simulated unit
 // (in this process, on a pseudo-terminal), in a throw-away configuration folder, and is
-// photographed page by page in every language, with its map editors, its lock dialogs
-// and the "No Connection" state.
+// photographed page by page in every language, with its map editors, its lock dialogs,
+// the "No Connection" state, a Verify error and the compare window.
 //
 //   kv-manual-shots --output DIR [--stamp FILE]
 //
@@ -10,6 +10,7 @@
 
 #include "app/glyphs.h"
 #include "app/tformhlav.h"
+#include "compare/compare_window.h"
 #include "link/lock_code.h"
 #include "mapedit/ttab.h"
 #include "memory_file.h"
@@ -19,18 +20,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <memory>
@@ -61,6 +67,14 @@ constexpr int kShotSupplyMv = 13800;
 // A lock made on 4 May 2024 at noon UTC; the unlock dialog shows its time.
 constexpr std::uint32_t kShotLockTime = 1714824000;
 const char *const kShotPassword = "garage7";
+// What the unit holds differently for the pictures of a comparison: a lower limiter
+// (in the unit's 100 rpm steps) and two advance map cells (by index: load row 2, rpm
+// column 3 and load row 7, rpm column 7) with more and with less advance.
+constexpr std::uint8_t kCompareLimiter = 95;
+constexpr int kCompareCellMore = 23;
+constexpr int kCompareCellLess = 77;
+constexpr int kCompareMoreDegrees = 3;
+constexpr int kCompareLessDegrees = 2;
 // Ticks that let live values and messages settle before a picture.
 constexpr int kSettleTicks = 8;
 // The message label shows for 200 ticks; pictures of pages show none.
@@ -241,6 +255,14 @@ private:
         return true;
     }
 
+    // The main window at rest: no hint left in the status bar by an earlier picture's
+    // click on a map editor button, perhaps in another language.
+    bool saveWindow(const QString &name) {
+        m_window->statusBar()->clearMessage();
+        QApplication::processEvents();
+        return save(withTitleBar(m_window.get()), name);
+    }
+
     bool shootLanguage(const Language &language) {
         m_folder = m_output + QLatin1Char('/') + QLatin1String(language.folder);
         if (!QDir().mkpath(m_folder)) {
@@ -253,7 +275,7 @@ private:
         for (const PageShot &shot : kPages) {
             tabs->setCurrentIndex(shot.page);
             steps(kSettleTicks);
-            save(withTitleBar(m_window.get()), QLatin1String(shot.name));
+            saveWindow(QLatin1String(shot.name));
         }
         shootMapEditor(tabs, PageAdvance, "TabAdvance", "map-advance");
         shootMapEditor(tabs, PageServo, "TabServo", "map-servo");
@@ -262,6 +284,8 @@ private:
         shootLockDialogs();
         tabs->setCurrentIndex(PageBike);
         shootNoConnection();
+        tabs->setCurrentIndex(PageAdvance);
+        shootComparison();
         return !m_failed;
     }
 
@@ -331,7 +355,7 @@ private:
         m_sim->unit().setMemory(memory);
         stepUntil([this] { return m_window->MenuUnlock->isEnabled(); }, 40);
         steps(kSettleTicks);
-        save(withTitleBar(m_window.get()), QStringLiteral("window-locked"));
+        saveWindow(QStringLiteral("window-locked"));
         m_dialogShot = QStringLiteral("unlock");
         m_window->MenuUnlock->trigger();
         if (!stepUntil([this] { return m_dialogShot.isEmpty(); }, 40)) {
@@ -349,7 +373,7 @@ private:
         m_sim->stop();
         stepUntil([this] { return !connected(); }, 60);
         steps(kSettleTicks);
-        save(withTitleBar(m_window.get()), QStringLiteral("window-no-connection"));
+        saveWindow(QStringLiteral("window-no-connection"));
         QString error;
         m_unitRunning = m_sim->start(m_link, &error);
         if (!m_unitRunning || !stepUntil([this] { return connected(); }, 120)) {
@@ -357,6 +381,91 @@ private:
             m_failed = true;
         }
         steps(kMessageTicks);
+    }
+
+    // Ticks until the running command has ended.
+    bool waitIdle() {
+        return stepUntil(
+            [this] { return m_window->link().runningCommand() == RunningCommand::Idle; }, 300);
+    }
+
+    void click(QWidget *target, QPoint at) {
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+
+    // The unit changed behind the window's back: Verify fails and offers to show the
+    // differences; the compare window lists them, one row ticked, a map cell chosen.
+    void shootComparison() {
+        const UnitMemory same = m_sim->unit().memory();
+        UnitMemory changed = same;
+        changed.image[AdrbLimiter] = kCompareLimiter;
+        changed.image[AdrbAdvance + kCompareCellMore] = static_cast<std::uint8_t>(
+            changed.image[AdrbAdvance + kCompareCellMore] + kCompareMoreDegrees);
+        changed.image[AdrbAdvance + kCompareCellLess] = static_cast<std::uint8_t>(
+            changed.image[AdrbAdvance + kCompareCellLess] - kCompareLessDegrees);
+        m_sim->unit().setMemory(changed);
+
+        m_window->MenuVerify->trigger();
+        waitIdle();
+        steps(2);
+        if (m_window->LabelShowDifferences->isHidden()) {
+            say(QStringLiteral("Verify of a changed unit shows no link to the differences"));
+            m_failed = true;
+        } else {
+            saveWindow(QStringLiteral("window-verify-error"));
+        }
+
+        m_window->MenuCompare->trigger();
+        TFormCompare *form = m_window->compareWindow();
+        if (form == nullptr) {
+            say(QStringLiteral("the compare window did not open"));
+            m_failed = true;
+        } else {
+            auto *withUnit = form->findChild<QPushButton *>(QStringLiteral("ButtonCompareUnit"));
+            click(withUnit, withUnit->rect().center());
+            stepUntil([form] { return !form->reading(); }, 300);
+            // As small as it goes: three rows leave most of a larger list empty, and the
+            // page shrinks a wide picture's text.
+            form->resize(form->minimumSizeHint());
+            pickRows(form);
+            steps(2);
+            save(withTitleBar(form), QStringLiteral("compare"));
+            form->close();
+        }
+
+        // The unit as before; a good Verify leaves no "not programmed" in later pictures.
+        m_sim->unit().setMemory(same);
+        m_window->MenuVerify->trigger();
+        waitIdle();
+        steps(kMessageTicks);
+    }
+
+    // The limiter's row ticked and the first changed map cell chosen, so its cell is framed
+    // on the grid.
+    void pickRows(TFormCompare *form) {
+        QCheckBox *limiter = form->rowCheck(QStringLiteral("LIMITER"), 0);
+        QCheckBox *cell = form->rowCheck(QStringLiteral("ADVANCE"), kCompareCellMore);
+        if (limiter == nullptr || cell == nullptr || form->rows().size() != 3) {
+            say(QStringLiteral("the comparison does not list the limiter and two map cells"));
+            m_failed = true;
+            return;
+        }
+        if (!limiter->isChecked())
+            click(limiter, QPoint(8, limiter->height() / 2));
+        QTreeWidget *list = form->list();
+        for (int g = 0; g < list->topLevelItemCount(); ++g) {
+            QTreeWidgetItem *group = list->topLevelItem(g);
+            for (int i = 0; i < group->childCount(); ++i) {
+                QTreeWidgetItem *item = group->child(i);
+                if (list->itemWidget(item, 0) != cell)
+                    continue;
+                // On the values, beside the tick box, so the tick stays as it is.
+                const QRect values = list->visualItemRect(item);
+                const int x = list->header()->sectionPosition(1) + 4;
+                click(list->viewport(), QPoint(x, values.center().y()));
+            }
+        }
     }
 
     QString m_output;
@@ -374,7 +483,8 @@ private:
 
 // The offscreen platform's notes about what it cannot do are of no use in a build log.
 void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    if (message.contains(QLatin1String("propagateSizeHints")))
+    if (message.contains(QLatin1String("propagateSizeHints")) ||
+        message.contains(QLatin1String("does not support raise()")))
         return;
     if (type != QtDebugMsg)
         say(message);
