@@ -2,7 +2,7 @@
 
 const CompareTexts &compareTexts() {
     static const CompareTexts texts{
-        {"Co&mpare...", "Ver&gleichen mit...", "Co&mparer avec...", "Po&rovnat s..."},
+        {"Co&mpare...", "&Unterschiede...", "Co&mparer avec...", "Po&rovnat s..."},
         {"Compare parameters with the ignition or a file|List the parameters that differ from "
          "the ignition or from a parameter file",
          "Parameter mit Zündung oder Datei vergleichen|Parameter auflisten, die von der Zündung "
