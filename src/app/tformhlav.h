@@ -13,6 +13,7 @@
 #include "files/atomic_file.h"
 #include "files/config_paths.h"
 #include "files/event_log.h"
+#include "files/param_file.h"
 #include "files/recent_files.h"
 #include "i18n/text_slots.h"
 #include "link/command_timer.h"
@@ -147,6 +148,10 @@ public slots:
 
     // Loads a parameter file for all pages (-1) or one page; the history entries use it.
     bool loadFile(const QString &path, int page);
+    // Reads a parameter file over a copy of the set, as Open reads it: fields the file
+    // lacks keep the set's values; the notices are collected for one message per load.
+    ParamFileLoad readFileOverSet(const QString &path, int page, ParamImage &loaded,
+                                  ParamFileNotices &notices) const;
     // Writes the parameter file; the path comes from the save dialog.
     bool saveFile(const QString &path);
     void rememberFile(const QString &path);

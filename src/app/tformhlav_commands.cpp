@@ -94,12 +94,18 @@ void TFormHlav::MenuHistory(int entry) {
         loadFile(name, kAllGroups);
 }
 
+ParamFileLoad TFormHlav::readFileOverSet(const QString &path, int page, ParamImage &loaded,
+                                         ParamFileNotices &notices) const {
+    loaded = m_doc.image();
+    return loadParameterFile(path, loaded, page,
+                             [&notices](ParamFileNotice notice) { notices.add(notice); });
+}
+
 bool TFormHlav::loadFile(const QString &path, int page) {
     // A damaged file may hold many signatures of unknown versions: one message per load.
     ParamFileNotices notices;
-    ParamImage loaded = m_doc.image();
-    const ParamFileLoad result = loadParameterFile(
-        path, loaded, page, [&notices](ParamFileNotice notice) { notices.add(notice); });
+    ParamImage loaded;
+    const ParamFileLoad result = readFileOverSet(path, page, loaded, notices);
     if (!result.opened) {
         dialogs.inform(this, m_slots.fileError);
     } else if (result.accepted) {

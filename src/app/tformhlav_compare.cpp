@@ -54,12 +54,10 @@ void TFormHlav::compareWithFile() {
     const QString name = dialogs.openFile(m_compare, m_openDialogFile, filter);
     if (name.isEmpty())
         return;
-    // Read as Open reads it, into an image of its own: fields the file lacks keep the
-    // window's values, so they do not show as differences.
+    // Fields the file lacks keep the set's values, so they do not show as differences.
     ParamFileNotices notices;
-    ParamImage loaded = m_doc.image();
-    const ParamFileLoad result = loadParameterFile(
-        name, loaded, kAllGroups, [&notices](ParamFileNotice notice) { notices.add(notice); });
+    ParamImage loaded;
+    const ParamFileLoad result = readFileOverSet(name, kAllGroups, loaded, notices);
     if (!result.opened) {
         dialogs.inform(m_compare, m_slots.fileError);
         return;
