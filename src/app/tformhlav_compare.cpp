@@ -6,6 +6,7 @@
 #include "compare/compare_texts.h"
 #include "compare/compare_window.h"
 #include "files/param_file.h"
+#include "i18n/caption_apply.h"
 #include "params/image_rules.h"
 
 #include <QAction>
@@ -112,9 +113,7 @@ void TFormHlav::updateShowDifferences() {
 void TFormHlav::retranslateCompare() {
     const CompareTexts &t = compareTexts();
     MenuCompare->setText(t.menuCompare.text());
-    const QString hint = t.menuCompareHint.text();
-    MenuCompare->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
-    MenuCompare->setStatusTip(hint.section(QLatin1Char('|'), -1));
+    applyHint(MenuCompare, t.menuCompareHint.text());
     LabelShowDifferences->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                       .arg(kCompareLink, t.showDifferences.text().toHtmlEscaped()));
     LabelNotProgrammed->setText(t.notProgrammed.text());

@@ -51,7 +51,7 @@ static void applyCaption(QObject *object, const QString &text) {
     }
 }
 
-static void applyHint(QObject *object, const QString &text) {
+void applyHint(QObject *object, const QString &text) {
     const int bar = text.indexOf(QLatin1Char('|'));
     const QString shortPart = bar < 0 ? text : text.left(bar);
     const QString longPart = bar < 0 ? text : text.mid(bar + 1);

@@ -2,6 +2,7 @@
 // Applies the caption table of captions.h to the widgets and actions of a window.
 
 class QObject;
+class QString;
 class QWidget;
 struct TextSlots;
 
@@ -18,6 +19,9 @@ struct TextSlots;
 // Objects below `skip` (when given) are left out: a part of the window that refreshes its
 // own texts.
 int applyCaptions(QObject *root, int language, const QWidget *skip = nullptr);
+
+// Sets a hint text on one action, menu or widget as the caption table's Hint does.
+void applyHint(QObject *object, const QString &text);
 
 // Writes the "No Connection" placeholders of the live read-out labels below `root`.
 void applyLiveLabelPlaceholders(QObject *root, const TextSlots &textSlots);
