@@ -41,14 +41,20 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
-WindowDialogs realDialogs() {
+} // namespace
+
+WindowDialogs systemDialogs() {
     WindowDialogs d;
     d.confirm = [](QWidget *parent, const QString &text) {
         return QMessageBox::question(parent, QApplication::applicationName(), text,
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     };
     d.inform = [](QWidget *parent, const QString &text) {
-        QMessageBox::information(parent, QApplication::applicationName(), text);
+        // Selectable, so a path or an error text can be copied from the box.
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
+                        QMessageBox::Ok, parent);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box.exec();
     };
     d.openFile = [](QWidget *parent, const QString &proposed, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, QString(), proposed, filter);
@@ -72,10 +78,8 @@ WindowDialogs realDialogs() {
     return d;
 }
 
-} // namespace
-
 TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), dialogs(realDialogs()), m_options(options), m_paths(configPaths()) {
+    : QMainWindow(parent), dialogs(systemDialogs()), m_options(options), m_paths(configPaths()) {
     m_log.setPath(m_paths.logFile);
     m_log.action = QStringLiteral("cleared");
     // Every change of the image is logged with what caused it (service mode only).
@@ -435,8 +439,16 @@ void TFormHlav::documentChanged(const DocumentChange &change) {
         m_link->startProgram();
 }
 
-bool TFormHlav::runNewCommand(const ParamDocument::Edit &chosen) {
-    return newCommand(kAllGroups, chosen);
+ParamPagesHost::NewAnswer TFormHlav::runNewCommand(const ParamDocument::Edit &chosen) {
+    switch (newCommand(kAllGroups, chosen)) {
+    case QMessageBox::Yes:
+        return NewAnswer::Accepted;
+    case QMessageBox::No:
+        return NewAnswer::Declined;
+    default:
+        // Cancel, or the box closed without an answer.
+        return NewAnswer::Cancelled;
+    }
 }
 
 void TFormHlav::pressTestButton(int byteIndex, int bit) {

@@ -64,6 +64,9 @@ struct WindowDialogs {
     std::function<bool(const QString &path)> openManual;
 };
 
+// The real dialogs of the platform, which a window starts with.
+WindowDialogs systemDialogs();
+
 // Options of one run that do not come from the settings file.
 struct StartOptions {
     QStringList arguments;           // without the program name
@@ -192,7 +195,8 @@ private:
     void documentChanged(const DocumentChange &change);
 
     // Commands (tformhlav_commands.cpp).
-    bool newCommand(int page, const ParamDocument::Edit &first = {});
+    // The answer to the question; the defaults are loaded only on Yes.
+    QMessageBox::StandardButton newCommand(int page, const ParamDocument::Edit &first = {});
     void openCommand(bool proposeDefault, int page);
     void saveCommand(bool proposeDefault);
     QString saveErrorText(const QString &path, const FileWriteError &error) const;
@@ -235,7 +239,7 @@ private:
     void compareReadFinished(CommandOutcome outcome, const ParamImage &unit) override;
 
     // ParamPagesHost.
-    bool runNewCommand(const ParamDocument::Edit &chosen) override;
+    NewAnswer runNewCommand(const ParamDocument::Edit &chosen) override;
     void pressTestButton(int byteIndex, int bit) override;
 
     // Core state owned by the window.

@@ -51,15 +51,16 @@ void TFormHlav::MenuNewPageClick() {
     newCommand(activePage());
 }
 
-bool TFormHlav::newCommand(int page, const ParamDocument::Edit &first) {
+QMessageBox::StandardButton TFormHlav::newCommand(int page, const ParamDocument::Edit &first) {
     m_lastPage = activePage();
-    if (dialogs.confirm(this, m_slots.defaultsQuestion) != QMessageBox::Yes)
-        return false;
+    const QMessageBox::StandardButton answer = dialogs.confirm(this, m_slots.defaultsQuestion);
+    if (answer != QMessageBox::Yes)
+        return answer;
     m_doc.resetToDefaults(page, ChangeSource::codeOnly(kNewSource), activePage(), first);
     hideMessage();
     m_slots.fileName.clear();
     setCaption();
-    return true;
+    return answer;
 }
 
 void TFormHlav::MenuOpenClick() {
@@ -341,11 +342,19 @@ void TFormHlav::setLanguageItemsChecked() {
 void TFormHlav::MenuContensClick() {
     const QString name = m_slots.manual;
     const QString exeDir = QFileInfo(m_dataFileDefault).absolutePath();
+    QString found;
     for (const QString &folder : manualFolders(QDir::currentPath(), exeDir)) {
-        if (dialogs.openManual(QDir(folder).absoluteFilePath(name)))
+        const QString path = QDir(folder).absoluteFilePath(name);
+        if (dialogs.openManual(path))
             return;
+        if (found.isEmpty() && QFileInfo(path).isFile())
+            found = path;
     }
-    dialogs.inform(this, m_slots.manualError);
+    // A manual that is there but did not open wants a PDF program, not another search: say
+    // so and where the file is, so it can be opened some other way.
+    dialogs.inform(this, found.isEmpty()
+                             ? m_slots.manualError
+                             : m_slots.manualNoViewer.arg(QDir::toNativeSeparators(found)));
 }
 
 void TFormHlav::MenuAboutClick() {

@@ -473,8 +473,9 @@ void CommandTimer::replyLock(const std::uint8_t *data) {
         return;
     }
     endCommand();
-    m_messageTicks = 0;
     setLockState(kLockStateLocked);
+    // Said like the end of a Program: the padlock alone is easily missed.
+    postMessage(slot(&TextSlots::lockDone, "Ignition locked"), false, false);
 }
 
 void CommandTimer::replyUnlockQuery(const std::uint8_t *data) {
@@ -498,8 +499,8 @@ void CommandTimer::replyUnlock(const std::uint8_t *data) {
     const bool unlocked = m_status[kStatusLockFlagPos] == 0;
     endCommand(unlocked ? CommandOutcome::Ok : CommandOutcome::Failed);
     if (unlocked) {
-        m_messageTicks = 0;
         setLockState(kLockStateUnlocked);
+        postMessage(slot(&TextSlots::unlockDone, "Ignition unlocked"), false, false);
         return;
     }
     postMessage(m_lookup ? m_lookup("Unlock error - wrong password")

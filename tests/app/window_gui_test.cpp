@@ -473,6 +473,55 @@ TEST_F(WindowTest, ManualThatCannotBeOpenedIsReportedWithItsName) {
     EXPECT_EQ(informed, QStringList{"Error by opening file manual_Korvalent_en.pdf !"});
 }
 
+// A manual that is there but opens in nothing: the box says a PDF program is missing and
+// where the manual lies, in text that can be selected and copied; a missing manual keeps
+// its old message.
+TEST_F(WindowTest, ManualFoundButNoPdfProgramNamesItsPath) {
+    exeDir = dir.filePath(QStringLiteral("bin")) + QLatin1Char('/');
+    QDir().mkpath(exeDir);
+    QFile manual(exeDir + QStringLiteral("manual_Korvalent_en.pdf"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.write("%PDF-1.4\n");
+    manual.close();
+    create();
+    activate();
+    // With nothing focused the window itself takes the key, as on a desktop.
+    const auto pressF1 = [this] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_F1);
+    };
+    informed.clear();
+    pressF1();
+    const QString path = QDir::toNativeSeparators(QFileInfo(manual).absoluteFilePath());
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_EQ(informed[0],
+              QStringLiteral("No program to open PDF files is installed. The manual is here:\n") +
+                  path);
+
+    // The real box: its text, the path in it, can be selected.
+    window->dialogs.inform = systemDialogs().inform;
+    QString shown;
+    Qt::TextInteractionFlags flags;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        flags = box->textInteractionFlags();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    pressF1();
+    EXPECT_TRUE(shown.endsWith(path)) << shown.toStdString();
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+
+    // Gone again: the old message.
+    window->dialogs.inform = [this](QWidget *, const QString &text) { informed << text; };
+    ASSERT_TRUE(manual.remove());
+    informed.clear();
+    activate();
+    pressF1();
+    EXPECT_EQ(informed, QStringList{"Error by opening file manual_Korvalent_en.pdf !"});
+}
+
 TEST_F(WindowTest, LoaderLendsAndTakesBackOnlyOurPort) {
     create();
     const QString normal = window->windowTitle();
