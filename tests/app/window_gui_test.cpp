@@ -11,6 +11,7 @@
 #include "link/port_control.h"
 #include "params/defaults.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -325,6 +326,48 @@ TEST_F(WindowTest, NewDeclinedChangesNothingAndNewAcceptedLoadsDefaults) {
     EXPECT_NE(image[AdrbLimiter], 77);
     EXPECT_EQ(window->history().current(), (entry + 1) % History::kEntryCount);
     EXPECT_EQ(window->currentFileName(), "");
+}
+
+// Choosing a motorcycle and answering "No" to fresh defaults: the pages keep their values
+// and take the bike's trigger geometry; Cancel takes the choice back.
+TEST_F(WindowTest, BikeChosenWithNewDeclinedTakesItsGeometryAndKeepsThePages) {
+    create();
+    activate();
+    typeInto(find<QSpinBox>("EditOmez2"), "7700");
+    key(Qt::Key_Return);
+    ASSERT_EQ(window->image()[AdrbLimiter], 77);
+    showPage(PageBike);
+    auto *combo = find<QComboBox>("ComboBoxBike");
+    const auto choose = [&](int bikeId) {
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+        QAbstractItemView *list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        const QModelIndex item = combo->model()->index(bikeIdToListIndex(bikeId), 0);
+        list->scrollTo(item);
+        QApplication::processEvents();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        QApplication::processEvents();
+    };
+
+    confirmAnswer = QMessageBox::Cancel;
+    const ParamImage before = window->image();
+    choose(0);
+    EXPECT_EQ(window->image(), before);
+    EXPECT_EQ(combo->currentIndex(), bikeIdToListIndex(kBikeStartup));
+
+    confirmAnswer = QMessageBox::No;
+    choose(0);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(window->image()[AdrbBike], 0);
+    EXPECT_EQ(window->image()[AdrbLobes], 3);
+    EXPECT_EQ(window->image()[AdrbLobeMaxAdv], 1);
+    EXPECT_EQ(window->image()[AdrbLimiter], 77) << "the pages keep their values";
+    EXPECT_EQ(combo->currentIndex(), bikeIdToListIndex(0));
+    EXPECT_EQ(find<QSpinBox>("EditPocPalcu")->value(), 3);
+    // One step back brings the previous bike.
+    QTest::mouseClick(find<QToolButton>("SpeedButtonZpet"), Qt::LeftButton);
+    EXPECT_EQ(window->image(), before);
 }
 
 // ---- languages -----------------------------------------------------------------------------
