@@ -341,10 +341,10 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
     m_pages->setConnected(!display.noConnectionVisible);
     updateShowDifferences();
     // Another unit may be plugged in while none answers.
-    if (display.noConnectionVisible && m_standing.unitKnown()) {
-        m_standing.forgetUnit();
-        updateStanding();
-    }
+    if (display.noConnectionVisible &&
+        (m_standing.unitKnown() ||
+         (m_compare && m_compare->source() == TFormCompare::Source::Unit)))
+        unitMayHaveChanged();
 }
 
 void TFormHlav::monitorChanged(const MonitorView &view, const LiveValues &live) {
@@ -380,9 +380,8 @@ void TFormHlav::lockStateChanged(int) {
 void TFormHlav::portLent() {
     m_portLent = true;
     // The loader may write the unit: what it holds is no longer known.
-    m_standing.forgetUnit();
     m_lentCaptionShown = true;
-    updateStanding();
+    unitMayHaveChanged();
 }
 
 void TFormHlav::portTakenBack() {

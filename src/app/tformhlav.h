@@ -217,6 +217,9 @@ private:
     void compareWithFile();
     void takeCompared(const ParamImage &other, const std::vector<ParamDifference> &taken);
     void updateStanding();
+    // The unit may hold other values than we knew: its standing and a comparison with it
+    // no longer hold.
+    void unitMayHaveChanged();
     void retranslateCompare();
     void updateShowDifferences();
     int activePage() const;
@@ -235,6 +238,7 @@ private:
     void portLabelChanged(const QString &caption) override;
     void portMenuChecked(int portIndex) override;
     void portOpenFailed(const QString &reason) override;
+    void commandStarted(RunningCommand command) override;
     void commandFinished(RunningCommand started, CommandOutcome outcome) override;
     void compareReadFinished(CommandOutcome outcome, const ParamImage &unit) override;
 

@@ -192,10 +192,8 @@ void TFormHlav::MenuExitClick() {
 
 void TFormHlav::MenuCom1Click(int index) {
     // Another port may lead to another unit.
-    if (index != m_link->port().portIndex()) {
-        m_standing.forgetUnit();
-        updateStanding();
-    }
+    if (index != m_link->port().portIndex())
+        unitMayHaveChanged();
     m_link->selectPort(index);
     // While a loader has the port nothing is opened and the port reports no check mark:
     // the menu still shows the one choice made.

@@ -5,6 +5,9 @@
 #include "params/param_groups.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +43,18 @@ const QColor kGridLine(160, 160, 160);
 
 QString objectKey(const QString &name, int index) {
     return name + QLatin1Char('_') + QString::number(index);
+}
+
+// What identifies a file's content: a file changed on disk since it was compared no
+// longer describes the comparison.
+QByteArray fileFingerprint(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QByteArray();
+    return hash.result();
 }
 
 bool isGridMap(const QString &name) {
@@ -112,6 +127,7 @@ TFormCompare::TFormCompare(ParamDocument &document, QWidget *parent)
     QFont bold = m_status->font();
     bold.setBold(true);
     m_status->setFont(bold);
+    m_status->setWordWrap(true);
     sources->addWidget(m_withUnit);
     sources->addWidget(m_withFile);
     sources->addSpacing(12);
@@ -220,8 +236,43 @@ void TFormCompare::setOther(const ParamImage &other, Source source, const QStrin
     m_other = other;
     m_source = source;
     m_fileName = fileName;
+    m_fileHash = source == Source::File ? fileFingerprint(fileName) : QByteArray();
+    m_dropped = Source::None;
     rebuild();
     setReading(false);
+}
+
+void TFormCompare::forgetUnit() {
+    if (m_source == Source::Unit)
+        drop(Source::Unit);
+}
+
+void TFormCompare::checkFile() {
+    if (m_source != Source::File)
+        return;
+    const QByteArray now = fileFingerprint(m_fileName);
+    if (now.isEmpty() || now != m_fileHash)
+        drop(Source::File);
+}
+
+void TFormCompare::drop(Source why) {
+    m_dropped = why;
+    m_source = Source::None;
+    m_other = ParamImage{};
+    m_ticked.clear();
+    rebuild();
+}
+
+void TFormCompare::showEvent(QShowEvent *event) {
+    checkFile();
+    QWidget::showEvent(event);
+}
+
+void TFormCompare::changeEvent(QEvent *event) {
+    // Back from another program, perhaps the one that changed the file.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        checkFile();
+    QWidget::changeEvent(event);
 }
 
 void TFormCompare::setReading(bool reading) {
@@ -381,6 +432,10 @@ void TFormCompare::updateStatus() {
     QString text;
     if (m_reading)
         text = t.reading.text();
+    else if (m_source == Source::None && m_dropped == Source::Unit)
+        text = t.unitChanged.text();
+    else if (m_source == Source::None && m_dropped == Source::File)
+        text = t.fileChanged.text().arg(QFileInfo(m_fileName).fileName());
     else if (m_source == Source::None)
         text = t.nothingCompared.text();
     else if (m_rows.empty())

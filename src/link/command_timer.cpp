@@ -198,16 +198,22 @@ void CommandTimer::start(RunningCommand command, std::uint8_t header) {
 
 void CommandTimer::startProgram() {
     start(RunningCommand::Program, kHeaderWriteStatus);
+    if (m_host)
+        m_host->commandStarted(RunningCommand::Program);
     postMessage(slot(&TextSlots::programming, "Program device:"), false, true);
 }
 
 void CommandTimer::startVerify() {
     start(RunningCommand::Verify, kHeaderReadBlock1);
+    if (m_host)
+        m_host->commandStarted(RunningCommand::Verify);
     postMessage(slot(&TextSlots::verifying, "Verify:"), false, true);
 }
 
 void CommandTimer::startRead() {
     start(RunningCommand::Read, kHeaderReadStatus);
+    if (m_host)
+        m_host->commandStarted(RunningCommand::Read);
     postMessage(slot(&TextSlots::reading, "Read:"), false, true);
 }
 
