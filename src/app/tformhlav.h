@@ -184,6 +184,8 @@ private:
     // Start-up and shutdown (tformhlav.cpp).
     void FormClose();
     void readSettings(ParamImage &image);
+    // The caption's "*" as it was at close, checked against the file as it is now.
+    void restoreFileStanding();
     void writeSettings();
     void fitWindowToMonitor();
     void startLendingServer();
@@ -261,6 +263,12 @@ private:
     QString m_openDialogFile; // file name shown by OpenDialog1
     QString m_saveDialogFile; // file name shown by SaveDialog1
     QString m_dialogDir;      // IniDir
+    // Fingerprint of the current file's bytes when it was opened or saved ("" for none).
+    QString m_fileHash;
+    // The standing the settings recorded at the last close.
+    int m_closedModified = -1;
+    QString m_closedFileHash;
+    QString m_closedImageHash;
     bool m_portLent = false;
     bool m_lentCaptionShown = false;
     bool m_printing = false;

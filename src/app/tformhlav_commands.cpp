@@ -7,6 +7,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/lock_close_dialog.h"
 #include "files/atomic_file.h"
+#include "files/file_standing.h"
 #include "files/form_printer.h"
 #include "files/param_file.h"
 #include "files/print_file_name.h"
@@ -59,6 +60,7 @@ QMessageBox::StandardButton TFormHlav::newCommand(int page, const ParamDocument:
     m_doc.resetToDefaults(page, ChangeSource::codeOnly(kNewSource), activePage(), first);
     hideMessage();
     m_slots.fileName.clear();
+    m_fileHash.clear();
     setCaption();
     return answer;
 }
@@ -111,6 +113,7 @@ bool TFormHlav::loadFile(const QString &path, int page) {
         dialogs.inform(this, m_slots.fileError);
     } else if (result.accepted) {
         m_doc.applyFile(loaded, page, ChangeSource::codeOnly(kOpenSource), activePage());
+        m_fileHash = fileContentHash(path);
         rememberFile(path);
     }
     hideMessage();
@@ -162,12 +165,14 @@ bool TFormHlav::saveFile(const QString &path) {
     std::optional<int> calib;
     if (m_link->connected())
         calib = m_link->liveValues().calibrationCoefficient;
-    if (!file.commit(formatParameterFile(m_doc.image(), calib), &error)) {
+    const QByteArray bytes = formatParameterFile(m_doc.image(), calib);
+    if (!file.commit(bytes, &error)) {
         // The previous file is still intact; say why this one could not be written.
         dialogs.inform(this, saveErrorText(path, error));
         return false;
     }
     m_standing.saved(m_doc.image());
+    m_fileHash = bytesHash(bytes);
     rememberFile(path);
     updateStanding();
     return true;
@@ -208,6 +213,7 @@ void TFormHlav::MenuReadClick() {
     m_link->startRead();
     // The parameters no longer come from a file.
     m_slots.fileName.clear();
+    m_fileHash.clear();
     setCaption();
 }
 

@@ -152,6 +152,96 @@ TEST_F(WindowTest, SettingsAndImageBackupAreWrittenAtCloseAndReadAtNextStart) {
     EXPECT_EQ(find<QMenu>("MenuFile")->title(), "&Soubor");
 }
 
+// The caption's "*" survives a restart: the set stands against its file as it did at close,
+// checked against what the file holds now.
+TEST_F(WindowTest, TheModifiedMarkIsWhatItWasAtCloseAndTrustsNoChangedFile) {
+    const QString file = dir.filePath(QStringLiteral("race.qtr"));
+    enum class Start { Open, New };
+    enum class Between { Nothing, FileChanged, FileSavedAsTheSet, OlderSettings };
+    struct Case {
+        const char *name;
+        Start start;
+        bool edit;
+        Between between;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"opened and changed", Start::Open, true, Between::Nothing, true},
+        {"opened, unchanged", Start::Open, false, Between::Nothing, false},
+        {"opened, file changed on disk", Start::Open, false, Between::FileChanged, true},
+        {"changed, file now holds the set", Start::Open, true, Between::FileSavedAsTheSet, false},
+        {"changed, settings of an older version", Start::Open, true, Between::OlderSettings, true},
+        {"new set, unchanged", Start::New, false, Between::Nothing, false},
+        {"new set, changed", Start::New, true, Between::Nothing, true},
+    };
+    const auto press = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), k, modifiers);
+    };
+    const auto writeFile = [&](const ParamImage &image) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(formatParameterFile(image, std::nullopt));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        QDir(dir.filePath(QStringLiteral("Korvalent"))).removeRecursively();
+        create();
+        activate();
+        writeFile(window->image());
+        if (c.start == Start::Open) {
+            fileToOpen = file;
+            press(Qt::Key_F3);
+            ASSERT_EQ(window->currentFileName(), file);
+        } else {
+            confirmAnswer = QMessageBox::Yes;
+            press(Qt::Key_N, Qt::ControlModifier);
+            ASSERT_EQ(window->currentFileName(), QString());
+        }
+        if (c.edit) {
+            typeInto(find<QSpinBox>("EditOmez2"), "9600");
+            key(Qt::Key_Return);
+            ASSERT_EQ(window->image()[AdrbLimiter], 96);
+        }
+        const QString caption = window->windowTitle();
+        ASSERT_EQ(caption.endsWith('*'), c.edit);
+        const ParamImage atClose = window->image();
+        window->close();
+
+        if (c.between == Between::FileChanged) {
+            ParamImage other = atClose;
+            other[AdrbPilotLight] = 95;
+            writeFile(other);
+        } else if (c.between == Between::FileSavedAsTheSet) {
+            writeFile(atClose);
+        } else if (c.between == Between::OlderSettings) {
+            // An older version reads and writes the settings without the new keys.
+            QFile settings(configFile("Korvalent_v80ini"));
+            ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+            QByteArray kept;
+            for (const QByteArray &line : settings.readAll().split('\n'))
+                if (!line.startsWith("FileModified=") && !line.startsWith("FileHash=") &&
+                    !line.startsWith("ImageHash="))
+                    kept += line + '\n';
+            settings.close();
+            writeConfigFile("Korvalent_v80ini", kept);
+        }
+
+        create();
+        EXPECT_EQ(window->image(), atClose);
+        EXPECT_EQ(window->windowTitle(),
+                  caption.chopped(c.edit ? 1 : 0) + (c.marked ? QStringLiteral("*") : QString()));
+    }
+    // The changed new set saved after the restart: the mark goes.
+    ASSERT_TRUE(window->windowTitle().endsWith('*'));
+    activate();
+    fileToSave = file;
+    press(Qt::Key_F2);
+    EXPECT_EQ(window->windowTitle(), window->normalCaption());
+    EXPECT_EQ(window->currentFileName(), file);
+}
+
 TEST_F(WindowTest, PortAndLanguageFromSettingsAndCommandLine) {
     struct Case {
         const char *settings;
