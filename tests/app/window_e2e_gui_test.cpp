@@ -170,7 +170,7 @@ TEST_F(WindowE2eTest, LockAndUnlockSayWhenTheySucceeded) {
 
     QTest::mouseClick(find<QToolButton>("SpeedButtonLockOpen"), Qt::LeftButton);
     ASSERT_TRUE(stepUntil([&] { return sim.unit().memory().locked && idle(); }, 60));
-    EXPECT_EQ(message(), QStringLiteral("Zündung verriegelt"));
+    EXPECT_EQ(message(), QStringLiteral("Zündung zugeschlossen"));
     EXPECT_FALSE(label->isHidden());
     EXPECT_NE(label->palette().color(QPalette::Window), QColor(255, 0, 0));
 
@@ -183,7 +183,7 @@ TEST_F(WindowE2eTest, LockAndUnlockSayWhenTheySucceeded) {
     password = QStringLiteral("garage7");
     QTest::mouseClick(find<QToolButton>("SpeedButtonLockClose"), Qt::LeftButton);
     ASSERT_TRUE(stepUntil([&] { return !sim.unit().memory().locked && idle(); }, 60));
-    EXPECT_EQ(message(), QStringLiteral("Zündung entriegelt"));
+    EXPECT_EQ(message(), QStringLiteral("Zündung aufgeschlossen"));
     EXPECT_FALSE(label->isHidden());
     EXPECT_NE(label->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
