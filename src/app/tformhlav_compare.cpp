@@ -93,9 +93,8 @@ void TFormHlav::compareReadFinished(CommandOutcome outcome, const ParamImage &un
         m_compare->setReading(false); // the message label says why
 }
 
-void TFormHlav::commandStarted(RunningCommand command) {
+void TFormHlav::commandStarted(RunningCommand) {
     // From its first frame on, what the unit was compared with may be gone.
-    (void)command;
     if (m_compare)
         m_compare->forgetUnit();
 }
@@ -103,7 +102,8 @@ void TFormHlav::commandStarted(RunningCommand command) {
 void TFormHlav::commandFinished(RunningCommand started, CommandOutcome outcome) {
     m_standing.commandFinished(started, outcome, m_doc.image());
     updateStanding();
-    // A comparison made while the command ran (it ended that command) is newer: it stays.
+    // The comparison with the unit went when the command started; one made since (its read
+    // ended the command) is newer and stays.
 }
 
 void TFormHlav::unitMayHaveChanged() {

@@ -1,13 +1,12 @@
 #include "compare/compare_window.h"
 
 #include "compare/compare_texts.h"
+#include "files/file_standing.h"
 #include "params/param_document.h"
 #include "params/param_groups.h"
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,18 +42,6 @@ const QColor kGridLine(160, 160, 160);
 
 QString objectKey(const QString &name, int index) {
     return name + QLatin1Char('_') + QString::number(index);
-}
-
-// What identifies a file's content: a file changed on disk since it was compared no
-// longer describes the comparison.
-QByteArray fileFingerprint(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QByteArray();
-    return hash.result();
 }
 
 bool isGridMap(const QString &name) {
@@ -236,7 +223,8 @@ void TFormCompare::setOther(const ParamImage &other, Source source, const QStrin
     m_other = other;
     m_source = source;
     m_fileName = fileName;
-    m_fileHash = source == Source::File ? fileFingerprint(fileName) : QByteArray();
+    // What the file held: changed on disk later, it no longer describes the comparison.
+    m_fileHash = source == Source::File ? fileContentHash(fileName) : QString();
     m_dropped = Source::None;
     rebuild();
     setReading(false);
@@ -250,7 +238,7 @@ void TFormCompare::forgetUnit() {
 void TFormCompare::checkFile() {
     if (m_source != Source::File)
         return;
-    const QByteArray now = fileFingerprint(m_fileName);
+    const QString now = fileContentHash(m_fileName);
     if (now.isEmpty() || now != m_fileHash)
         drop(Source::File);
 }

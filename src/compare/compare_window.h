@@ -102,7 +102,7 @@ private:
     ParamImage m_other{};
     Source m_source = Source::None;
     QString m_fileName;
-    QByteArray m_fileHash;           // of the compared file's bytes; empty when unreadable
+    QString m_fileHash;              // of the compared file's bytes; empty when unreadable
     Source m_dropped = Source::None; // the comparison that was dropped, until a new one
     bool m_reading = false;
     std::vector<CompareRow> m_rows;
