@@ -7,6 +7,7 @@
 #include "app/port_lending_server.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/lock_open_dialog.h"
+#include "files/file_standing.h"
 #include "files/image_backup.h"
 #include "files/language_word.h"
 #include "files/switch_file.h"
@@ -41,14 +42,20 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
-WindowDialogs realDialogs() {
+} // namespace
+
+WindowDialogs systemDialogs() {
     WindowDialogs d;
     d.confirm = [](QWidget *parent, const QString &text) {
         return QMessageBox::question(parent, QApplication::applicationName(), text,
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     };
     d.inform = [](QWidget *parent, const QString &text) {
-        QMessageBox::information(parent, QApplication::applicationName(), text);
+        // Selectable, so a path or an error text can be copied from the box.
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
+                        QMessageBox::Ok, parent);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box.exec();
     };
     d.openFile = [](QWidget *parent, const QString &proposed, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, QString(), proposed, filter);
@@ -72,10 +79,8 @@ WindowDialogs realDialogs() {
     return d;
 }
 
-} // namespace
-
 TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), dialogs(realDialogs()), m_options(options), m_paths(configPaths()) {
+    : QMainWindow(parent), dialogs(systemDialogs()), m_options(options), m_paths(configPaths()) {
     m_log.setPath(m_paths.logFile);
     m_log.action = QStringLiteral("cleared");
     // Every change of the image is logged with what caused it (service mode only).
@@ -164,6 +169,7 @@ void TFormHlav::FormCreate() {
     m_slots.refill(currentLanguage());
     m_pages->refreshTexts();
     m_doc.start(image, activePage());
+    restoreFileStanding();
     refreshAllTexts();
     // The port.
     m_link->port().restore(m_portIndexSetting, m_scanIndexSetting);
@@ -218,11 +224,52 @@ void TFormHlav::readSettings(ParamImage &image) {
     m_lastPage = s.ActivePageIndex;
     m_link->lockState().hidden = s.LockHiddenPswd != 0;
     m_recent = s.history;
+    m_closedModified = s.FileModified;
+    m_closedFileHash = s.FileHash;
+    m_closedImageHash = s.ImageHash;
     QMap<int, QString> comPaths = s.comPortPaths;
     m_link->comMap().setConfigured(comPaths);
     m_link->comMap().setOverrides(m_options.comOverrides);
 
     readImageBackupFile(m_paths.backupFile, image);
+}
+
+void TFormHlav::restoreFileStanding() {
+    const ParamImage &image = m_doc.image();
+    // The record describes this set only when the backup still holds the image it was
+    // made for (an older version may have run since and left the keys alone).
+    const bool recorded = m_closedModified >= 0 && m_closedImageHash == imageHash(image);
+    const bool modified = m_closedModified == 1;
+    const QString &fileName = m_slots.fileName;
+    if (fileName.isEmpty()) {
+        // A set from New or Read: only the record can tell whether it was changed since.
+        if (recorded && modified)
+            m_standing.restoreFile(std::nullopt);
+        return;
+    }
+    const QString nowHash = fileContentHash(fileName);
+    if (recorded && !modified && !nowHash.isEmpty() && nowHash == m_closedFileHash) {
+        // Unchanged on both sides: the set is the file (the start-up baseline).
+        m_fileHash = nowHash;
+        return;
+    }
+    // Changed since it was opened, unrecorded, or the file changed on disk or is gone:
+    // the set stands against what the file holds now, read as Open reads it.
+    ParamFileNotices notices;
+    ParamImage loaded;
+    const ParamFileLoad result = readFileOverSet(fileName, kAllGroups, loaded, notices);
+    if (!result.opened || !result.accepted) {
+        m_standing.restoreFile(std::nullopt);
+        return;
+    }
+    validateImage(loaded);
+    m_fileHash = nowHash;
+    // A set recorded as changed against an unchanged file stays changed, even where the
+    // file reads back as the set (values the page rules adjust on Open).
+    if (recorded && modified && nowHash == m_closedFileHash && loaded == image)
+        m_standing.restoreFile(std::nullopt);
+    else
+        m_standing.restoreFile(loaded);
 }
 
 void TFormHlav::clampSettings() {
@@ -293,6 +340,9 @@ void TFormHlav::writeSettings() {
     s.ActivePageIndex = activePage();
     s.LockHiddenPswd = m_link->lockState().hidden ? 1 : 0;
     s.history = m_recent;
+    s.FileModified = m_standing.modified(m_doc.image()) ? 1 : 0;
+    s.FileHash = m_slots.fileName.isEmpty() ? QString() : m_fileHash;
+    s.ImageHash = imageHash(m_doc.image());
     if (!ensureConfigFolder(m_paths))
         return;
     QString error;
@@ -337,10 +387,10 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
     m_pages->setConnected(!display.noConnectionVisible);
     updateShowDifferences();
     // Another unit may be plugged in while none answers.
-    if (display.noConnectionVisible && m_standing.unitKnown()) {
-        m_standing.forgetUnit();
-        updateStanding();
-    }
+    if (display.noConnectionVisible &&
+        (m_standing.unitKnown() ||
+         (m_compare && m_compare->source() == TFormCompare::Source::Unit)))
+        unitMayHaveChanged();
 }
 
 void TFormHlav::monitorChanged(const MonitorView &view, const LiveValues &live) {
@@ -376,9 +426,8 @@ void TFormHlav::lockStateChanged(int) {
 void TFormHlav::portLent() {
     m_portLent = true;
     // The loader may write the unit: what it holds is no longer known.
-    m_standing.forgetUnit();
     m_lentCaptionShown = true;
-    updateStanding();
+    unitMayHaveChanged();
 }
 
 void TFormHlav::portTakenBack() {
@@ -435,8 +484,16 @@ void TFormHlav::documentChanged(const DocumentChange &change) {
         m_link->startProgram();
 }
 
-bool TFormHlav::runNewCommand(const ParamDocument::Edit &chosen) {
-    return newCommand(kAllGroups, chosen);
+ParamPagesHost::NewAnswer TFormHlav::runNewCommand(const ParamDocument::Edit &chosen) {
+    switch (newCommand(kAllGroups, chosen)) {
+    case QMessageBox::Yes:
+        return NewAnswer::Accepted;
+    case QMessageBox::No:
+        return NewAnswer::Declined;
+    default:
+        // Cancel, or the box closed without an answer.
+        return NewAnswer::Cancelled;
+    }
 }
 
 void TFormHlav::pressTestButton(int byteIndex, int bit) {

@@ -64,6 +64,9 @@ struct WindowDialogs {
     std::function<bool(const QString &path)> openManual;
 };
 
+// The real dialogs of the platform, which a window starts with.
+WindowDialogs systemDialogs();
+
 // Options of one run that do not come from the settings file.
 struct StartOptions {
     QStringList arguments;           // without the program name
@@ -181,6 +184,8 @@ private:
     // Start-up and shutdown (tformhlav.cpp).
     void FormClose();
     void readSettings(ParamImage &image);
+    // The caption's "*" as it was at close, checked against the file as it is now.
+    void restoreFileStanding();
     void writeSettings();
     void fitWindowToMonitor();
     void startLendingServer();
@@ -192,7 +197,8 @@ private:
     void documentChanged(const DocumentChange &change);
 
     // Commands (tformhlav_commands.cpp).
-    bool newCommand(int page, const ParamDocument::Edit &first = {});
+    // The answer to the question; the defaults are loaded only on Yes.
+    QMessageBox::StandardButton newCommand(int page, const ParamDocument::Edit &first = {});
     void openCommand(bool proposeDefault, int page);
     void saveCommand(bool proposeDefault);
     QString saveErrorText(const QString &path, const FileWriteError &error) const;
@@ -213,6 +219,9 @@ private:
     void compareWithFile();
     void takeCompared(const ParamImage &other, const std::vector<ParamDifference> &taken);
     void updateStanding();
+    // The unit may hold other values than we knew: its standing and a comparison with it
+    // no longer hold.
+    void unitMayHaveChanged();
     void retranslateCompare();
     void updateShowDifferences();
     int activePage() const;
@@ -231,11 +240,12 @@ private:
     void portLabelChanged(const QString &caption) override;
     void portMenuChecked(int portIndex) override;
     void portOpenFailed(const QString &reason) override;
+    void commandStarted(RunningCommand command) override;
     void commandFinished(RunningCommand started, CommandOutcome outcome) override;
     void compareReadFinished(CommandOutcome outcome, const ParamImage &unit) override;
 
     // ParamPagesHost.
-    bool runNewCommand(const ParamDocument::Edit &chosen) override;
+    NewAnswer runNewCommand(const ParamDocument::Edit &chosen) override;
     void pressTestButton(int byteIndex, int bit) override;
 
     // Core state owned by the window.
@@ -253,6 +263,12 @@ private:
     QString m_openDialogFile; // file name shown by OpenDialog1
     QString m_saveDialogFile; // file name shown by SaveDialog1
     QString m_dialogDir;      // IniDir
+    // Fingerprint of the current file's bytes when it was opened or saved ("" for none).
+    QString m_fileHash;
+    // The standing the settings recorded at the last close.
+    int m_closedModified = -1;
+    QString m_closedFileHash;
+    QString m_closedImageHash;
     bool m_portLent = false;
     bool m_lentCaptionShown = false;
     bool m_printing = false;

@@ -7,6 +7,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/lock_close_dialog.h"
 #include "files/atomic_file.h"
+#include "files/file_standing.h"
 #include "files/form_printer.h"
 #include "files/param_file.h"
 #include "files/print_file_name.h"
@@ -51,15 +52,17 @@ void TFormHlav::MenuNewPageClick() {
     newCommand(activePage());
 }
 
-bool TFormHlav::newCommand(int page, const ParamDocument::Edit &first) {
+QMessageBox::StandardButton TFormHlav::newCommand(int page, const ParamDocument::Edit &first) {
     m_lastPage = activePage();
-    if (dialogs.confirm(this, m_slots.defaultsQuestion) != QMessageBox::Yes)
-        return false;
+    const QMessageBox::StandardButton answer = dialogs.confirm(this, m_slots.defaultsQuestion);
+    if (answer != QMessageBox::Yes)
+        return answer;
     m_doc.resetToDefaults(page, ChangeSource::codeOnly(kNewSource), activePage(), first);
     hideMessage();
     m_slots.fileName.clear();
+    m_fileHash.clear();
     setCaption();
-    return true;
+    return answer;
 }
 
 void TFormHlav::MenuOpenClick() {
@@ -110,6 +113,7 @@ bool TFormHlav::loadFile(const QString &path, int page) {
         dialogs.inform(this, m_slots.fileError);
     } else if (result.accepted) {
         m_doc.applyFile(loaded, page, ChangeSource::codeOnly(kOpenSource), activePage());
+        m_fileHash = fileContentHash(path);
         rememberFile(path);
     }
     hideMessage();
@@ -161,12 +165,14 @@ bool TFormHlav::saveFile(const QString &path) {
     std::optional<int> calib;
     if (m_link->connected())
         calib = m_link->liveValues().calibrationCoefficient;
-    if (!file.commit(formatParameterFile(m_doc.image(), calib), &error)) {
+    const QByteArray bytes = formatParameterFile(m_doc.image(), calib);
+    if (!file.commit(bytes, &error)) {
         // The previous file is still intact; say why this one could not be written.
         dialogs.inform(this, saveErrorText(path, error));
         return false;
     }
     m_standing.saved(m_doc.image());
+    m_fileHash = bytesHash(bytes);
     rememberFile(path);
     updateStanding();
     return true;
@@ -191,10 +197,8 @@ void TFormHlav::MenuExitClick() {
 
 void TFormHlav::MenuCom1Click(int index) {
     // Another port may lead to another unit.
-    if (index != m_link->port().portIndex()) {
-        m_standing.forgetUnit();
-        updateStanding();
-    }
+    if (index != m_link->port().portIndex())
+        unitMayHaveChanged();
     m_link->selectPort(index);
     // While a loader has the port nothing is opened and the port reports no check mark:
     // the menu still shows the one choice made.
@@ -209,6 +213,7 @@ void TFormHlav::MenuReadClick() {
     m_link->startRead();
     // The parameters no longer come from a file.
     m_slots.fileName.clear();
+    m_fileHash.clear();
     setCaption();
 }
 
@@ -341,11 +346,19 @@ void TFormHlav::setLanguageItemsChecked() {
 void TFormHlav::MenuContensClick() {
     const QString name = m_slots.manual;
     const QString exeDir = QFileInfo(m_dataFileDefault).absolutePath();
+    QString found;
     for (const QString &folder : manualFolders(QDir::currentPath(), exeDir)) {
-        if (dialogs.openManual(QDir(folder).absoluteFilePath(name)))
+        const QString path = QDir(folder).absoluteFilePath(name);
+        if (dialogs.openManual(path))
             return;
+        if (found.isEmpty() && QFileInfo(path).isFile())
+            found = path;
     }
-    dialogs.inform(this, m_slots.manualError);
+    // A manual that is there but did not open wants a PDF program, not another search: say
+    // so and where the file is, so it can be opened some other way.
+    dialogs.inform(this, found.isEmpty()
+                             ? m_slots.manualError
+                             : m_slots.manualNoViewer.arg(QDir::toNativeSeparators(found)));
 }
 
 void TFormHlav::MenuAboutClick() {

@@ -18,6 +18,8 @@ const QLatin1String kCompareLink("compare");
 
 void TFormHlav::MenuCompareClick() {
     TFormCompare *form = ensureCompareWindow();
+    // A file changed since it was compared shows no old differences.
+    form->checkFile();
     form->show();
     form->raise();
     form->activateWindow();
@@ -91,8 +93,23 @@ void TFormHlav::compareReadFinished(CommandOutcome outcome, const ParamImage &un
         m_compare->setReading(false); // the message label says why
 }
 
+void TFormHlav::commandStarted(RunningCommand) {
+    // From its first frame on, what the unit was compared with may be gone.
+    if (m_compare)
+        m_compare->forgetUnit();
+}
+
 void TFormHlav::commandFinished(RunningCommand started, CommandOutcome outcome) {
     m_standing.commandFinished(started, outcome, m_doc.image());
+    updateStanding();
+    // The comparison with the unit went when the command started; one made since (its read
+    // ended the command) is newer and stays.
+}
+
+void TFormHlav::unitMayHaveChanged() {
+    m_standing.forgetUnit();
+    if (m_compare)
+        m_compare->forgetUnit();
     updateStanding();
 }
 

@@ -24,6 +24,8 @@ struct CompareTexts {
     TextSet noDifferences;   // nothing differs
     TextSet differenceCount; // "%1 differences"
     TextSet nothingCompared; // before the first comparison
+    TextSet unitChanged;     // the unit may hold other values than when it was compared
+    TextSet fileChanged;     // the file changed on disk since it was compared ("%1": its name)
     TextSet notProgrammed;   // status bar: the unit does not hold the image
     TextSet ignitionsPerRev; // the caption of the "ignitions per revolution" list
     TextSet tpsLow;          // the TPS calibration's two points

@@ -1,10 +1,12 @@
 #include "compare/compare_window.h"
 
 #include "compare/compare_texts.h"
+#include "files/file_standing.h"
 #include "params/param_document.h"
 #include "params/param_groups.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -112,6 +114,7 @@ TFormCompare::TFormCompare(ParamDocument &document, QWidget *parent)
     QFont bold = m_status->font();
     bold.setBold(true);
     m_status->setFont(bold);
+    m_status->setWordWrap(true);
     sources->addWidget(m_withUnit);
     sources->addWidget(m_withFile);
     sources->addSpacing(12);
@@ -220,8 +223,44 @@ void TFormCompare::setOther(const ParamImage &other, Source source, const QStrin
     m_other = other;
     m_source = source;
     m_fileName = fileName;
+    // What the file held: changed on disk later, it no longer describes the comparison.
+    m_fileHash = source == Source::File ? fileContentHash(fileName) : QString();
+    m_dropped = Source::None;
     rebuild();
     setReading(false);
+}
+
+void TFormCompare::forgetUnit() {
+    if (m_source == Source::Unit)
+        drop(Source::Unit);
+}
+
+void TFormCompare::checkFile() {
+    if (m_source != Source::File)
+        return;
+    const QString now = fileContentHash(m_fileName);
+    if (now.isEmpty() || now != m_fileHash)
+        drop(Source::File);
+}
+
+void TFormCompare::drop(Source why) {
+    m_dropped = why;
+    m_source = Source::None;
+    m_other = ParamImage{};
+    m_ticked.clear();
+    rebuild();
+}
+
+void TFormCompare::showEvent(QShowEvent *event) {
+    checkFile();
+    QWidget::showEvent(event);
+}
+
+void TFormCompare::changeEvent(QEvent *event) {
+    // Back from another program, perhaps the one that changed the file.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        checkFile();
+    QWidget::changeEvent(event);
 }
 
 void TFormCompare::setReading(bool reading) {
@@ -381,6 +420,10 @@ void TFormCompare::updateStatus() {
     QString text;
     if (m_reading)
         text = t.reading.text();
+    else if (m_source == Source::None && m_dropped == Source::Unit)
+        text = t.unitChanged.text();
+    else if (m_source == Source::None && m_dropped == Source::File)
+        text = t.fileChanged.text().arg(QFileInfo(m_fileName).fileName());
     else if (m_source == Source::None)
         text = t.nothingCompared.text();
     else if (m_rows.empty())

@@ -62,6 +62,13 @@ public:
     void setOther(const ParamImage &other, Source source, const QString &fileName = QString());
     // A compare read is under way (the list waits for it) or ended without an image.
     void setReading(bool reading);
+    // The unit may no longer hold what it was compared with (Program, Read, Verify, lost
+    // connection, another port): a comparison with it is dropped and the window asks for a
+    // new one. A file comparison stays.
+    void forgetUnit();
+    // Drops a file comparison when the file is no longer what was compared (changed on
+    // disk, gone). Runs by itself when the window is shown or activated.
+    void checkFile();
     // All texts again in the current language.
     void retranslate();
 
@@ -73,7 +80,13 @@ public:
     QCheckBox *rowCheck(const QString &name, int index) const;
     QTreeWidget *list() const { return m_list; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Ends the comparison: the list empties and says why.
+    void drop(Source why);
     void documentChanged(const DocumentChange &change);
     void rebuild();
     void updateStatus();
@@ -89,6 +102,8 @@ private:
     ParamImage m_other{};
     Source m_source = Source::None;
     QString m_fileName;
+    QString m_fileHash;              // of the compared file's bytes; empty when unreadable
+    Source m_dropped = Source::None; // the comparison that was dropped, until a new one
     bool m_reading = false;
     std::vector<CompareRow> m_rows;
     std::set<RowKey> m_ticked;

@@ -22,6 +22,10 @@ public:
     void documentChanged(EditOrigin origin, const ParamImage &image);
     // The set was written to a file.
     void saved(const ParamImage &image) { m_file = image; }
+    // At start-up: the file baseline as the file now holds it, or none when the set is
+    // known to differ from its file without knowing how (the "*" shows until New, Open,
+    // Read or Save).
+    void restoreFile(const std::optional<ParamImage> &baseline) { m_file = baseline; }
     // A device command ended with `image` in the document.
     void commandFinished(RunningCommand started, CommandOutcome outcome, const ParamImage &image);
     // A compare read returned the unit's memory.

@@ -19,6 +19,9 @@ const char kKeyFile[] = "File";
 const char kKeyIniDir[] = "IniDir";
 const char kKeyActivePage[] = "PageControl1->ActivePageIndex";
 const char kKeyLockHidden[] = "LockHiddenPswd";
+const char kKeyFileModified[] = "FileModified";
+const char kKeyFileHash[] = "FileHash";
+const char kKeyImageHash[] = "ImageHash";
 
 constexpr int kDefaultComPort = 1;
 constexpr int kDefaultComPortAuto = 0;
@@ -63,6 +66,11 @@ AppSettings loadAppSettings(const QString &path, const SettingsDefaults &d) {
     s.IniDir = ini.readString(sec, QLatin1String(kKeyIniDir));
     s.ActivePageIndex = integer(kKeyActivePage, d.ActivePageIndex);
     s.LockHiddenPswd = integer(kKeyLockHidden, kDefaultLockHidden);
+    s.FileModified = integer(kKeyFileModified, -1);
+    if (s.FileModified < -1 || s.FileModified > 1)
+        s.FileModified = -1;
+    s.FileHash = ini.readString(sec, QLatin1String(kKeyFileHash));
+    s.ImageHash = ini.readString(sec, QLatin1String(kKeyImageHash));
 
     QStringList history;
     for (int i = 0; i < RecentFiles::kMaxEntries; ++i)
@@ -96,5 +104,10 @@ bool saveAppSettings(const QString &path, const AppSettings &s, QString *error) 
     ini.writeInteger(sec, QLatin1String(kKeyLockHidden), s.LockHiddenPswd);
     for (int i = 0; i < s.history.count(); ++i)
         ini.writeString(sec, historyKey(i), s.history.entry(i));
+    if (s.FileModified >= 0) {
+        ini.writeInteger(sec, QLatin1String(kKeyFileModified), s.FileModified);
+        ini.writeString(sec, QLatin1String(kKeyFileHash), s.FileHash);
+        ini.writeString(sec, QLatin1String(kKeyImageHash), s.ImageHash);
+    }
     return ini.save(path, error);
 }

@@ -34,6 +34,12 @@ struct AppSettings {
     int ActivePageIndex = 0; // key PageControl1->ActivePageIndex
     int LockHiddenPswd = 1;  // initial "Hidden" state of the lock dialogs
     RecentFiles history;     // keys MenuHistory00..MenuHistory09
+    // Where the set stood against its file at close, for the next start (keys older
+    // versions do not know and leave alone): FileModified 0/1 (-1: not recorded), FileHash
+    // of the file's bytes when it was opened or saved, ImageHash of the image in the backup.
+    int FileModified = -1;
+    QString FileHash;
+    QString ImageHash;
     // COM number -> device path, from section COM_PORTS (keys COM1..COM31), written by
     // nobody but the user.
     QMap<int, QString> comPortPaths;

@@ -153,6 +153,16 @@ static const SlotText kSlotTexts[] = {
       "Portfreigabe für den Bootloader ist aus: %1 kann nicht geöffnet werden",
       "Prêt du port au bootloader désactivé : impossible d'écouter sur %1",
       "Zapůjčení portu bootloaderu je vypnuto: nelze naslouchat na %1"}},
+    {&TextSlots::lockDone,
+     {"Ignition locked", "Zündung zugeschlossen", "Allumage verrouillé", "Zapalování zamknuto"}},
+    {&TextSlots::unlockDone,
+     {"Ignition unlocked", "Zündung aufgeschlossen", "Allumage déverrouillé",
+      "Zapalování odemknuto"}},
+    {&TextSlots::manualNoViewer,
+     {"No program to open PDF files is installed. The manual is here:\n%1",
+      "Es ist kein Programm zum Öffnen von PDF-Dateien installiert. Das Handbuch liegt hier:\n%1",
+      "Aucun programme pour ouvrir les fichiers PDF n'est installé. Le manuel se trouve ici :\n%1",
+      "Není nainstalován žádný program pro otevírání souborů PDF. Příručka je zde:\n%1"}},
 };
 
 static const TextSet kProductTitle = {"  Korvalent", "  Korvalent", "  Korvalent", "  Korvalent"};

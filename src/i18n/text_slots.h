@@ -61,9 +61,12 @@ struct TextSlots {
     QString saveFolder;      // "Cannot save in the folder %1:" (a failed save; the reason follows)
     QString exeDirReadOnly;  // the program's folder is read-only: where to save instead
     QString lendUnavailable; // the firmware loader's socket could not be opened (%1: path)
+    QString lockDone;        // the unit confirmed the lock
+    QString unlockDone;      // the unit accepted the password and is unlocked
+    QString manualNoViewer;  // the manual is there, nothing opens PDF files (%1: its path)
 
     // The number of slots, fileName included.
-    static constexpr int kSlotCount = 55;
+    static constexpr int kSlotCount = 58;
 
     // Refills every slot except fileName in `language`, in the fixed order
     // (lent-port caption first; the manual error after the manual).

@@ -198,16 +198,22 @@ void CommandTimer::start(RunningCommand command, std::uint8_t header) {
 
 void CommandTimer::startProgram() {
     start(RunningCommand::Program, kHeaderWriteStatus);
+    if (m_host)
+        m_host->commandStarted(RunningCommand::Program);
     postMessage(slot(&TextSlots::programming, "Program device:"), false, true);
 }
 
 void CommandTimer::startVerify() {
     start(RunningCommand::Verify, kHeaderReadBlock1);
+    if (m_host)
+        m_host->commandStarted(RunningCommand::Verify);
     postMessage(slot(&TextSlots::verifying, "Verify:"), false, true);
 }
 
 void CommandTimer::startRead() {
     start(RunningCommand::Read, kHeaderReadStatus);
+    if (m_host)
+        m_host->commandStarted(RunningCommand::Read);
     postMessage(slot(&TextSlots::reading, "Read:"), false, true);
 }
 
@@ -473,8 +479,9 @@ void CommandTimer::replyLock(const std::uint8_t *data) {
         return;
     }
     endCommand();
-    m_messageTicks = 0;
     setLockState(kLockStateLocked);
+    // Said like the end of a Program: the padlock alone is easily missed.
+    postMessage(slot(&TextSlots::lockDone, "Ignition locked"), false, false);
 }
 
 void CommandTimer::replyUnlockQuery(const std::uint8_t *data) {
@@ -498,8 +505,8 @@ void CommandTimer::replyUnlock(const std::uint8_t *data) {
     const bool unlocked = m_status[kStatusLockFlagPos] == 0;
     endCommand(unlocked ? CommandOutcome::Ok : CommandOutcome::Failed);
     if (unlocked) {
-        m_messageTicks = 0;
         setLockState(kLockStateUnlocked);
+        postMessage(slot(&TextSlots::unlockDone, "Ignition unlocked"), false, false);
         return;
     }
     postMessage(m_lookup ? m_lookup("Unlock error - wrong password")

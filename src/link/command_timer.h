@@ -99,6 +99,8 @@ public:
     // language texts, which restores the caption).
     virtual void portLent() {}
     virtual void portTakenBack() {}
+    // Program, Verify or Read started (a compare read does not report here).
+    virtual void commandStarted(RunningCommand command) { (void)command; }
     // A command started by start...() ended: `started` is the command as it was started
     // (Program stays Program through its verification), `outcome` how it ended.
     virtual void commandFinished(RunningCommand started, CommandOutcome outcome) {

@@ -660,19 +660,29 @@ void ParamPages::ComboBoxBikeChange() {
         if (sync >= 0)
             image[AdrbSynchro] = static_cast<std::uint8_t>(sync);
     };
-    // Any motorcycle but the special setting starts from fresh defaults.
-    if (id != kBikeSpecial && !m_host.runNewCommand(chosen)) {
-        // Declined: the choice is taken back and nothing changes.
+    // Any motorcycle but the special setting is offered fresh defaults. Declining them
+    // still takes the bike's trigger geometry onto the pages as they are; only Cancel takes
+    // the choice back.
+    ParamPagesHost::NewAnswer answer = ParamPagesHost::NewAnswer::Declined;
+    if (id != kBikeSpecial)
+        answer = m_host.runNewCommand(chosen);
+    if (answer == ParamPagesHost::NewAnswer::Cancelled) {
         writePage(PageBike, pageValuesFromImage(m_doc.image()));
         return;
     }
+    const bool fresh = answer == ParamPagesHost::NewAnswer::Accepted;
     const int page = m_currentPage;
     m_doc.commit(
         EditOrigin::Page, ChangeSource::control(SourceBike, kWindowSource, kActionFinalise),
         [&](ParamImage &image) {
-            if (id == kBikeSpecial)
-                chosen(image);
-            m_doc.applyBikePreset(image);
+            if (fresh) {
+                m_doc.applyBikePreset(image);
+                return;
+            }
+            chosen(image);
+            // Without the New, the groups of the last New or Open say nothing about this
+            // choice: the preset is the Bike page's, so the other pages keep their values.
+            applyBikePreset(image, GroupSelection::only(GroupBike));
         },
         page);
     writePage(page, pageValuesFromImage(m_doc.image()));

@@ -57,10 +57,12 @@ struct TextSlots;
 class ParamPagesHost {
 public:
     virtual ~ParamPagesHost() = default;
+    // How the user answered the New command's question.
+    enum class NewAnswer { Accepted, Declined, Cancelled };
     // Runs the New command for all pages as if chosen from the menu (confirmation, defaults
     // of all groups), with `chosen` applied to the image before the defaults: the
-    // motorcycle just chosen. Returns false when the user declined.
-    virtual bool runNewCommand(const ParamDocument::Edit &chosen) = 0;
+    // motorcycle just chosen. Only an accepted New changes the image.
+    virtual NewAnswer runNewCommand(const ParamDocument::Edit &chosen) = 0;
     // Sets bit `bit` of one-shot test command byte `byteIndex` (0..2) of the next
     // monitor request (CommandTimer::pressTestButton).
     virtual void pressTestButton(int byteIndex, int bit) = 0;

@@ -72,6 +72,16 @@ protected:
             static_cast<std::uint8_t>(memory.image[AdrbAdvance + kCellB] - 2);
         sim.unit().setMemory(memory);
     }
+    // Ctrl+F8 in the main window, as a person reopens the compare window.
+    void reopenByKey() {
+        activate();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_F8, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_NE(form(), nullptr);
+        ASSERT_TRUE(form()->isVisible());
+    }
+    QString status() const { return inForm<QLabel>("LabelCompareStatus")->text(); }
     void compareWithUnit() {
         clickMenuItem(window->MenuDevice, window->MenuCompare);
         ASSERT_NE(form(), nullptr);
@@ -237,6 +247,129 @@ TEST_F(CompareE2eTest, FileComparisonListsItsValuesAndADamagedFileChangesNothing
     EXPECT_TRUE(rowNames().isEmpty()) << rowNames().join('|').toStdString();
 }
 
+// A comparison with the unit describes it only until something may have changed it: after
+// a Program, Read or Verify, a lost connection or another port, the window shows no old
+// differences and asks to compare again.
+TEST_F(CompareE2eTest, AComparisonWithTheUnitEndsWhenTheUnitMayHaveChanged) {
+    const QString unitChanged =
+        QStringLiteral("The ignition may have changed since it was compared. Compare again.");
+    create();
+    activate();
+    ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
+    readUnit();
+    changeUnit();
+    compareWithUnit();
+    ASSERT_EQ(rowNames().value(0), QStringLiteral("Limiter"));
+    clickOn(inForm<QPushButton>("ButtonCompareClose"));
+    ASSERT_FALSE(form()->isVisible());
+
+    // The limiter changed and programmed: the unit now holds the new value.
+    activate();
+    typeInto(find<QSpinBox>("EditOmez2"), "9600");
+    key(Qt::Key_Return);
+    clickOn(find<QPushButton>("BitBtnProgram"));
+    ASSERT_TRUE(stepUntil([&] { return message() == "Program device:: OK"; }, 200));
+    reopenByKey();
+    EXPECT_TRUE(form()->rows().empty()) << rowNames().join(" | ").toStdString();
+    EXPECT_EQ(form()->source(), TFormCompare::Source::None);
+    EXPECT_EQ(status(), unitChanged);
+    EXPECT_EQ(form()->list()->topLevelItemCount(), 0);
+    // Compared afresh: the unit holds what the window holds.
+    clickOn(inForm<QPushButton>("ButtonCompareUnit"));
+    ASSERT_TRUE(stepUntil([&] { return !form()->reading(); }, 200));
+    EXPECT_EQ(form()->source(), TFormCompare::Source::Unit);
+    EXPECT_EQ(status(), "No differences.");
+
+    struct Event {
+        const char *name;
+        std::function<void()> run;
+    };
+    const std::vector<Event> events = {
+        {"Read",
+         [&] {
+             clickOn(find<QPushButton>("ButtonRead"));
+             ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+         }},
+        {"Verify",
+         [&] {
+             clickOn(find<QPushButton>("BitBtnVerify"));
+             ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+         }},
+        {"another port",
+         [&] {
+             clickMenuItem(window->MenuCom, window->MenuComItems[1]);
+             clickMenuItem(window->MenuCom, window->MenuComItems[0]);
+             ASSERT_TRUE(stepUntil([&] { return connected(); }, 80));
+         }},
+        {"lost connection",
+         [&] {
+             sim.faults().silent = true;
+             // Nothing answers: the ticks need not wait for replies.
+             for (int i = 0; i < 60 && connected(); ++i)
+                 ticks(1);
+             ASSERT_FALSE(connected());
+             sim.faults().silent = false;
+             ASSERT_TRUE(stepUntil([&] { return connected(); }, 80));
+         }},
+    };
+    for (const Event &event : events) {
+        SCOPED_TRACE(event.name);
+        changeUnit();
+        clickOn(inForm<QPushButton>("ButtonCompareUnit"));
+        ASSERT_TRUE(stepUntil([&] { return !form()->reading(); }, 200));
+        ASSERT_EQ(form()->source(), TFormCompare::Source::Unit);
+        // The window stays open: the list empties as soon as the event happens.
+        event.run();
+        EXPECT_TRUE(form()->rows().empty());
+        EXPECT_EQ(form()->source(), TFormCompare::Source::None);
+        EXPECT_EQ(status(), unitChanged);
+        reopenByKey();
+        EXPECT_EQ(status(), unitChanged);
+    }
+}
+
+// A file comparison holds while the file is what was compared; changed on disk, the
+// reopened window shows no old differences.
+TEST_F(CompareE2eTest, AComparisonWithAFileEndsWhenTheFileChangesOnDisk) {
+    const QString file = dir.filePath("other.qtr");
+    create();
+    ParamImage other = window->image();
+    other[AdrbLimiter] = 130;
+    const auto writeFile = [&](const ParamImage &image) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(formatParameterFile(image, std::nullopt));
+    };
+    writeFile(other);
+    clickMenuItem(window->MenuDevice, window->MenuCompare);
+    fileToOpen = file;
+    clickOn(inForm<QPushButton>("ButtonCompareFile"));
+    ASSERT_EQ(rowNames(), QStringList{"Limiter"});
+    clickOn(inForm<QPushButton>("ButtonCompareClose"));
+
+    // Unchanged, the comparison stays.
+    reopenByKey();
+    EXPECT_EQ(rowNames(), QStringList{"Limiter"});
+    clickOn(inForm<QPushButton>("ButtonCompareClose"));
+
+    other[AdrbPilotLight] = 95;
+    writeFile(other);
+    reopenByKey();
+    EXPECT_TRUE(form()->rows().empty()) << rowNames().join(" | ").toStdString();
+    EXPECT_EQ(
+        status(),
+        QStringLiteral("The file other.qtr has changed since it was compared. Compare again."));
+    clickOn(inForm<QPushButton>("ButtonCompareFile"));
+    EXPECT_EQ(rowNames(), QStringList({"Limiter", "Gear Shift Light"}))
+        << rowNames().join(" | ").toStdString();
+
+    // Gone from the disk: the same.
+    clickOn(inForm<QPushButton>("ButtonCompareClose"));
+    ASSERT_TRUE(QFile::remove(file));
+    reopenByKey();
+    EXPECT_TRUE(form()->rows().empty());
+}
+
 TEST_F(CompareE2eTest, TheWindowFollowsALanguageSwitchAndGroupsCanBeHidden) {
     create();
     ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
@@ -290,4 +423,10 @@ TEST_F(CompareE2eTest, ShotsOfTheCompareWindow) {
         const QString base = QStringLiteral("%1/%2-").arg(shots, language->objectName());
         EXPECT_TRUE(form()->grab().save(base + "compare.png"));
     }
+    // After a Program the old comparison is gone and the window asks for a new one.
+    window->MenuEnglish->trigger();
+    clickOn(find<QPushButton>("BitBtnProgram"));
+    ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
+    QApplication::processEvents();
+    EXPECT_TRUE(form()->grab().save(shots + QStringLiteral("/compare-unit-changed.png")));
 }

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 
 TEST_F(WindowE2eTest, ReadShowsVerifyOkAndTheUnitsValues) {
     create();
@@ -136,6 +137,55 @@ TEST_F(WindowE2eTest, LockAndUnlockThroughTheDialogs) {
     EXPECT_TRUE(captions[1].startsWith("Unlock ignition (")) << captions[1].toStdString();
     ASSERT_TRUE(stepUntil([&] { return !sim.unit().memory().locked; }, 60));
     EXPECT_TRUE(stepUntil([&] { return find<QPushButton>("ButtonRead")->isEnabled(); }, 30));
+}
+
+// Lock and unlock say in the message area that they worked, in the chosen language; a
+// wrong password still says so in red.
+TEST_F(WindowE2eTest, LockAndUnlockSayWhenTheySucceeded) {
+    create();
+    activate();
+    ASSERT_TRUE(
+        stepUntil([&] { return window->link().lockState().state == kLockStateUnlocked; }, 60));
+    clickMenuItem(window->MenuLanguage, window->MenuGerman);
+    QString password = QStringLiteral("garage7");
+    // The person types the password into the dialog and clicks OK.
+    runDialog = [&](QDialog *dialog) {
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("EditPassword"));
+        QLineEdit *retype = dialog->findChild<QLineEdit *>(QStringLiteral("EditRetype"));
+        for (QLineEdit *e : {edit, retype}) {
+            if (!e || e->isHidden())
+                continue;
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, password);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ButtonOK")),
+                          Qt::LeftButton);
+        return dialog->result();
+    };
+    auto *label = find<QLabel>("LabelHlaseni");
+    const auto idle = [&] { return window->link().runningCommand() == RunningCommand::Idle; };
+
+    QTest::mouseClick(find<QToolButton>("SpeedButtonLockOpen"), Qt::LeftButton);
+    ASSERT_TRUE(stepUntil([&] { return sim.unit().memory().locked && idle(); }, 60));
+    EXPECT_EQ(message(), QStringLiteral("Zündung zugeschlossen"));
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_NE(label->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+    password = QStringLiteral("garage8");
+    QTest::mouseClick(find<QToolButton>("SpeedButtonLockClose"), Qt::LeftButton);
+    ASSERT_TRUE(stepUntil([&] { return idle(); }, 60));
+    EXPECT_TRUE(sim.unit().memory().locked);
+    EXPECT_EQ(message(), QStringLiteral("Fehler aufschließen - fehler Kennwort"));
+
+    password = QStringLiteral("garage7");
+    QTest::mouseClick(find<QToolButton>("SpeedButtonLockClose"), Qt::LeftButton);
+    ASSERT_TRUE(stepUntil([&] { return !sim.unit().memory().locked && idle(); }, 60));
+    EXPECT_EQ(message(), QStringLiteral("Zündung aufgeschlossen"));
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_NE(label->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
 // New ends the message on the label: it stays hidden while the message would have had time

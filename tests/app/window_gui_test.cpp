@@ -11,6 +11,7 @@
 #include "link/port_control.h"
 #include "params/defaults.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,6 +150,96 @@ TEST_F(WindowTest, SettingsAndImageBackupAreWrittenAtCloseAndReadAtNextStart) {
     EXPECT_EQ(window->image(), backup);
     EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 12300);
     EXPECT_EQ(find<QMenu>("MenuFile")->title(), "&Soubor");
+}
+
+// The caption's "*" survives a restart: the set stands against its file as it did at close,
+// checked against what the file holds now.
+TEST_F(WindowTest, TheModifiedMarkIsWhatItWasAtCloseAndTrustsNoChangedFile) {
+    const QString file = dir.filePath(QStringLiteral("race.qtr"));
+    enum class Start { Open, New };
+    enum class Between { Nothing, FileChanged, FileSavedAsTheSet, OlderSettings };
+    struct Case {
+        const char *name;
+        Start start;
+        bool edit;
+        Between between;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"opened and changed", Start::Open, true, Between::Nothing, true},
+        {"opened, unchanged", Start::Open, false, Between::Nothing, false},
+        {"opened, file changed on disk", Start::Open, false, Between::FileChanged, true},
+        {"changed, file now holds the set", Start::Open, true, Between::FileSavedAsTheSet, false},
+        {"changed, settings of an older version", Start::Open, true, Between::OlderSettings, true},
+        {"new set, unchanged", Start::New, false, Between::Nothing, false},
+        {"new set, changed", Start::New, true, Between::Nothing, true},
+    };
+    const auto press = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), k, modifiers);
+    };
+    const auto writeFile = [&](const ParamImage &image) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(formatParameterFile(image, std::nullopt));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        QDir(dir.filePath(QStringLiteral("Korvalent"))).removeRecursively();
+        create();
+        activate();
+        writeFile(window->image());
+        if (c.start == Start::Open) {
+            fileToOpen = file;
+            press(Qt::Key_F3);
+            ASSERT_EQ(window->currentFileName(), file);
+        } else {
+            confirmAnswer = QMessageBox::Yes;
+            press(Qt::Key_N, Qt::ControlModifier);
+            ASSERT_EQ(window->currentFileName(), QString());
+        }
+        if (c.edit) {
+            typeInto(find<QSpinBox>("EditOmez2"), "9600");
+            key(Qt::Key_Return);
+            ASSERT_EQ(window->image()[AdrbLimiter], 96);
+        }
+        const QString caption = window->windowTitle();
+        ASSERT_EQ(caption.endsWith('*'), c.edit);
+        const ParamImage atClose = window->image();
+        window->close();
+
+        if (c.between == Between::FileChanged) {
+            ParamImage other = atClose;
+            other[AdrbPilotLight] = 95;
+            writeFile(other);
+        } else if (c.between == Between::FileSavedAsTheSet) {
+            writeFile(atClose);
+        } else if (c.between == Between::OlderSettings) {
+            // An older version reads and writes the settings without the new keys.
+            QFile settings(configFile("Korvalent_v80ini"));
+            ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+            QByteArray kept;
+            for (const QByteArray &line : settings.readAll().split('\n'))
+                if (!line.startsWith("FileModified=") && !line.startsWith("FileHash=") &&
+                    !line.startsWith("ImageHash="))
+                    kept += line + '\n';
+            settings.close();
+            writeConfigFile("Korvalent_v80ini", kept);
+        }
+
+        create();
+        EXPECT_EQ(window->image(), atClose);
+        EXPECT_EQ(window->windowTitle(),
+                  caption.chopped(c.edit ? 1 : 0) + (c.marked ? QStringLiteral("*") : QString()));
+    }
+    // The changed new set saved after the restart: the mark goes.
+    ASSERT_TRUE(window->windowTitle().endsWith('*'));
+    activate();
+    fileToSave = file;
+    press(Qt::Key_F2);
+    EXPECT_EQ(window->windowTitle(), window->normalCaption());
+    EXPECT_EQ(window->currentFileName(), file);
 }
 
 TEST_F(WindowTest, PortAndLanguageFromSettingsAndCommandLine) {
@@ -327,6 +418,48 @@ TEST_F(WindowTest, NewDeclinedChangesNothingAndNewAcceptedLoadsDefaults) {
     EXPECT_EQ(window->currentFileName(), "");
 }
 
+// Choosing a motorcycle and answering "No" to fresh defaults: the pages keep their values
+// and take the bike's trigger geometry; Cancel takes the choice back.
+TEST_F(WindowTest, BikeChosenWithNewDeclinedTakesItsGeometryAndKeepsThePages) {
+    create();
+    activate();
+    typeInto(find<QSpinBox>("EditOmez2"), "7700");
+    key(Qt::Key_Return);
+    ASSERT_EQ(window->image()[AdrbLimiter], 77);
+    showPage(PageBike);
+    auto *combo = find<QComboBox>("ComboBoxBike");
+    const auto choose = [&](int bikeId) {
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+        QAbstractItemView *list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        const QModelIndex item = combo->model()->index(bikeIdToListIndex(bikeId), 0);
+        list->scrollTo(item);
+        QApplication::processEvents();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        QApplication::processEvents();
+    };
+
+    confirmAnswer = QMessageBox::Cancel;
+    const ParamImage before = window->image();
+    choose(0);
+    EXPECT_EQ(window->image(), before);
+    EXPECT_EQ(combo->currentIndex(), bikeIdToListIndex(kBikeStartup));
+
+    confirmAnswer = QMessageBox::No;
+    choose(0);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(window->image()[AdrbBike], 0);
+    EXPECT_EQ(window->image()[AdrbLobes], 3);
+    EXPECT_EQ(window->image()[AdrbLobeMaxAdv], 1);
+    EXPECT_EQ(window->image()[AdrbLimiter], 77) << "the pages keep their values";
+    EXPECT_EQ(combo->currentIndex(), bikeIdToListIndex(0));
+    EXPECT_EQ(find<QSpinBox>("EditPocPalcu")->value(), 3);
+    // One step back brings the previous bike.
+    QTest::mouseClick(find<QToolButton>("SpeedButtonZpet"), Qt::LeftButton);
+    EXPECT_EQ(window->image(), before);
+}
+
 // ---- languages -----------------------------------------------------------------------------
 
 TEST_F(WindowTest, CzechAndBackRestoresEveryCaptionAndMovesTheCheckMark) {
@@ -470,6 +603,55 @@ TEST_F(WindowTest, ManualThatCannotBeOpenedIsReportedWithItsName) {
     EXPECT_EQ(manualsTried[0], QDir::current().absoluteFilePath("manual_Korvalent_en.pdf"));
     EXPECT_EQ(manualsTried[1], QDir(dir.path()).absoluteFilePath("manual_Korvalent_en.pdf"));
     EXPECT_TRUE(manualsTried.last().endsWith("/doc/korvalent/manual_Korvalent_en.pdf"));
+    EXPECT_EQ(informed, QStringList{"Error by opening file manual_Korvalent_en.pdf !"});
+}
+
+// A manual that is there but opens in nothing: the box says a PDF program is missing and
+// where the manual lies, in text that can be selected and copied; a missing manual keeps
+// its old message.
+TEST_F(WindowTest, ManualFoundButNoPdfProgramNamesItsPath) {
+    exeDir = dir.filePath(QStringLiteral("bin")) + QLatin1Char('/');
+    QDir().mkpath(exeDir);
+    QFile manual(exeDir + QStringLiteral("manual_Korvalent_en.pdf"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.write("%PDF-1.4\n");
+    manual.close();
+    create();
+    activate();
+    // With nothing focused the window itself takes the key, as on a desktop.
+    const auto pressF1 = [this] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_F1);
+    };
+    informed.clear();
+    pressF1();
+    const QString path = QDir::toNativeSeparators(QFileInfo(manual).absoluteFilePath());
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_EQ(informed[0],
+              QStringLiteral("No program to open PDF files is installed. The manual is here:\n") +
+                  path);
+
+    // The real box: its text, the path in it, can be selected.
+    window->dialogs.inform = systemDialogs().inform;
+    QString shown;
+    Qt::TextInteractionFlags flags;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        flags = box->textInteractionFlags();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    pressF1();
+    EXPECT_TRUE(shown.endsWith(path)) << shown.toStdString();
+    EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+
+    // Gone again: the old message.
+    window->dialogs.inform = [this](QWidget *, const QString &text) { informed << text; };
+    ASSERT_TRUE(manual.remove());
+    informed.clear();
+    activate();
+    pressF1();
     EXPECT_EQ(informed, QStringList{"Error by opening file manual_Korvalent_en.pdf !"});
 }
 

@@ -2,6 +2,7 @@
 #include "files/ini_file.h"
 #include "sample_image.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,32 @@ TEST_F(SettingsTest, SavedFileHoldsEveryKeyLiterallyInOrder) {
     EXPECT_EQ(back.ActivePageIndex, 4);
     EXPECT_EQ(back.LockHiddenPswd, 0);
     EXPECT_EQ(back.history.entries(), s.history.entries());
+}
+
+// The set's standing at close is three extra keys after the ones every version knows;
+// unrecorded, none is written, and a value that is no standing reads as unrecorded.
+TEST_F(SettingsTest, FileStandingKeysFollowTheKnownOnesAndRoundTrip) {
+    AppSettings s;
+    s.File = QStringLiteral("/home/a/race.qtr");
+    s.FileModified = 1;
+    s.FileHash = QStringLiteral("ab12");
+    s.ImageHash = QStringLiteral("cd34");
+    ASSERT_TRUE(saveAppSettings(path(), s));
+    EXPECT_TRUE(readAll(path()).endsWith("LockHiddenPswd=1\n"
+                                         "FileModified=1\n"
+                                         "FileHash=ab12\n"
+                                         "ImageHash=cd34\n"))
+        << readAll(path()).toStdString();
+    const AppSettings back = loadAppSettings(path(), kDefaults);
+    EXPECT_EQ(back.FileModified, 1);
+    EXPECT_EQ(back.FileHash, s.FileHash);
+    EXPECT_EQ(back.ImageHash, s.ImageHash);
+
+    EXPECT_EQ(loadText("File=x.qtr\n").FileModified, -1);
+    EXPECT_EQ(loadText("FileModified=7\n").FileModified, -1);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(saveAppSettings(path(), AppSettings{}));
+    EXPECT_FALSE(readAll(path()).contains("FileModified"));
 }
 
 TEST_F(SettingsTest, HistoryOfTenRoundTripsAndLaterKeysStay) {

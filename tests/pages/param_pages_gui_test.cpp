@@ -43,16 +43,16 @@ namespace {
 struct FakeHost : ParamPagesHost {
     ParamDocument *doc = nullptr;
     ParamPages *pages = nullptr;
-    bool acceptNew = true;
+    NewAnswer newAnswer = NewAnswer::Accepted;
     int newRuns = 0;
     std::vector<std::pair<int, int>> testBits;
 
-    bool runNewCommand(const ParamDocument::Edit &chosen) override {
+    NewAnswer runNewCommand(const ParamDocument::Edit &chosen) override {
         ++newRuns;
-        if (!acceptNew)
-            return false;
-        doc->resetToDefaults(kAllGroups, ChangeSource::codeOnly(-1), pages->activePage(), chosen);
-        return true;
+        if (newAnswer == NewAnswer::Accepted)
+            doc->resetToDefaults(kAllGroups, ChangeSource::codeOnly(-1), pages->activePage(),
+                                 chosen);
+        return newAnswer;
     }
     void pressTestButton(int byteIndex, int bit) override { testBits.emplace_back(byteIndex, bit); }
 };
@@ -500,15 +500,45 @@ TEST_F(PagesTest, UndoOfAServoChangeBringsTheServoPageBack) {
     EXPECT_EQ(image()[AdrbServoNo], before + 1);
 }
 
-TEST_F(PagesTest, DeclinedNewConfirmationChangesNothing) {
+TEST_F(PagesTest, CancelledNewConfirmationChangesNothing) {
     show(PageBike);
     const ParamImage before = image();
-    host.acceptNew = false;
+    host.newAnswer = ParamPagesHost::NewAnswer::Cancelled;
     choose("ComboBoxBike", bikeIdToListIndex(0));
     EXPECT_EQ(host.newRuns, 1);
     EXPECT_EQ(image(), before);
     EXPECT_EQ(entries(), 0);
     EXPECT_EQ(find<QComboBox>("ComboBoxBike")->currentIndex(), bikeIdToListIndex(kBikeStartup));
+}
+
+// "No" to fresh defaults still takes the bike's trigger geometry; every other value stays,
+// whatever groups the last New or Open selected.
+TEST_F(PagesTest, DeclinedNewTakesTheBikesGeometryOntoThePagesAsTheyAre) {
+    show(PageBike);
+    setBytes({{AdrbLimiter, 50}, {AdrbAdvance + 23, 7}});
+    // The last load was of the Servo page only.
+    doc.resetToDefaults(PageServo, ChangeSource::codeOnly(-1), PageBike);
+    const ParamImage before = image();
+    const int entriesBefore = entries();
+    host.newAnswer = ParamPagesHost::NewAnswer::Declined;
+    choose("ComboBoxBike", bikeIdToListIndex(0));
+    EXPECT_EQ(host.newRuns, 1);
+    EXPECT_EQ(image()[AdrbBike], 0);
+    EXPECT_EQ(image()[AdrbSynchro], 1);
+    EXPECT_EQ(image()[AdrbLobes], 3);
+    EXPECT_EQ(image()[AdrbChannels], 2);
+    EXPECT_EQ(image()[AdrbLobeMaxAdv + 0], 1);
+    EXPECT_EQ(image()[AdrbLobeMaxAdv + 1], 2);
+    EXPECT_EQ(image()[AdrbLobeStartAdv + 0], 65);
+    EXPECT_EQ(image()[AdrbLobeStartAdv + 1], 66);
+    EXPECT_EQ(image()[AdrbLimiter], 50);
+    EXPECT_EQ(image()[AdrbAdvance + 23], 7);
+    for (int offset = kImageSize / 2; offset < kImageSize; ++offset)
+        EXPECT_EQ(image()[offset], before[offset]) << offset;
+    EXPECT_EQ(entries(), entriesBefore + 1);
+    EXPECT_EQ(sourceCode, ParamPages::SourceBike);
+    EXPECT_EQ(find<QComboBox>("ComboBoxBike")->currentIndex(), bikeIdToListIndex(0));
+    EXPECT_EQ(find<QSpinBox>("EditPocPalcu")->value(), 3);
 }
 
 TEST_F(PagesTest, ChoosingABikeLoadsItsPresetOnFreshDefaults) {
@@ -841,7 +871,7 @@ TEST_F(PagesTest, NewMovesTheMapMarkersSoAMapEditKeepsTheDefaults) {
     ASSERT_EQ(advance.markerB, 80);
 
     show(PageBike);
-    ASSERT_TRUE(host.runNewCommand({}));
+    ASSERT_EQ(host.runNewCommand({}), ParamPagesHost::NewAnswer::Accepted);
     ticks(1);
     EXPECT_EQ(advance.baseValue, 10);
     EXPECT_EQ(advance.markerB, 110);
