@@ -96,7 +96,11 @@ struct Graph2DState {
     int dragFlags = 0;         // kinds of elements the drag changed
     bool pointerMoved = false; // the drag moved the screen pointer
     bool band = false;         // a rubber band started in the graph is running
-    QString status;            // status text offered as the hint
+    // The point the wheel steps: the one under the pointer at the first notch, kept while
+    // the pointer stays where it was (the point moves away under it as its value changes).
+    int wheelItem = kNothing;
+    QPoint wheelPos;
+    QString status; // status text offered as the hint
 };
 
 // The 3D view's state.
@@ -200,6 +204,15 @@ public:
     void spinBoxes(QRect *up, QRect *down) const;
     // The view toggle glyph's place (no button bar): a press there switches table / 2D.
     QRect viewToggleRect() const;
+    // What a switched-off sheet shows in its place, so that the empty control says why:
+    // the host's name for switching it on (an unticked box and that text). Empty: nothing.
+    QString switchedOffText;
+    static constexpr int kSwitchedOffFontSize = 10;
+    static constexpr int kSwitchedOffBox = 13; // the box's side, pixels
+    static constexpr int kSwitchedOffGap = 6;  // between the box and the text
+    // Where that line stands (empty when nothing shows); a click on it switches the sheet
+    // on.
+    QRect switchedOffRect() const;
     // The table's extent up to its last cell (band presses, menu tests).
     QRect tableRect() const;
     // Enabled states of the bar's buttons from the document and the clipboard formats.

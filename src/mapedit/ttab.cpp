@@ -1007,7 +1007,13 @@ bool TTab::pressGraph(QPoint pos) {
         return false;
     }
     if (m_model.viewMode & kView2D) {
-        return Graph2DInput(m_model, m_model, m_graphs.g2).pressed(pos);
+        Graph2DInput input(m_model, m_model, m_graphs.g2);
+        // The graph ignores the mouse while another control has the focus, so what it
+        // last saw hovered may be stale or nothing: the press takes what lies under it.
+        if (!m_model.g2.dragging && !m_model.g2.band) {
+            input.moved(pos);
+        }
+        return input.pressed(pos);
     }
     return Graph3DInput(m_model, m_model).pressed(pos);
 }
@@ -1084,7 +1090,14 @@ void TTab::mousePressEvent(QMouseEvent *event) {
         DoCommand(TabCommand::SheetOnOff);
         return;
     }
-    if (!m.sheet->enabled || pressButton(pos)) {
+    if (!m.sheet->enabled) {
+        // The line that stands in for a switched-off sheet switches it on.
+        if ((m.sheet->options & kSheetSwitchable) && m.switchedOffRect().contains(pos)) {
+            DoCommand(TabCommand::SheetOnOff);
+        }
+        return;
+    }
+    if (pressButton(pos)) {
         return;
     }
     if (m.viewToggleRect().contains(pos) && (m.viewMode == kViewTable || m.viewMode == kView2D)) {

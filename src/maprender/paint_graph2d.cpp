@@ -167,7 +167,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     p.drawLine(g.plotLeft - 1, g.plotBottom + 1, plot.right(), g.plotBottom + 1);
 
     // Live speed line.
-    if ((s.options & kSheetLiveTracking) && a.horizontalRpm && H.scale > 0.0) {
+    if ((s.options & kSheetLiveTracking) && a.horizontalRpm && H.scale > 0.0 && !doc.liveInvalid) {
         const double counts = doc.liveRpm / H.scale;
         if (counts >= a.h.min && counts <= a.h.max) {
             const int x = toInt(g.plotLeft + (counts - a.h.min) * g.hScale);

@@ -372,7 +372,7 @@ void ParamPages::takeTypedValues() {
 void ParamPages::tick() {
     ++m_tickTotal;
     CheckPendingChange();
-    m_maps->tick(m_live);
+    m_maps->tick(m_live, m_connected);
 }
 
 void ParamPages::documentChanged(const DocumentChange &change) {
@@ -641,6 +641,11 @@ void ParamPages::refreshTexts() {
     for (QWidget *root : {static_cast<QWidget *>(m_w->pageControl), m_w->monitorPanel,
                           static_cast<QWidget *>(m_w->progHned)})
         applyCaptions(root, currentLanguage());
+    // A switched-off servo curve names the check box that switches it on.
+    if (auto *enable = m_w->get<QCheckBox>("CheckBoxServoEnable")) {
+        m_maps->servo().switchedOffText = enable->text();
+        m_maps->servo().ContentsChanged(kNoticeRepaint);
+    }
     for (const FieldDef &f : fieldTable())
         if (f.control == ControlKind::Number)
             static_cast<UpDownSpin *>(m_w->get<QSpinBox>(f.objectName))->showNumberMarks();
