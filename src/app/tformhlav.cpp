@@ -218,6 +218,7 @@ void TFormHlav::readSettings(ParamImage &image) {
     m_lastPage = s.ActivePageIndex;
     m_link->lockState().hidden = s.LockHiddenPswd != 0;
     m_recent = s.history;
+    m_pages->setMapCurvesOverlaid(s.mapCurvesOverlaid);
     QMap<int, QString> comPaths = s.comPortPaths;
     m_link->comMap().setConfigured(comPaths);
     m_link->comMap().setOverrides(m_options.comOverrides);
@@ -293,6 +294,7 @@ void TFormHlav::writeSettings() {
     s.ActivePageIndex = activePage();
     s.LockHiddenPswd = m_link->lockState().hidden ? 1 : 0;
     s.history = m_recent;
+    s.mapCurvesOverlaid = m_pages->mapCurvesOverlaid();
     if (!ensureConfigFolder(m_paths))
         return;
     QString error;

@@ -152,6 +152,8 @@ static const LookupEntry kMapEditorTable[] = {
     {0, "Only interresting values", "Nur interessante Werte", "Valeurs intéressantes seulement",
      "Jen zajímavé hodnoty"},
     {0, "All values", "Alle Werte", "Toutes les valeurs", "Všechny hodnoty"},
+    {0, "Stacked curves", "Kurven gestapelt", "Courbes empilées", "Křivky nad sebou"},
+    {0, "Overlaid curves", "Kurven überlagert", "Courbes superposées", "Křivky přes sebe"},
     {0, "Autoscroll actual position", "Automatisch zur aktuellen Lage blättern",
      "Défilement automatique vers la position actuelle", "Automaticky posouvat na aktuální polohu"},
     {0, "Disable autoscroll", "Automatisches Blättern aus", "Désactiver le défilement automatique",

@@ -137,8 +137,11 @@ public:
     // ---- view state -------------------------------------------------------------------
     int options = 0;
     int viewRequest = kViewTable; // 1 table, 2 2D graph, 4 3D view
-    int viewMode = kViewTable;    // shown view; the table may carry a companion 2D graph
-    int maxVisibleCols = 15;      // host limit of the columns and rows shown at once
+    // The 2D graph draws its curves on one value axis over each other (for comparing
+    // them) instead of stacked one above the other.
+    bool curvesOverlaid = false;
+    int viewMode = kViewTable; // shown view; the table may carry a companion 2D graph
+    int maxVisibleCols = 15;   // host limit of the columns and rows shown at once
     int maxVisibleRows = 10;
     int visibleCols = 15; // columns and rows the layout fits
     int visibleRows = 10;

@@ -509,6 +509,20 @@ void TTab::buildPopupMenu(QPoint pos) {
         addChoice(menuText("Autoscroll actual position"), *flag != 0, [flag] { *flag = 1; });
         addChoice(menuText("Disable autoscroll"), *flag == 0, [flag] { *flag = 0; });
     }
+    if ((m.viewMode & kView2D) && inGraph && s.enabled) {
+        const GraphAxes &axes = graphs().g2.axes;
+        if (axes.valid && axes.kind == kGraphCurves && axes.curveCount > 1) {
+            separate();
+            auto layout = [this](bool overlaid) {
+                if (m_model.curvesOverlaid != overlaid) {
+                    m_model.curvesOverlaid = overlaid;
+                    m_model.ContentsChanged(kNoticeRepaint | kNoticeGeometry);
+                }
+            };
+            addChoice(menuText("Stacked curves"), !m.curvesOverlaid, [layout] { layout(false); });
+            addChoice(menuText("Overlaid curves"), m.curvesOverlaid, [layout] { layout(true); });
+        }
+    }
     if ((m.viewMode & kView3D) && inGraph) {
         separate();
         const struct {

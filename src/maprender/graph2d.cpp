@@ -41,7 +41,7 @@ void elementOf(const GraphAxes &a, int point, int curve, int *col, int *row) {
 
 Graph2DGeometry computeGraph2D(const SheetDocument &doc, const TabView &view) {
     Graph2DGeometry g;
-    g.axes = computeGraphAxes(doc, true);
+    g.axes = computeGraphAxes(doc, true, view.curvesOverlaid);
     if (!g.axes.valid) {
         return g;
     }

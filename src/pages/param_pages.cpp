@@ -178,6 +178,30 @@ void ParamPages::setServiceMode(bool on) {
     m_serviceMode = on;
     UpdateAllPageStates();
 }
+namespace {
+const char *const kEditorNames[] = {"TabTps", "TabAdvance", "TabServo"};
+} // namespace
+
+QMap<QString, int> ParamPages::mapCurvesOverlaid() const {
+    QMap<QString, int> choices;
+    const PageEditors editors = m_maps->editors();
+    const TabModel *models[] = {editors.tps, editors.advance, editors.servo};
+    for (int i = 0; i < 3; ++i)
+        choices.insert(QLatin1String(kEditorNames[i]), models[i]->curvesOverlaid ? 1 : 0);
+    return choices;
+}
+
+void ParamPages::setMapCurvesOverlaid(const QMap<QString, int> &choices) {
+    TabModel *models[] = {&m_maps->tps(), &m_maps->advance(), &m_maps->servo()};
+    for (int i = 0; i < 3; ++i) {
+        const bool overlaid = choices.value(QLatin1String(kEditorNames[i]), 0) != 0;
+        if (models[i]->curvesOverlaid != overlaid) {
+            models[i]->curvesOverlaid = overlaid;
+            models[i]->ContentsChanged(kNoticeRepaint | kNoticeGeometry);
+        }
+    }
+}
+
 TabModel &ParamPages::tpsEditor() {
     return m_maps->tps();
 }
