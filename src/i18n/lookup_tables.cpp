@@ -152,8 +152,6 @@ static const LookupEntry kMapEditorTable[] = {
     {0, "Only interresting values", "Nur interessante Werte", "Valeurs intéressantes seulement",
      "Jen zajímavé hodnoty"},
     {0, "All values", "Alle Werte", "Toutes les valeurs", "Všechny hodnoty"},
-    {0, "Stacked curves", "Kurven gestapelt", "Courbes empilées", "Křivky nad sebou"},
-    {0, "Overlaid curves", "Kurven überlagert", "Courbes superposées", "Křivky přes sebe"},
     {0, "Autoscroll actual position", "Automatisch zur aktuellen Lage blättern",
      "Défilement automatique vers la position actuelle", "Automaticky posouvat na aktuální polohu"},
     {0, "Disable autoscroll", "Automatisches Blättern aus", "Désactiver le défilement automatique",
@@ -229,6 +227,12 @@ static const LookupEntry kMapEditorTable[] = {
     {0, "", "", "", ""},
 };
 
+// Map editor texts of this program beyond the unit's table, looked up after it.
+static const LookupEntry kMapEditorOwnTexts[] = {
+    {0, "Stacked curves", "Kurven gestapelt", "Courbes empilées", "Křivky nad sebou"},
+    {0, "Overlaid curves", "Kurven überlagert", "Courbes superposées", "Křivky přes sebe"},
+};
+
 static const LookupEntry kNotFoundTable[] = {
     {0, kTextNotFound, nullptr, nullptr, nullptr},
 };
@@ -271,6 +275,12 @@ QString lookupText(int table, const QString &english, int language) {
     for (std::size_t i = 1; i < t.size; ++i) {
         if (t.entries[i].en && key == t.entries[i].en)
             return entryText(t.entries[i], language);
+    }
+    if (table == kTableMapEditor) {
+        for (const LookupEntry &e : kMapEditorOwnTexts) {
+            if (key == e.en)
+                return entryText(e, language);
+        }
     }
     return entryText(t.entries[0], language);
 }

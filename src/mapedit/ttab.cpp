@@ -1142,6 +1142,10 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
         }
     }
     if (m.sheet == nullptr || !m.sheet->enabled) {
+        // The line standing in for a switched-off sheet is clickable.
+        const bool overSwitch = m.sheet != nullptr && (m.sheet->options & kSheetSwitchable) &&
+                                m.switchedOffRect().contains(pos);
+        setCursor(overSwitch ? Qt::PointingHandCursor : Qt::ArrowCursor);
         updateHint(hit);
         return;
     }

@@ -982,6 +982,9 @@ TEST_F(PagesTest, ASwitchedOffServoCurveSaysWhyAndAClickSwitchesItOn) {
         const QRect line = pages->servoEditor().switchedOffRect();
         ASSERT_FALSE(line.isEmpty());
         EXPECT_GT(pixelsWhere(picture(tab), line, ink), 40) << "a line of text, not a blank";
+        const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
+        if (!shots.isEmpty() && QDir().mkpath(shots))
+            window.grab().save(shots + QStringLiteral("/servo-off-%1.png").arg(language));
     }
     EXPECT_EQ(pages->servoEditor().switchedOffText, QStringLiteral("Servo enable"));
 
