@@ -227,6 +227,7 @@ void TFormHlav::readSettings(ParamImage &image) {
     m_closedModified = s.FileModified;
     m_closedFileHash = s.FileHash;
     m_closedImageHash = s.ImageHash;
+    m_pages->setMapCurvesOverlaid(s.mapCurvesOverlaid);
     QMap<int, QString> comPaths = s.comPortPaths;
     m_link->comMap().setConfigured(comPaths);
     m_link->comMap().setOverrides(m_options.comOverrides);
@@ -343,6 +344,7 @@ void TFormHlav::writeSettings() {
     s.FileModified = m_standing.modified(m_doc.image()) ? 1 : 0;
     s.FileHash = m_slots.fileName.isEmpty() ? QString() : m_fileHash;
     s.ImageHash = imageHash(m_doc.image());
+    s.mapCurvesOverlaid = m_pages->mapCurvesOverlaid();
     if (!ensureConfigFolder(m_paths))
         return;
     QString error;

@@ -5,9 +5,11 @@
 
 const char kSettingsSection[] = "FORM_HLAV";
 const char kComPortsSection[] = "COM_PORTS";
+const char kMapViewsSection[] = "MAP_VIEWS";
 
 namespace {
 
+const char kKeyCurvesOverlaid[] = ".CurvesOverlaid";
 const char kKeyLeft[] = "Left";
 const char kKeyTop[] = "Top";
 const char kKeyHeight[] = "Height";
@@ -83,6 +85,13 @@ AppSettings loadAppSettings(const QString &path, const SettingsDefaults &d) {
         if (!device.isEmpty())
             s.comPortPaths.insert(n, device);
     }
+    const QString mapSec = QLatin1String(kMapViewsSection);
+    const QString overlaidSuffix = QLatin1String(kKeyCurvesOverlaid);
+    for (const QString &key : ini.keys(mapSec)) {
+        if (key.endsWith(overlaidSuffix) && key.size() > overlaidSuffix.size())
+            s.mapCurvesOverlaid.insert(key.left(key.size() - overlaidSuffix.size()),
+                                       ini.readInteger(mapSec, key, 0) != 0 ? 1 : 0);
+    }
     clampAppSettings(s);
     return s;
 }
@@ -109,5 +118,8 @@ bool saveAppSettings(const QString &path, const AppSettings &s, QString *error) 
         ini.writeString(sec, QLatin1String(kKeyFileHash), s.FileHash);
         ini.writeString(sec, QLatin1String(kKeyImageHash), s.ImageHash);
     }
+    for (auto it = s.mapCurvesOverlaid.cbegin(); it != s.mapCurvesOverlaid.cend(); ++it)
+        ini.writeInteger(QLatin1String(kMapViewsSection),
+                         it.key() + QLatin1String(kKeyCurvesOverlaid), it.value() != 0 ? 1 : 0);
     return ini.save(path, error);
 }

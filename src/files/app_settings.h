@@ -43,11 +43,15 @@ struct AppSettings {
     // COM number -> device path, from section COM_PORTS (keys COM1..COM31), written by
     // nobody but the user.
     QMap<int, QString> comPortPaths;
+    // Map editor name -> its 2D graph overlays its curves (1) or stacks them (0), from
+    // section MAP_VIEWS (keys "<name>.CurvesOverlaid").
+    QMap<QString, int> mapCurvesOverlaid;
 };
 
 // Section and key names as the file holds them.
 extern const char kSettingsSection[]; // "FORM_HLAV"
 extern const char kComPortsSection[]; // "COM_PORTS"
+extern const char kMapViewsSection[]; // "MAP_VIEWS"
 constexpr int kComPortAutoIndex = 30; // the "Com Auto" entry of the COM menu
 constexpr int kMaxComNumber = 31;     // highest COMn key read from COM_PORTS
 

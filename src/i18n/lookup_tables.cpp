@@ -227,6 +227,12 @@ static const LookupEntry kMapEditorTable[] = {
     {0, "", "", "", ""},
 };
 
+// Map editor texts of this program beyond the unit's table, looked up after it.
+static const LookupEntry kMapEditorOwnTexts[] = {
+    {0, "Stacked curves", "Kurven gestapelt", "Courbes empilées", "Křivky nad sebou"},
+    {0, "Overlaid curves", "Kurven überlagert", "Courbes superposées", "Křivky přes sebe"},
+};
+
 static const LookupEntry kNotFoundTable[] = {
     {0, kTextNotFound, nullptr, nullptr, nullptr},
 };
@@ -269,6 +275,12 @@ QString lookupText(int table, const QString &english, int language) {
     for (std::size_t i = 1; i < t.size; ++i) {
         if (t.entries[i].en && key == t.entries[i].en)
             return entryText(t.entries[i], language);
+    }
+    if (table == kTableMapEditor) {
+        for (const LookupEntry &e : kMapEditorOwnTexts) {
+            if (key == e.en)
+                return entryText(e, language);
+        }
     }
     return entryText(t.entries[0], language);
 }

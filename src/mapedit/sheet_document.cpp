@@ -135,16 +135,23 @@ void SheetDocument::SetAxis(int index, int which, const QString &label, const QS
     }
 }
 
+qint32 SheetDocument::keptWithin(qint32 value, qint32 low, qint32 high,
+                                 const ReferenceLimits &host) {
+    const qint32 lo = std::max(low, host.low);
+    const qint32 hi = std::max(lo, std::min(std::max(low, high), host.high));
+    return std::clamp(value, lo, hi);
+}
+
 void SheetDocument::applyReferenceLimits(CSheet &s) {
     if (s.axisX.name != kRpmLabel) {
         return;
     }
     if (s.options & kSheetClampBase) {
-        baseValue = std::clamp(baseValue, s.data.min, std::max(s.data.min, s.data.max));
+        baseValue = keptWithin(baseValue, s.data.min, s.data.max, baseLimits);
     }
     const qint32 xMax = std::max(s.axisX.min, s.axisX.max);
     if (s.options & kSheetClampMarkerB) {
-        markerB = std::clamp(markerB, s.axisX.min, xMax);
+        markerB = keptWithin(markerB, s.axisX.min, s.axisX.max, markerBLimits);
     }
     if (s.options & kSheetClampMarkerC) {
         markerC = std::clamp(markerC, s.axisX.min, xMax);
@@ -223,7 +230,7 @@ void SheetDocument::UpdateLivePoint() {
     const int oldState = s.liveState;
     const int oldCol = s.liveCol;
     const int oldRow = s.liveRow;
-    if (!(s.options & kSheetLiveTracking)) {
+    if (!(s.options & kSheetLiveTracking) || liveInvalid) {
         s.liveState = 0;
         s.liveCol = s.liveRow = kLiveNone;
     } else {
@@ -236,8 +243,9 @@ void SheetDocument::UpdateLivePoint() {
             s.liveState = 0;
         }
     }
-    const bool speedChanged = liveRpm != livePrevRpm;
+    const bool speedChanged = liveRpm != livePrevRpm || liveInvalid != livePrevInvalid;
     livePrevRpm = liveRpm;
+    livePrevInvalid = liveInvalid;
     if (s.liveState != oldState || s.liveCol != oldCol || s.liveRow != oldRow) {
         notify(kNoticeRepaint | kNoticeLive);
     } else if (speedChanged && (s.options & kSheetLiveTracking)) {

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 
 constexpr int kMaxSheets = 8;
 
@@ -89,12 +90,27 @@ public:
     qint32 baseValue = 0;
     qint32 markerB = 0;
     qint32 markerC = 0;
+    // What the host can keep of baseValue and markerB (the range of the controls that show
+    // them): a step or a drag never takes them beyond it, whatever the sheet allows.
+    struct ReferenceLimits {
+        qint32 low = std::numeric_limits<qint32>::min();
+        qint32 high = std::numeric_limits<qint32>::max();
+    };
+    ReferenceLimits baseLimits;
+    ReferenceLimits markerBLimits;
+    // A reference value as a sheet keeps it: within the sheet's own range [low, high] and
+    // the host's limits.
+    static qint32 keptWithin(qint32 value, qint32 low, qint32 high, const ReferenceLimits &host);
     // Live values, written by the host before each Tick.
     int liveRpm = 0;
     int livePrevRpm = 0;
     int liveTps = 0;
     int liveIap = 0;
     int liveTpsInvalid = 0;
+    // The host has no live values now (no connection to the unit): no live point and no
+    // speed line, whatever the numbers above hold.
+    int liveInvalid = 0;
+    int livePrevInvalid = 0;
     int tick = 0;
     int changeFlags = 0;
     int changeKey = 0;      // key of the open group (valid while changeOpen)

@@ -96,7 +96,11 @@ struct Graph2DState {
     int dragFlags = 0;         // kinds of elements the drag changed
     bool pointerMoved = false; // the drag moved the screen pointer
     bool band = false;         // a rubber band started in the graph is running
-    QString status;            // status text offered as the hint
+    // The point the wheel steps: the one under the pointer at the first notch, kept while
+    // the pointer stays where it was (the point moves away under it as its value changes).
+    int wheelItem = kNothing;
+    QPoint wheelPos;
+    QString status; // status text offered as the hint
 };
 
 // The 3D view's state.
@@ -133,8 +137,11 @@ public:
     // ---- view state -------------------------------------------------------------------
     int options = 0;
     int viewRequest = kViewTable; // 1 table, 2 2D graph, 4 3D view
-    int viewMode = kViewTable;    // shown view; the table may carry a companion 2D graph
-    int maxVisibleCols = 15;      // host limit of the columns and rows shown at once
+    // The 2D graph draws its curves on one value axis over each other (for comparing
+    // them) instead of stacked one above the other.
+    bool curvesOverlaid = false;
+    int viewMode = kViewTable; // shown view; the table may carry a companion 2D graph
+    int maxVisibleCols = 15;   // host limit of the columns and rows shown at once
     int maxVisibleRows = 10;
     int visibleCols = 15; // columns and rows the layout fits
     int visibleRows = 10;
@@ -200,6 +207,15 @@ public:
     void spinBoxes(QRect *up, QRect *down) const;
     // The view toggle glyph's place (no button bar): a press there switches table / 2D.
     QRect viewToggleRect() const;
+    // What a switched-off sheet shows in its place, so that the empty control says why:
+    // the host's name for switching it on (an unticked box and that text). Empty: nothing.
+    QString switchedOffText;
+    static constexpr int kSwitchedOffFontSize = 10;
+    static constexpr int kSwitchedOffBox = 13; // the box's side, pixels
+    static constexpr int kSwitchedOffGap = 6;  // between the box and the text
+    // Where that line stands (empty when nothing shows); a click on it switches the sheet
+    // on.
+    QRect switchedOffRect() const;
     // The table's extent up to its last cell (band presses, menu tests).
     QRect tableRect() const;
     // Enabled states of the bar's buttons from the document and the clipboard formats.

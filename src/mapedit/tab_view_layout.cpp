@@ -510,6 +510,19 @@ int TabView::insertPosition(int which, QPoint pos) const {
     return std::clamp(position, 0, axis.count);
 }
 
+QRect TabView::switchedOffRect() const {
+    const CSheet *s = m_doc.sheet;
+    if (s == nullptr || s->enabled || switchedOffText.isEmpty()) {
+        return QRect();
+    }
+    const int tw = m_doc.textWidth ? m_doc.textWidth(switchedOffText, kSwitchedOffFontSize)
+                                   : int(switchedOffText.size()) * 8;
+    const int w = kSwitchedOffBox + kSwitchedOffGap + tw;
+    const int h = 22;
+    const TabLayout &L = layout;
+    return QRect(std::max(0, (L.width - w) / 2), std::max(0, (L.height - h) / 2), w, h);
+}
+
 QRect TabView::viewToggleRect() const {
     if ((options & kTabToolbar) || m_doc.sheet == nullptr || !(options & kTabView2D) ||
         !(options & kTabViewTable)) {

@@ -509,6 +509,20 @@ void TTab::buildPopupMenu(QPoint pos) {
         addChoice(menuText("Autoscroll actual position"), *flag != 0, [flag] { *flag = 1; });
         addChoice(menuText("Disable autoscroll"), *flag == 0, [flag] { *flag = 0; });
     }
+    if ((m.viewMode & kView2D) && inGraph && s.enabled) {
+        const GraphAxes &axes = graphs().g2.axes;
+        if (axes.valid && axes.kind == kGraphCurves && axes.curveCount > 1) {
+            separate();
+            auto layout = [this](bool overlaid) {
+                if (m_model.curvesOverlaid != overlaid) {
+                    m_model.curvesOverlaid = overlaid;
+                    m_model.ContentsChanged(kNoticeRepaint | kNoticeGeometry);
+                }
+            };
+            addChoice(menuText("Stacked curves"), !m.curvesOverlaid, [layout] { layout(false); });
+            addChoice(menuText("Overlaid curves"), m.curvesOverlaid, [layout] { layout(true); });
+        }
+    }
     if ((m.viewMode & kView3D) && inGraph) {
         separate();
         const struct {
@@ -1007,7 +1021,13 @@ bool TTab::pressGraph(QPoint pos) {
         return false;
     }
     if (m_model.viewMode & kView2D) {
-        return Graph2DInput(m_model, m_model, m_graphs.g2).pressed(pos);
+        Graph2DInput input(m_model, m_model, m_graphs.g2);
+        // The graph ignores the mouse while another control has the focus, so what it
+        // last saw hovered may be stale or nothing: the press takes what lies under it.
+        if (!m_model.g2.dragging && !m_model.g2.band) {
+            input.moved(pos);
+        }
+        return input.pressed(pos);
     }
     return Graph3DInput(m_model, m_model).pressed(pos);
 }
@@ -1084,7 +1104,14 @@ void TTab::mousePressEvent(QMouseEvent *event) {
         DoCommand(TabCommand::SheetOnOff);
         return;
     }
-    if (!m.sheet->enabled || pressButton(pos)) {
+    if (!m.sheet->enabled) {
+        // The line that stands in for a switched-off sheet switches it on.
+        if ((m.sheet->options & kSheetSwitchable) && m.switchedOffRect().contains(pos)) {
+            DoCommand(TabCommand::SheetOnOff);
+        }
+        return;
+    }
+    if (pressButton(pos)) {
         return;
     }
     if (m.viewToggleRect().contains(pos) && (m.viewMode == kViewTable || m.viewMode == kView2D)) {
@@ -1115,6 +1142,10 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
         }
     }
     if (m.sheet == nullptr || !m.sheet->enabled) {
+        // The line standing in for a switched-off sheet is clickable.
+        const bool overSwitch = m.sheet != nullptr && (m.sheet->options & kSheetSwitchable) &&
+                                m.switchedOffRect().contains(pos);
+        setCursor(overSwitch ? Qt::PointingHandCursor : Qt::ArrowCursor);
         updateHint(hit);
         return;
     }

@@ -41,7 +41,7 @@ void elementOf(const GraphAxes &a, int point, int curve, int *col, int *row) {
 
 Graph2DGeometry computeGraph2D(const SheetDocument &doc, const TabView &view) {
     Graph2DGeometry g;
-    g.axes = computeGraphAxes(doc, true);
+    g.axes = computeGraphAxes(doc, true, view.curvesOverlaid);
     if (!g.axes.valid) {
         return g;
     }
@@ -267,6 +267,9 @@ bool Graph2DInput::moved(QPoint pos) {
     }
     Graph2DState &st = m_view.g2;
     const TSel &sel = m_doc.sheet->sel;
+    if (pos != st.wheelPos) {
+        st.wheelItem = Graph2DState::kNothing; // the pointer moved: the wheel aims anew
+    }
     if (st.band && (sel.bandKind & kBandInGraph)) {
         updateBand(pos);
         return true;
@@ -532,8 +535,20 @@ bool Graph2DInput::wheel(QPoint pos, int delta) {
     if (!m_g.valid || m_doc.sheet == nullptr || st.dragging || !m_g.area.contains(pos)) {
         return st.dragging;
     }
-    int curve = 0;
-    const int item = graph2DItemAt(m_doc, m_g, pos, &curve);
+    // A run of notches with the pointer held still keeps stepping the point it began on:
+    // the stepped point slides away from under the pointer, and taking whatever lies there
+    // now would step a neighbouring curve's point the user never aimed at.
+    int item = Graph2DState::kNothing;
+    if (st.wheelItem >= 0 && pos == st.wheelPos &&
+        st.wheelItem / kMaxColumns < std::min(m_g.axes.curveCount, Graph2DGeometry::kMaxCurves) &&
+        st.wheelItem % kMaxColumns < std::min(m_g.axes.pointCount, Graph2DGeometry::kMaxPoints)) {
+        item = st.wheelItem;
+    } else {
+        int curve = 0;
+        item = graph2DItemAt(m_doc, m_g, pos, &curve);
+        st.wheelItem = item >= 0 ? item : Graph2DState::kNothing;
+        st.wheelPos = pos;
+    }
     const TSel &sel = m_doc.sheet->sel;
     if (item >= 0) {
         int col = 0, row = 0;

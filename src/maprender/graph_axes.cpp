@@ -114,7 +114,7 @@ void roundRange(qint32 &min, qint32 &max, double scale, double step) {
     max = high;
 }
 
-GraphAxes computeGraphAxes(const SheetDocument &doc, bool forTwoD) {
+GraphAxes computeGraphAxes(const SheetDocument &doc, bool forTwoD, bool overlaid) {
     GraphAxes g;
     const CSheet *sp = doc.sheet;
     if (sp == nullptr || !sp->allocated()) {
@@ -234,7 +234,8 @@ GraphAxes computeGraphAxes(const SheetDocument &doc, bool forTwoD) {
         g.v.min = 0;
         g.v.max = std::max(1, V.count - 1);
     }
-    const bool curves = g.kind == kGraphCurves;
+    g.overlaid = overlaid && g.kind == kGraphCurves && g.curveCount > 1;
+    const bool curves = g.kind == kGraphCurves && !g.overlaid;
     auto top = [&] {
         return curves ? toCount((g.curveCount - 1) * double(g.curveOffset) + g.firstTop) : g.v.max;
     };
@@ -252,6 +253,9 @@ GraphAxes computeGraphAxes(const SheetDocument &doc, bool forTwoD) {
         g.firstTop = toCount(std::floor(
             step * std::ceil((kMargin * step + V.scale * g.firstTop) / step) / V.scale + 0.5));
         g.firstTop = std::min(std::max(g.firstTop, oneStep), g.v.max);
+    }
+    if (g.overlaid) {
+        g.curveOffset = 0;
     }
     g.valueTop = top();
     if (g.valueTop <= g.v.min) {

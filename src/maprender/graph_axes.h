@@ -50,6 +50,7 @@ struct GraphAxes {
     AxisRange h;
     AxisRange c;
     AxisRange v;
+    bool overlaid = false;  // several curves on one value axis, none lifted
     qint32 curveOffset = 0; // each curve's lift above the next one
     qint32 firstTop = 0;
     qint32 valueTop = 0;
@@ -65,7 +66,8 @@ struct GraphAxes {
 // The axes of the current sheet: kind, swap, strides and rounded ranges. For the 2D view
 // the curve axis of several curves spans its indices. `first` is the first ground axis of
 // the 3D view (the horizontal one before any exchange for a collapsed axis) in `swapped`.
-GraphAxes computeGraphAxes(const SheetDocument &doc, bool forTwoD);
+// `overlaid` puts several curves on one value axis: no lift, the value axis' own range.
+GraphAxes computeGraphAxes(const SheetDocument &doc, bool forTwoD, bool overlaid = false);
 
 // Rounds a range outward to whole range steps with a margin of 0.2 steps (counts in
 // stored units, step in display units); a range that does not start below zero is not

@@ -59,5 +59,7 @@ void paintTitle(QPainter &p, const SheetDocument &doc, const TabView &view,
                 const PaintStyle &style);
 void paintButtonBar(QPainter &p, const SheetDocument &doc, const TabView &view,
                     const PaintStyle &style);
+// In place of a switched-off sheet: an unticked box with the host's text for it.
+void paintSwitchedOff(QPainter &p, const TabView &view, const PaintStyle &style);
 // The small table / graph toggle of a control without a button bar.
 void paintViewToggle(QPainter &p, const TabView &view, const PaintStyle &style);

@@ -191,3 +191,21 @@ void paintViewToggle(QPainter &p, const TabView &view, const PaintStyle &style) 
     }
     drawViewToggleGlyph(p, r, view.viewMode == kViewTable);
 }
+
+void paintSwitchedOff(QPainter &p, const TabView &view, const PaintStyle &style) {
+    const QRect r = view.switchedOffRect();
+    if (r.isEmpty()) {
+        return;
+    }
+    p.save();
+    const int side = TabView::kSwitchedOffBox;
+    drawCheckGlyph(p, QRect(r.left(), r.center().y() - side / 2, side, side), false);
+    QFont f = style.font;
+    f.setPointSize(TabView::kSwitchedOffFontSize);
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    p.setPen(Qt::black);
+    p.drawText(r.left() + side + TabView::kSwitchedOffGap,
+               r.center().y() - fm.height() / 2 + fm.ascent(), view.switchedOffText);
+    p.restore();
+}

@@ -32,5 +32,7 @@ void paintControl(QImage &image, const SheetDocument &doc, const TabView &view,
     if (shown) {
         paintButtonBar(p, doc, view, style);
         paintViewToggle(p, view, style);
+    } else {
+        paintSwitchedOff(p, view, style);
     }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr int kHoverSize = 9;
 constexpr int kLiveInner = 7;
 constexpr int kLiveOuter = 8;
 constexpr int kCurvesNoEnds = kSheetCurveNoEnds;
+constexpr int kOverlaidSelectedWidth = 3;
 
 int toInt(double v) {
     return int(v);
@@ -58,6 +60,8 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     const int selected = std::clamp(view.g2.selectedCurve, 0, std::max(0, curves - 1));
     const QRect plot = g.plotRect();
     const int plotTop = g.plotTop();
+    // Several curves stacked each in its own band, or overlaid on one value axis.
+    const bool stacked = curves > 1 && !a.overlaid;
     p.save();
     p.setFont(style.font);
     const QFontMetrics fm(style.font);
@@ -72,7 +76,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
             std::max(plotTop, toInt(bottom - std::floor((double(a.v.max) - a.v.min) * g.vScale)));
         return QRect(QPoint(left, top), QPoint(right, bottom));
     };
-    if (curves > 1) {
+    if (stacked) {
         p.fillRect(plot, toColor(kPlotBackground));
         p.fillRect(bandOfSelected(plot.left(), plot.right()), Qt::white);
     } else {
@@ -81,7 +85,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     if (g.limiter) {
         const int x = std::max(plot.left(), g.xOf(doc.markerB));
         if (x <= plot.right()) {
-            if (curves > 1) {
+            if (stacked) {
                 p.fillRect(QRect(QPoint(x, plotTop), plot.bottomRight()),
                            toColor(kLimiterShadeOthers));
                 p.fillRect(bandOfSelected(x, plot.right()), toColor(kLimiterShade));
@@ -108,7 +112,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         const int y = toInt(g.plotBottom - std::floor((r - a.v.min) * g.vScale + 0.5));
         p.drawLine(g.plotLeft - kTick, y, plot.right(), y);
     }
-    if (curves > 1) {
+    if (stacked) {
         const int y = bandOfSelected(plot.left(), plot.right()).bottom();
         p.drawLine(g.plotLeft - kTick, y, plot.right(), y);
     }
@@ -154,7 +158,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         }
         const QString text = engineeringText(a.v.grid[kGridLabel], r * V.scale, marks) + V.unit;
         const int w = fm.horizontalAdvance(text);
-        const int x = curves == 1 ? g.plotLeft - kLabelInset - w : plot.right() + kLabelInset;
+        const int x = !stacked ? g.plotLeft - kLabelInset - w : plot.right() + kLabelInset;
         p.drawText(x, y - fm.height() / 2 + fm.ascent(), text);
         lastY = y;
     }
@@ -167,7 +171,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     p.drawLine(g.plotLeft - 1, g.plotBottom + 1, plot.right(), g.plotBottom + 1);
 
     // Live speed line.
-    if ((s.options & kSheetLiveTracking) && a.horizontalRpm && H.scale > 0.0) {
+    if ((s.options & kSheetLiveTracking) && a.horizontalRpm && H.scale > 0.0 && !doc.liveInvalid) {
         const double counts = doc.liveRpm / H.scale;
         if (counts >= a.h.min && counts <= a.h.max) {
             const int x = toInt(g.plotLeft + (counts - a.h.min) * g.hScale);
@@ -196,15 +200,22 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     p.setRenderHint(QPainter::Antialiasing, true);
     const bool noEnds = (s.options & kCurvesNoEnds) != 0;
     const int axisEnd = toInt(g.plotLeft + (double(a.h.max) - a.h.min) * g.hScale);
+    // Overlaid, the selected curve stands out by its weight as well as its colour.
+    auto widthOf = [&](int k) {
+        if (!a.overlaid) {
+            return 2;
+        }
+        return k == selected ? kOverlaidSelectedWidth : 1;
+    };
     auto drawCurve = [&](int k) {
         const QColor colour = toColor(k == selected ? kRed : kGrey);
         if (points == 0) {
             return;
         }
-        QPolygon line;
+        const int width = widthOf(k);
         if (!noEnds) {
             const QPoint first = pointAt(0, k);
-            p.setPen(QPen(colour, 2));
+            p.setPen(QPen(colour, width));
             p.drawPolyline(QPolygon({QPoint(g.plotLeft, g.baseY[size_t(k)]),
                                      QPoint(first.x(), g.baseY[size_t(k)]), first}));
             const QPoint last = pointAt(points - 1, k);
@@ -212,7 +223,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         }
         for (int i = 0; i + 1 < points; ++i) {
             const bool marked = flagsAt(i, k) != 0 && flagsAt(i + 1, k) != 0;
-            p.setPen(QPen(marked ? toColor(kBlue) : colour, 2));
+            p.setPen(QPen(marked ? toColor(kBlue) : colour, width));
             p.drawLine(pointAt(i, k), pointAt(i + 1, k));
         }
     };
@@ -223,7 +234,35 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     }
     drawCurve(selected);
     p.setRenderHint(QPainter::Antialiasing, false);
-    if (curves > 1) {
+    if (a.overlaid && points > 0) {
+        // Each curve named where it ends, right of the plot; the selected one first, then
+        // the others where they leave room.
+        std::vector<int> taken; // label centre lines drawn so far
+        QFont bold = style.font;
+        bold.setBold(true);
+        std::vector<int> order{selected};
+        for (int k = 0; k < curves; ++k) {
+            if (k != selected) {
+                order.push_back(k);
+            }
+        }
+        for (int k : order) {
+            const QPoint last = pointAt(points - 1, k);
+            const int y = std::clamp(last.y(), plotTop, g.plotBottom);
+            const bool clear = std::none_of(taken.begin(), taken.end(),
+                                            [&](int t) { return std::abs(t - y) < fm.height(); });
+            if (!clear) {
+                continue;
+            }
+            taken.push_back(y);
+            const QString text = scaled(C, C.values[size_t(k)]);
+            p.setFont(k == selected ? bold : style.font);
+            p.setPen(k == selected ? toColor(kRed) : QColor(Qt::black));
+            p.drawText((noEnds ? last.x() : axisEnd) + kLabelInset,
+                       y - fm.height() / 2 + fm.ascent(), text);
+        }
+        p.setFont(style.font);
+    } else if (curves > 1) {
         p.setPen(Qt::black);
         for (int k = 0; k < curves; ++k) {
             const QString text = scaled(C, C.values[size_t(k)]);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,9 +24,7 @@ using namespace mapcolour;
 constexpr quint32 kFlatFill = 0xFF8888; // quality 1: the front of every triangle
 constexpr quint32 kBackFill = 0xC0C0C0; // the back of the surface
 constexpr quint32 kSelectedLabelDark = 0x440000;
-constexpr quint32 kSelectedLabelLight = 0xDD0000;
 constexpr quint32 kCornerLabelDark = 0x004400;
-constexpr quint32 kCornerLabelLight = 0x00DD00;
 constexpr int kAxisBoxMinWidth = 32;
 constexpr int kAxisBoxHeight = 16;
 constexpr int kLabelFont = 9;
@@ -115,32 +115,62 @@ private:
     SurfaceFill m_fill;
 };
 
-// Text centred on a point, drawn in a dark colour and again one pixel up and left in a
-// light one (unless `plain`).
-void shadowedText(QPainter &p, const QPointF &at, const QString &text, quint32 dark, quint32 light,
-                  bool plain) {
+// Text centred on a point in `ink` inside a one-pixel halo of `halo`, so that it reads on
+// every colour of the surface and no grid line runs through it (unless `plain`).
+void haloText(QPainter &p, const QPointF &at, const QString &text, quint32 ink, quint32 halo,
+              bool plain) {
     const QFontMetrics fm(p.font());
     const int x = roundPixel(at.x()) - fm.horizontalAdvance(text) / 2;
     const int y = roundPixel(at.y()) - fm.height() / 2 + fm.ascent();
-    p.setPen(toColor(dark));
-    p.drawText(x, y, text);
     if (!plain) {
-        p.setPen(toColor(light));
-        p.drawText(x - 1, y - 1, text);
+        p.setPen(toColor(halo));
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 || dy != 0) {
+                    p.drawText(x + dx, y + dy, text);
+                }
+            }
+        }
     }
+    p.setPen(toColor(ink));
+    p.drawText(x, y, text);
 }
 
-void axisLabel(QPainter &p, const QPointF &end, const QString &name, quint32 face) {
+// The box of an axis name centred on the axis end, moved where it can be read: inside the
+// plot part of the graph area (right of the legend panel) and clear of the preset buttons.
+QRect axisLabelBox(const QFontMetrics &fm, const QPointF &end, const QString &name,
+                   const QRect &area, const std::vector<QRect> &avoid) {
+    const int w = std::max(fm.horizontalAdvance(name) + 4, kAxisBoxMinWidth);
+    QRect box(roundPixel(end.x()) - w / 2, roundPixel(end.y()) - kAxisBoxHeight / 2, w,
+              kAxisBoxHeight);
+    const QRect room(QPoint(std::max(area.left(), kLegendPanel) + 1, area.top() + 1),
+                     area.bottomRight() - QPoint(1, 1));
+    auto keepInside = [&] {
+        box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.right() - w)));
+        box.moveTop(std::clamp(box.top(), room.top(),
+                               std::max(room.top(), room.bottom() - kAxisBoxHeight)));
+    };
+    keepInside();
+    for (size_t tries = 0; tries < avoid.size(); ++tries) {
+        const auto hit = std::find_if(avoid.begin(), avoid.end(),
+                                      [&](const QRect &r) { return r.intersects(box); });
+        if (hit == avoid.end()) {
+            break;
+        }
+        box.moveLeft(hit->right() + 3);
+        keepInside();
+    }
+    return box;
+}
+
+void axisLabel(QPainter &p, const QRect &box, const QString &name, quint32 face) {
     const QFontMetrics fm(p.font());
-    const int tw = fm.horizontalAdvance(name);
-    const int w = std::max(tw + 4, kAxisBoxMinWidth);
-    const QRect box(roundPixel(end.x()) - w / 2, roundPixel(end.y()) - kAxisBoxHeight / 2, w,
-                    kAxisBoxHeight);
     p.setPen(Qt::black);
     p.setBrush(toColor(face));
     p.drawRoundedRect(box, 2, 2);
     p.setBrush(Qt::NoBrush);
-    p.drawText(roundPixel(end.x()) - tw / 2, roundPixel(end.y()) - 7 + fm.ascent(), name);
+    p.drawText(box.center().x() + 1 - fm.horizontalAdvance(name) / 2, box.top() + 1 + fm.ascent(),
+               name);
 }
 
 } // namespace
@@ -170,15 +200,6 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
         if (second) {
             p.drawLine(g.origin, g.end2);
         }
-        if (first) {
-            axisLabel(p, g.end1, lookupText(kTableMapEditor, a.horizontal->name), style.background);
-        }
-        if (value) {
-            axisLabel(p, g.endV, lookupText(kTableMapEditor, V.name), style.background);
-        }
-        if (second) {
-            axisLabel(p, g.end2, lookupText(kTableMapEditor, a.curve->name), style.background);
-        }
     };
     drawAxes(true, true, true);
 
@@ -193,6 +214,8 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
     const QRgb flat = rgbOf(kFlatFill);
     const QRgb back = rgbOf(kBackFill);
     const int gradientDepth = quality - kFirstGradientQuality;
+    // Labels go on after the whole surface, so that no later quad or edge covers them.
+    std::vector<std::pair<const MeshPoint *, bool>> labels;
     auto drawLabel = [&](const MeshPoint &m, bool isLive) {
         p.setFont(labelFont);
         const QFontMetrics fm(labelFont);
@@ -212,20 +235,17 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
             p.setBrush(Qt::NoBrush);
             p.setRenderHint(QPainter::Antialiasing, fill == SurfaceFill::PainterPolygons);
             if (m.label) {
-                shadowedText(p, m.screen, m.text, kBlack, kBlack, true);
+                haloText(p, m.screen, m.text, kBlack, kBlack, true);
             }
             return;
         }
         const bool corner = (m.flags & kSelCorner) != 0;
         const bool selected = (m.flags & kSelSelected) != 0;
-        shadowedText(p, m.screen, m.text,
-                     corner     ? kCornerLabelDark
-                     : selected ? kSelectedLabelDark
-                                : kBlack,
-                     corner     ? kCornerLabelLight
-                     : selected ? kSelectedLabelLight
-                                : kWhite,
-                     false);
+        haloText(p, m.screen, m.text,
+                 corner     ? kCornerLabelDark
+                 : selected ? kSelectedLabelDark
+                            : kBlack,
+                 kWhite, false);
     };
     for (size_t q = 0; q < g.order.size(); ++q) {
         const int i = g.order[q].x();
@@ -279,7 +299,7 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
             }
             const bool isLive = g.live && m == &g.at(g.liveI, g.liveJ);
             if (m->label || isLive) {
-                drawLabel(*m, isLive);
+                labels.emplace_back(m, isLive);
             }
         }
     }
@@ -287,6 +307,53 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
     p.setFont(style.font);
     // The axes in front of the surface again.
     drawAxes(g.dirB == -1 || g.topView, g.dirB == -1 || g.topView, g.dirA == -1 || g.topView);
+    if (fill == SurfaceFill::PainterPolygons) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+    }
+    // Nearest first; a label that would run into one already drawn is left out (its
+    // neighbour would make both unreadable), except the live point's.
+    p.setFont(labelFont);
+    const QFontMetrics labelMetrics(labelFont);
+    std::vector<QRect> drawn;
+    drawn.reserve(labels.size());
+    std::stable_partition(labels.begin(), labels.end(),
+                          [](const std::pair<const MeshPoint *, bool> &l) { return l.second; });
+    std::reverse(labels.begin() + (labels.empty() || !labels.front().second ? 0 : 1), labels.end());
+    for (const auto &[m, isLive] : labels) {
+        const int w = labelMetrics.horizontalAdvance(m->text);
+        const QRect box(roundPixel(m->screen.x()) - w / 2 - 1,
+                        roundPixel(m->screen.y()) - labelMetrics.height() / 2 - 1, w + 2,
+                        labelMetrics.height() + 2);
+        if (!isLive && std::any_of(drawn.begin(), drawn.end(),
+                                   [&](const QRect &r) { return r.intersects(box); })) {
+            continue;
+        }
+        drawn.push_back(box);
+        drawLabel(*m, isLive);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(style.font);
+    // Every axis keeps its name in view, on top of the surface, whatever the angles.
+    std::vector<QRect> presets;
+    for (const TabButton &b : view.buttons) {
+        if (b.code == TabCommand::TopView || b.code == TabCommand::Iso1View ||
+            b.code == TabCommand::Iso2View) {
+            presets.push_back(b.rect.adjusted(-1, -1, 1, 1));
+        }
+    }
+    {
+        const QFontMetrics nameMetrics(style.font);
+        const struct {
+            QPointF end;
+            QString name;
+        } names[] = {{g.end1, lookupText(kTableMapEditor, a.horizontal->name)},
+                     {g.endV, lookupText(kTableMapEditor, V.name)},
+                     {g.end2, lookupText(kTableMapEditor, a.curve->name)}};
+        for (const auto &n : names) {
+            axisLabel(p, axisLabelBox(nameMetrics, n.end, n.name, g.area, presets), n.name,
+                      style.background);
+        }
+    }
     p.setClipping(false); // the legend's lowest label reaches below the graph area
 
     // Legend.
@@ -345,8 +412,19 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                                 .arg(view.g3.angleX * kDegreesPerStep)
                                 .arg(view.g3.angleXY * kDegreesPerStep)
                                 .arg(view.g3.angleXYZ * kDegreesPerStep);
+    // It stays inside the legend panel (a copy of the graph leaves the panel out).
+    const QRect panel(QPoint(area.left(), area.top()), QPoint(kLegendPanel - 1, area.bottom()));
+    QFont readoutFont = style.font;
+    QFontMetrics rfm(readoutFont);
+    while (rfm.horizontalAdvance(readout) > panel.width() - 4 && readoutFont.pointSize() > 6) {
+        readoutFont.setPointSize(readoutFont.pointSize() - 1);
+        rfm = QFontMetrics(readoutFont);
+    }
+    p.setFont(readoutFont);
+    p.setClipRect(panel);
     p.setPen(Qt::black);
-    p.drawText(area.left() + (kLegendPanel - fm.horizontalAdvance(readout)) / 2,
-               area.top() + kReadoutTop + fm.ascent(), readout);
+    p.drawText(panel.left() + (panel.width() - rfm.horizontalAdvance(readout)) / 2,
+               area.top() + kReadoutTop + rfm.ascent(), readout);
+    p.setClipping(false);
     p.restore();
 }

@@ -2,14 +2,30 @@
 
 #include "link/monitor.h"
 #include "mapedit/tab_model.h"
+#include "params/field_table.h"
 #include "params/page_sheets.h"
 #include "params/param_groups.h"
+
+#include <cmath>
 
 namespace {
 constexpr int kNoThrottle = 100; // % fed when the unit reports no throttle sensor
 constexpr int kThrottleTenths = 10;
 // The 3D views start with the colour gradient one step below the finest.
 constexpr int kEditorGraphQuality = 4;
+
+// The stored values a number field can show: its range in display units, divided by its
+// scale and rounded inwards, so that what a graph hands back is a value the page shows
+// unchanged.
+SheetDocument::ReferenceLimits storedRangeOf(int offset) {
+    SheetDocument::ReferenceLimits limits;
+    const FieldDef *f = fieldAt(offset);
+    if (f == nullptr || f->control != ControlKind::Number || f->scale <= 0)
+        return limits;
+    limits.low = static_cast<qint32>(std::ceil(double(f->min) / f->scale)) + f->bias;
+    limits.high = static_cast<qint32>(std::floor(double(f->max) / f->scale)) + f->bias;
+    return limits;
+}
 } // namespace
 
 void EditorChanges::applyTo(PageValues &v) const {
@@ -33,6 +49,8 @@ PageMaps::PageMaps()
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
         editor->autoscroll = &m_autoscroll;
         editor->g3.quality = kEditorGraphQuality;
+        editor->baseLimits = storedRangeOf(AdrbBaseAdv);
+        editor->markerBLimits = storedRangeOf(AdrbLimiter);
     }
 }
 
@@ -101,8 +119,9 @@ EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &
     return changes;
 }
 
-void PageMaps::tick(const LiveValues &live) {
+void PageMaps::tick(const LiveValues &live, bool connected) {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
+        editor->liveInvalid = connected ? 0 : 1;
         editor->liveRpm = live.rpm;
         editor->liveTps = live.throttle < 0 ? kNoThrottle : live.throttle / kThrottleTenths;
         editor->liveIap = live.intakePressure;

@@ -62,8 +62,9 @@ public:
     // The values a closed change group of `editor` changed; `image` is the document's.
     EditorChanges editorChanges(const TabModel &editor, const ParamImage &image) const;
 
-    // Every tick: the live values into every editor, then the editor's own tick.
-    void tick(const LiveValues &live);
+    // Every tick: the live values into every editor, then the editor's own tick. Without a
+    // connection the editors show no live point and no speed line.
+    void tick(const LiveValues &live, bool connected);
 
 private:
     std::unique_ptr<TabModel> m_tps;

@@ -178,6 +178,30 @@ void ParamPages::setServiceMode(bool on) {
     m_serviceMode = on;
     UpdateAllPageStates();
 }
+namespace {
+const char *const kEditorNames[] = {"TabTps", "TabAdvance", "TabServo"};
+} // namespace
+
+QMap<QString, int> ParamPages::mapCurvesOverlaid() const {
+    QMap<QString, int> choices;
+    const PageEditors editors = m_maps->editors();
+    const TabModel *models[] = {editors.tps, editors.advance, editors.servo};
+    for (int i = 0; i < 3; ++i)
+        choices.insert(QLatin1String(kEditorNames[i]), models[i]->curvesOverlaid ? 1 : 0);
+    return choices;
+}
+
+void ParamPages::setMapCurvesOverlaid(const QMap<QString, int> &choices) {
+    TabModel *models[] = {&m_maps->tps(), &m_maps->advance(), &m_maps->servo()};
+    for (int i = 0; i < 3; ++i) {
+        const bool overlaid = choices.value(QLatin1String(kEditorNames[i]), 0) != 0;
+        if (models[i]->curvesOverlaid != overlaid) {
+            models[i]->curvesOverlaid = overlaid;
+            models[i]->ContentsChanged(kNoticeRepaint | kNoticeGeometry);
+        }
+    }
+}
+
 TabModel &ParamPages::tpsEditor() {
     return m_maps->tps();
 }
@@ -372,7 +396,7 @@ void ParamPages::takeTypedValues() {
 void ParamPages::tick() {
     ++m_tickTotal;
     CheckPendingChange();
-    m_maps->tick(m_live);
+    m_maps->tick(m_live, m_connected);
 }
 
 void ParamPages::documentChanged(const DocumentChange &change) {
@@ -641,6 +665,11 @@ void ParamPages::refreshTexts() {
     for (QWidget *root : {static_cast<QWidget *>(m_w->pageControl), m_w->monitorPanel,
                           static_cast<QWidget *>(m_w->progHned)})
         applyCaptions(root, currentLanguage());
+    // A switched-off servo curve names the check box that switches it on.
+    if (auto *enable = m_w->get<QCheckBox>("CheckBoxServoEnable")) {
+        m_maps->servo().switchedOffText = enable->text();
+        m_maps->servo().ContentsChanged(kNoticeRepaint);
+    }
     for (const FieldDef &f : fieldTable())
         if (f.control == ControlKind::Number)
             static_cast<UpDownSpin *>(m_w->get<QSpinBox>(f.objectName))->showNumberMarks();

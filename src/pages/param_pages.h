@@ -34,6 +34,7 @@
 #include "params/param_groups.h"
 #include "params/param_image.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -131,6 +132,10 @@ public:
     TabModel &tpsEditor();
     TabModel &advanceEditor();
     TabModel &servoEditor();
+    // The map editors' remembered view choices, by the editor's name ("TabAdvance"): whether
+    // the 2D graph overlays its curves.
+    QMap<QString, int> mapCurvesOverlaid() const;
+    void setMapCurvesOverlaid(const QMap<QString, int> &choices);
 
     void setPrinting(bool printing);
     bool printing() const { return m_printing; }

@@ -156,13 +156,13 @@ const CSheet *limitingSheet(const TabModel &editor, int option) {
 
 int baseAdvanceAsKept(const TabModel &editor, int baseAdvance) {
     if (const CSheet *s = limitingSheet(editor, kSheetClampBase))
-        return std::clamp(baseAdvance, s->data.min, std::max(s->data.min, s->data.max));
+        return SheetDocument::keptWithin(baseAdvance, s->data.min, s->data.max, editor.baseLimits);
     return baseAdvance;
 }
 
 int limiterAsKept(const TabModel &editor, int limiter) {
     if (const CSheet *s = limitingSheet(editor, kSheetClampMarkerB))
-        return std::clamp(limiter, s->axisX.min, std::max(s->axisX.min, s->axisX.max));
+        return SheetDocument::keptWithin(limiter, s->axisX.min, s->axisX.max, editor.markerBLimits);
     return limiter;
 }
 

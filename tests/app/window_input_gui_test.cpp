@@ -2,12 +2,14 @@
 // temporary folder; languages, the COM menu, saving, opening damaged files, printing.
 #include "window_fixture.h"
 
+#include "../mapedit/gui_input.h"
 #include "../support/ordinary_user.h"
 #include "app/event_log_viewer.h"
 #include "app/lend_message.h"
 #include "files/event_log.h"
 #include "i18n/captions.h"
 #include "link/port_control.h"
+#include "mapedit/ttab.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -296,4 +298,36 @@ TEST_F(WindowTest, APrinterThatCannotBeOpenedIsReportedInTheLanguage) {
     clickMenuItem(find<QMenu>("MenuFile"), find<QAction>("MenuPrint"));
     EXPECT_EQ(informed, QStringList{"Tiskárnu nelze otevřít."});
     EXPECT_FALSE(find<QWidget>("PanelTools")->isHidden()) << "the window is restored";
+}
+
+// The advance map's graph, switched to overlaid curves from its menu, shows them so again
+// at the next start.
+TEST_F(WindowTest, OverlaidCurvesOfAMapAreRememberedAcrossAStart) {
+    create();
+    setBytes({{AdrbSensor, 1}, {AdrbAdvMapa, 1}}); // a map of ten throttle curves
+    activate();
+    showPage(PageAdvance);
+    auto *tab = find<TTab>("TabAdvance");
+    ASSERT_NE(tab, nullptr);
+    gui::click(tab, QPoint(tab->width() - 3, tab->height() - 3));
+    for (const TabButton &b : tab->buttons())
+        if (b.code == TabCommand::View2D)
+            gui::click(tab, b.rect.center());
+    ASSERT_EQ(tab->model().viewRequest, kView2D);
+    gui::rightClick(tab, tab->layoutBox().graphArea().center());
+    ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Overlaid curves")));
+    ASSERT_TRUE(tab->model().curvesOverlaid);
+    window->close(); // the user closes the window
+    window.reset();
+
+    QFile settings(configFile(QStringLiteral("Korvalent_v80ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray text = settings.readAll();
+    EXPECT_TRUE(text.contains("[MAP_VIEWS]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TabAdvance.CurvesOverlaid=1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TabServo.CurvesOverlaid=0")) << text.toStdString();
+
+    create();
+    EXPECT_TRUE(window->pages().advanceEditor().curvesOverlaid);
+    EXPECT_FALSE(window->pages().servoEditor().curvesOverlaid);
 }

@@ -6,6 +6,7 @@ kv_test(NAME test_ttab_gui
         ttab_input_test.cpp
         ttab_numbers_test.cpp
         ttab_views_test.cpp
+        ttab_pictures_test.cpp
     DEPS kv_mapedit_gui kv_params
     GUI
 )

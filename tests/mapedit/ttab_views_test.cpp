@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +206,109 @@ TEST(TTabViews, RenderingForPrintIncludesTheGraph) {
     c.tab->render(&shot);
     EXPECT_GT(redPixels(shot, c.tab->layoutBox().graphArea()), 20);
     EXPECT_FALSE(c.tab->elementRect(1, 2).isEmpty());
+}
+
+namespace {
+
+// The curve of `Curve` in its 2D view on a page beside a number field, which has the focus
+// (the user has just typed into it).
+struct CurveBesideAField {
+    RecordingTab model{kTabToolbar | kTabViewTable | kTabView2D | kTabView3D};
+    QWidget page; // destroyed (with the control) before the model it shows
+    QSpinBox *field = nullptr;
+    TTab *tab = nullptr;
+    CurveBesideAField() {
+        addGrid(model, 5, 3, {10, 20, 30, 40, 50}, {0, 50, 100},
+                kSheetLiveTracking | kSheetClampBase | kSheetClampMarkerB);
+        CSheet &s = model.sheets[0];
+        s.data.loadGrid(kSteps10);
+        s.data.name = QStringLiteral("Advance");
+        s.axisY.collapsed = 1;
+        for (int r = 0; r < 3; ++r)
+            setRow(s, r, {10, 12, 20, 30, 30});
+        model.baseValue = 10;
+        model.markerB = 45;
+        model.viewRequest = kView2D;
+        model.Normalize(0, kNormFull);
+        auto *layout = new QVBoxLayout(&page);
+        field = new QSpinBox;
+        layout->addWidget(field);
+        tab = new TTab(model);
+        tab->setMinimumSize(800, 500);
+        layout->addWidget(tab);
+        page.show();
+        page.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        gui::type("5");
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        model.events.clear();
+    }
+    const Graph2DGeometry &g() { return tab->graphs().g2; }
+};
+
+} // namespace
+
+TEST(TTabViews, TheFirstPressOnAGraphItemTakesTheFocusAndDragsIt) {
+    struct Case {
+        const char *what;
+        int item;
+    } cases[] = {{"point", 2},
+                 {"base point", Graph2DState::kBasePoint},
+                 {"limiter", Graph2DState::kLimiter}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CurveBesideAField f;
+        ASSERT_TRUE(f.g().valid);
+        const int step = int(std::lround(4 * f.g().vScale));
+        QPoint at, to;
+        if (c.item == 2) {
+            at = f.g().points[0][2];
+            to = at - QPoint(0, step);
+        } else if (c.item == Graph2DState::kBasePoint) {
+            at = QPoint(f.g().plotLeft, f.g().baseY[0]);
+            to = at - QPoint(0, step);
+        } else {
+            at = QPoint(f.g().xOf(f.model.markerB), f.g().plotBottom - 40);
+            to = at - QPoint(int(std::lround(5 * f.g().hScale)), 0);
+        }
+        // The mouse comes over the item while the field has the keys, and presses.
+        gui::move(f.tab, at + QPoint(1, 0));
+        gui::move(f.tab, at);
+        gui::press(f.tab, at);
+        EXPECT_EQ(QApplication::focusWidget(), f.tab);
+        EXPECT_TRUE(f.model.g2.dragging);
+        EXPECT_EQ(f.model.sheets[0].sel.count, 0) << "no rubber band";
+        gui::move(f.tab, (at + to) / 2);
+        gui::move(f.tab, to);
+        gui::release(f.tab, to);
+        if (c.item == 2)
+            EXPECT_EQ(f.model.sheets[0].cell(2, 2), 24);
+        else if (c.item == Graph2DState::kBasePoint)
+            EXPECT_EQ(f.model.baseValue, 14);
+        else
+            EXPECT_EQ(f.model.markerB, 40);
+        EXPECT_EQ(f.model.events.size(), 1u);
+    }
+}
+
+TEST(TTabViews, NotchesWithAStillPointerKeepSteppingThePointTheyBeganOn) {
+    CurveBesideAField f;
+    gui::click(f.tab, QPoint(f.tab->width() - 3, f.tab->height() - 3));
+    ASSERT_EQ(QApplication::focusWidget(), f.tab);
+    ASSERT_GT(f.g().vScale, 6.0) << "one step moves the point out from under the pointer";
+    const QPoint at = f.g().points[0][1]; // the cell of 12
+    gui::move(f.tab, at);
+    for (int i = 0; i < 3; ++i)
+        gui::wheel(f.tab, at, 1);
+    EXPECT_EQ(f.model.sheets[0].cell(1, 2), 15);
+    EXPECT_EQ(f.model.sheets[0].cell(0, 2), 10);
+    EXPECT_EQ(f.model.sheets[0].cell(2, 2), 20);
+    // Moved onto another point, the wheel steps that one.
+    const QPoint other = f.g().points[0][3];
+    gui::move(f.tab, other);
+    gui::wheel(f.tab, other, -1);
+    gui::wheel(f.tab, other, -1);
+    EXPECT_EQ(f.model.sheets[0].cell(3, 2), 28);
+    EXPECT_EQ(f.model.sheets[0].cell(1, 2), 15);
 }

@@ -1,10 +1,12 @@
 // The parameter pages driven through their real widgets, found by objectName.
 #include "pages/param_pages.h"
 
+#include "../mapedit/gui_input.h"
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "link/frame.h"
 #include "mapedit/tab_model.h"
+#include "mapedit/ttab.h"
 #include "params/defaults.h"
 #include "params/field_table.h"
 #include "params/image_rules.h"
@@ -22,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -880,4 +883,143 @@ TEST_F(PagesTest, NewMovesTheMapMarkersSoAMapEditKeepsTheDefaults) {
     advance.tabEvent(advance); // any edit of the advance map
     EXPECT_EQ(image()[AdrbBaseAdv], 10);
     EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 10);
+}
+
+// ---- The map editors on their pages, driven with the mouse ----------------------------
+
+namespace {
+
+QPoint buttonCentre(TTab *tab, TabCommand code) {
+    for (const TabButton &b : tab->buttons())
+        if (b.code == code)
+            return b.rect.center();
+    ADD_FAILURE() << "no button " << int(code);
+    return QPoint();
+}
+
+QImage picture(TTab *tab) {
+    QImage image(tab->size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    tab->paint(&p, image.rect());
+    return image;
+}
+
+int pixelsWhere(const QImage &image, const QRect &r, bool (*test)(const QColor &)) {
+    int n = 0;
+    const QRect in = r.intersected(image.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool speedGreen(const QColor &c) {
+    return c.red() < 40 && c.green() > 240 && c.blue() < 40;
+}
+bool ink(const QColor &c) {
+    return c.lightness() < 90;
+}
+
+} // namespace
+
+TEST_F(PagesTest, MarkersTheAdvanceMapHandsBackAreValuesTheirFieldsShow) {
+    setBytes({{AdrbBaseAdv, 0}, {AdrbLimiter, 30}});
+    show(PageAdvance);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *tab = find<TTab>("TabAdvance");
+    ASSERT_NE(tab, nullptr);
+    TabModel &advance = pages->advanceEditor();
+    // The engine idles below the first rpm point: "-" steps the base advance.
+    LiveValues live;
+    live.rpm = 200;
+    pages->showMonitor(MonitorView{}, live);
+    pages->setConnected(true);
+    ticks(1);
+    ASSERT_EQ(mapSheet(advance)->liveCol, kLiveBelow);
+    gui::click(tab, QPoint(tab->width() - 3, tab->height() - 3)); // into the map
+    gui::click(tab, buttonCentre(tab, TabCommand::StepDown));
+    ticks(TabModel::kChangeDelay + 1);
+    EXPECT_EQ(image()[AdrbBaseAdv], 0);
+    EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 0);
+    EXPECT_EQ(advance.baseValue, 0);
+
+    // The base point dragged below the plot, the limiter line far to the left.
+    gui::click(tab, buttonCentre(tab, TabCommand::View2D));
+    const Graph2DGeometry &g = tab->graphs().g2;
+    ASSERT_TRUE(g.valid);
+    const QPoint base(g.plotLeft, g.baseY[size_t(advance.g2.selectedCurve)]);
+    gui::move(tab, base + QPoint(1, 0));
+    ASSERT_EQ(advance.g2.hovered, Graph2DState::kBasePoint);
+    // (The mouse stays over the map: the test has no grab that would follow it outside.)
+    const QPoint below(base.x(), tab->height() - 3);
+    gui::press(tab, base);
+    gui::move(tab, (base + below) / 2);
+    gui::move(tab, below);
+    gui::release(tab, below);
+    ASSERT_FALSE(advance.g2.dragging);
+    EXPECT_EQ(image()[AdrbBaseAdv], 0);
+    EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 0);
+
+    const Graph2DGeometry &h = tab->graphs().g2;
+    const QPoint limiter(h.xOf(advance.markerB), h.plotBottom - 30);
+    gui::move(tab, limiter + QPoint(1, 0));
+    ASSERT_EQ(advance.g2.hovered, Graph2DState::kLimiter);
+    gui::press(tab, limiter);
+    gui::move(tab, limiter - QPoint(40, 0));
+    gui::move(tab, QPoint(3, limiter.y()));
+    gui::release(tab, QPoint(3, limiter.y()));
+    ASSERT_FALSE(advance.g2.dragging);
+    // The lowest limiter the field takes (999) is kept in whole hundreds: 1,000 rpm.
+    EXPECT_EQ(image()[AdrbLimiter], 10);
+    EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 1000);
+    EXPECT_EQ(advance.markerB, 10);
+}
+
+TEST_F(PagesTest, TheSpeedLineShowsOnlyWhileTheUnitAnswers) {
+    show(PageAdvance);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *tab = find<TTab>("TabAdvance");
+    ASSERT_NE(tab, nullptr);
+    gui::click(tab, QPoint(tab->width() - 3, tab->height() - 3));
+    gui::click(tab, buttonCentre(tab, TabCommand::View2D));
+    const QRect plot = tab->graphs().g2.plotRect().adjusted(-2, 0, 2, 0);
+    LiveValues live;
+    live.rpm = 4000;
+    pages->showMonitor(MonitorView{}, live);
+    pages->setConnected(true);
+    ticks(1);
+    EXPECT_GT(pixelsWhere(picture(tab), plot, speedGreen), 20) << "the engine's speed";
+
+    pages->setConnected(false);
+    ticks(1);
+    EXPECT_EQ(pixelsWhere(picture(tab), plot, speedGreen), 0) << "no line at 0 rpm";
+}
+
+TEST_F(PagesTest, ASwitchedOffServoCurveSaysWhyAndAClickSwitchesItOn) {
+    setBytes({{AdrbServoEnable, 0}});
+    show(PageServo);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *tab = find<TTab>("TabServo");
+    ASSERT_NE(tab, nullptr);
+    auto *enable = find<QCheckBox>("CheckBoxServoEnable");
+    ASSERT_FALSE(enable->isChecked());
+    for (int language : {LangGerman, LangEnglish}) {
+        setLanguage(language);
+        EXPECT_EQ(pages->servoEditor().switchedOffText, enable->text());
+        const QRect line = pages->servoEditor().switchedOffRect();
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_GT(pixelsWhere(picture(tab), line, ink), 40) << "a line of text, not a blank";
+        const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
+        if (!shots.isEmpty() && QDir().mkpath(shots))
+            window.grab().save(shots + QStringLiteral("/servo-off-%1.png").arg(language));
+    }
+    EXPECT_EQ(pages->servoEditor().switchedOffText, QStringLiteral("Servo enable"));
+
+    gui::click(tab, pages->servoEditor().switchedOffRect().center());
+    EXPECT_TRUE(enable->isChecked());
+    EXPECT_EQ(image()[AdrbServoEnable], 1);
+    EXPECT_TRUE(pages->servoEditor().switchedOffRect().isEmpty());
 }
