@@ -181,6 +181,30 @@ private:
     std::optional<qsizetype> m_at;
 };
 
+// What the parser missed, said as what it expected where its own words are vague.
+// `where` is the character the parser could not take.
+QString parseProblem(const QJsonParseError &parse, const QByteArray &json, qsizetype where) {
+    qsizetype before = std::min(where, json.size()) - 1;
+    while (before >= 0 && QChar::isSpace(uchar(json[before])))
+        --before;
+    const char previous = before >= 0 ? json[before] : 0;
+    switch (parse.error) {
+    case QJsonParseError::UnterminatedObject:
+        if (previous == '{' || previous == ',')
+            return QStringLiteral("expected a name in quotes");
+        return QStringLiteral("expected \",\" or \"}\"");
+    case QJsonParseError::UnterminatedArray:
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("expected \",\" or \"]\"");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("expected \":\" after the name");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("expected a name after \",\"");
+    default:
+        return parse.errorString();
+    }
+}
+
 // What a top-level value is, for the message that refuses it.
 QString kindOfValue(const QByteArray &json, qsizetype offset) {
     switch (offset < json.size() ? json[offset] : 0) {
@@ -284,7 +308,7 @@ std::optional<ImportedParameters> importJson(const QByteArray &json, QString *er
             where >= json.size()
                 ? QStringLiteral("the end of the file (%1)").arg(jsonPosition(json, where))
                 : QStringLiteral("%1 (byte %2)").arg(jsonPosition(json, where)).arg(where);
-        reader.fail(QStringLiteral("not JSON: %1 at %2").arg(parse.errorString(), at));
+        reader.fail(QStringLiteral("not JSON: %1 at %2").arg(parseProblem(parse, json, where), at));
         return std::nullopt;
     }
     if (!doc.isObject()) {
@@ -323,7 +347,7 @@ std::optional<ImportedParameters> importJson(const QByteArray &json, QString *er
         return std::nullopt;
     }
     if (!version.isUndefined() && version.toDouble() != kParamFileVersion) {
-        reader.fail(QStringLiteral("%1: %2 is not a version this program reads (it reads %3)")
+        reader.fail(QStringLiteral("%1: %2 is not a version this program reads, only %3")
                         .arg(QLatin1String(kVersionKey))
                         .arg(version.toDouble())
                         .arg(kParamFileVersion));
