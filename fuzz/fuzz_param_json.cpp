@@ -1,16 +1,34 @@
-// JSON import: any bytes. What is accepted exports and imports again to the same file.
+// JSON import: any bytes. What is accepted exports and imports again to the same file; what
+// is refused says why in one short line that repeats nothing of the file unescaped.
 #include "files/param_export.h"
 #include "files/param_file.h"
 
 #include <cstdlib>
+
+namespace {
+
+// A message names a parameter cut to a few dozen characters and a position or two.
+constexpr qsizetype kMaxMessage = 300;
+
+bool saneMessage(const QString &error) {
+    if (error.isEmpty() || error.size() > kMaxMessage)
+        return false;
+    for (const QChar c : error) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray json(reinterpret_cast<const char *>(data), int(size));
     QString error;
     const std::optional<ImportedParameters> imported = importJson(json, &error);
     if (!imported) {
-        if (error.isEmpty())
-            std::abort(); // a refusal always says why
+        if (!saneMessage(error))
+            std::abort();
         return 0;
     }
     const std::optional<ImportedParameters> again =

@@ -6,6 +6,11 @@
 //
 // A file that is replaced keeps its permission bits; a new file gets the user's usual
 // ones (read and write for all, less the process's umask), as any other program's file.
+//
+// A writer that is killed before the rename leaves its temporary file (".NAME.XXXXXX"
+// beside NAME). The next write of NAME removes such leftovers: files of exactly that
+// pattern, this user's, older than the write, and not locked. A writer holds a lock on its
+// temporary file until the rename, so the file of a writer still at work is never taken.
 
 #include <QByteArray>
 #include <QString>

@@ -18,7 +18,10 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,25 @@ const Writer kWriters[] = {
 mode_t modeOf(const QString &path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Sets a file's modification time `seconds` into the past (a negative value: the future).
+bool age(const QString &path, int seconds) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const struct timespec when { now.tv_sec - seconds, now.tv_nsec };
+    const struct timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+
+// The names in `folder`, hidden ones too, in one line.
+std::string entries(const QString &folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name)
+        .join(QLatin1Char(' '))
+        .toStdString();
 }
 
 class AtomicWriteTest : public ::testing::Test {
@@ -145,6 +167,79 @@ TEST_F(AtomicWriteTest, AReadOnlyFolderIsNamedWithTheSystemsReason) {
     EXPECT_TRUE(error.noSuchFolder);
     EXPECT_FALSE(error.folderReadOnly);
     EXPECT_EQ(error.folder, dir.filePath(QStringLiteral("missing")));
+}
+
+TEST_F(AtomicWriteTest, AWriteRemovesOnlyItsTargetsAbandonedTemporaryFiles) {
+    const QString target = dir.filePath(QStringLiteral("data.qtr"));
+    ASSERT_TRUE(writeAll(target, "previous"));
+    const auto make = [this](const char *name, int seconds) {
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(writeAll(path, "a whole file left by a writer that was killed"));
+        EXPECT_TRUE(age(path, seconds));
+        return path;
+    };
+    // Left by killed writers of this target: removed.
+    make(".data.qtr.Ab3dE9", 3600);
+    make(".data.qtr.zzzzzz", 2);
+    // Not ours, or not surely abandoned: kept.
+    for (const char *name : {".data.qtr.tmp", ".data.qtr.Ab3dE9x", ".data.qtr.Ab-dE9",
+                             "data.qtr.Ab3dE9", ".other.qtr.Ab3dE9", "..data.qtr.Ab3dE9"})
+        make(name, 3600);
+    make(".data.qtr.Fresh1", -60); // changed after this write began
+    // A writer of ours still at work on an old-looking file holds its lock.
+    const QString busy = make(".data.qtr.Busy22", 3600);
+    const int busyFd = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busyFd, 0);
+    ASSERT_EQ(::flock(busyFd, LOCK_EX | LOCK_NB), 0);
+    // A link is never followed, a file with a second name is someone's, a folder no file.
+    const QString elsewhere = make("elsewhere", 3600);
+    ASSERT_TRUE(QFile::link(elsewhere, dir.filePath(QStringLiteral(".data.qtr.Link33"))));
+    const QString hard = make("hard", 3600);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(hard).constData(),
+               QFile::encodeName(dir.filePath(QStringLiteral(".data.qtr.Hard55"))).constData()),
+        0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".data.qtr.Dir444")));
+    // Another user's leftover (needs root to make one).
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        const QString foreign = make(".data.qtr.Nobody", 3600);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    }
+    QStringList expected =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    ASSERT_TRUE(writeFileAtomically(target, "new"));
+    EXPECT_EQ(readAll(target), QByteArray("new"));
+    expected.removeAll(QStringLiteral(".data.qtr.Ab3dE9"));
+    expected.removeAll(QStringLiteral(".data.qtr.zzzzzz"));
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+
+    // Once its writer is gone, the busy one is a leftover like the others.
+    ::close(busyFd);
+    ASSERT_TRUE(writeFileAtomically(target, "newer"));
+    EXPECT_FALSE(QFileInfo::exists(busy));
+}
+
+TEST_F(AtomicWriteTest, TwoWritersOfOneTargetLeaveEachOthersFileAlone) {
+    const QString target = dir.filePath(QStringLiteral("data.qtr"));
+    AtomicFile first;
+    ASSERT_TRUE(first.open(target, static_cast<FileWriteError *>(nullptr)));
+    const QString temp = QString::fromStdString(entries(dir.path()));
+    ASSERT_TRUE(temp.startsWith(QStringLiteral(".data.qtr.")) && !temp.contains(' '));
+    // However long the first one has been at work, the second sees its lock.
+    ASSERT_TRUE(age(dir.filePath(temp), 3600));
+    AtomicFile second;
+    ASSERT_TRUE(second.open(target, static_cast<FileWriteError *>(nullptr)));
+    const std::string both = entries(dir.path());
+    EXPECT_EQ(std::count(both.begin(), both.end(), ' '), 1) << both;
+    EXPECT_TRUE(first.commit("first", nullptr));
+    EXPECT_TRUE(second.commit("second", nullptr));
+    EXPECT_EQ(readAll(target), QByteArray("second"));
+    EXPECT_EQ(entries(dir.path()), "data.qtr");
 }
 
 } // namespace

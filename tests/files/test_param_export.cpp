@@ -115,6 +115,89 @@ TEST(ParamExport, BadInputIsRefusedNamingTheParameter) {
     }
 }
 
+// The export of `image` with `text` in place of the first `from`.
+QByteArray exportWith(const ParamImage &image, const QByteArray &from, const QByteArray &text) {
+    QByteArray json = exportJson(image, std::nullopt);
+    const qsizetype at = json.indexOf(from);
+    EXPECT_GE(at, 0) << from.toStdString();
+    return json.replace(at, from.size(), text);
+}
+
+TEST(ParamExport, ImportMessagesSayWhatIsWrongAndWhere) {
+    const ParamImage image = sampleImage();
+    const QByteArray limiter = "\"LIMITER\": " + QByteArray::number(image[AdrbLimiter] * 100);
+    const QByteArray longName(500 * 1024, 'A');
+    struct Case {
+        const char *what;
+        QByteArray json;
+        std::vector<const char *> mentions;
+    };
+    const Case cases[] = {
+        {"top-level array", "[1, 2]", {"expected an object", "found an array", "line 1, column 1"}},
+        {"top-level number", "\n  42", {"found a number", "line 2, column 3"}},
+        {"empty file", " \n", {"the file is empty"}},
+        {"parse error",
+         "{\n  \"format\": \"korvalent-parameters\",\n  \"version\": 80,,\n}",
+         {"not JSON: expected a name in quotes at line 3, column 17 (byte 54)"}},
+        {"missing comma",
+         exportWith(image, limiter, limiter + "\n    \"RETARD2\": 1"),
+         {"not JSON: expected \",\" or \"}\" at line "}},
+        {"missing colon",
+         "{\"format\" \"x\"}",
+         {"expected \":\" after the name at line 1, column 11"}},
+        {"unterminated string",
+         "{\"format\":\n \"korvalent-",
+         {"not JSON: ", "at the end of the file (line 2, column 13)"}},
+        {"version 99",
+         exportWith(image, "\"version\": 80", "\"version\": 99"),
+         {"version: 99 is not a version this program reads, only 80", "line 3, column 3"}},
+        {"version as text",
+         exportWith(image, "\"version\": 80", "\"version\": \"80\""),
+         {"version: expected the number 80"}},
+        {"duplicate parameter",
+         exportWith(image, limiter, limiter + ",\n    \"LIMITER\": 12000"),
+         {"LIMITER: given twice, at line ", " and at line "}},
+        {"duplicate written with an escape",
+         exportWith(image, limiter, limiter + ", \"LIMIT\\u0045R\": 12000"),
+         {"LIMITER: given twice"}},
+        {"duplicate top-level name",
+         exportWith(image, "\"version\": 80", "\"version\": 80, \"version\": 80"),
+         {"version: given twice, at line 3, column 3 and at line 3, column 18"}},
+        {"duplicate in an object of no interest",
+         exportWith(image, "\"version\": 80", "\"version\": 80, \"note\": {\"a\": 1, \"a\": 2}"),
+         {"a: given twice"}},
+        {"long unknown name",
+         exportWith(image, limiter, limiter + ", \"" + longName + "\": 1"),
+         {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA... (512000 characters): unknown parameter"}},
+        {"unknown name with control characters",
+         exportWith(image, limiter, limiter + ", \"X\\u001b[2J\\u202e\": 1"),
+         {"X\\u001b[2J\\u202e: unknown parameter"}},
+        {"first unknown name in the file's order",
+         exportWith(image, limiter, "\"ZZZ\": 1, " + limiter + ", \"AAA\": 1"),
+         {"ZZZ: unknown parameter (line "}},
+        {"value out of range",
+         exportWith(image, limiter, "\"LIMITER\": 30000"),
+         {"LIMITER: 30000 is outside", "(line "}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(importJson(c.json, &error));
+        for (const char *m : c.mentions)
+            EXPECT_TRUE(error.contains(QString::fromUtf8(m))) << error.left(300).toStdString();
+        EXPECT_LT(error.size(), 200) << error.left(300).toStdString();
+        EXPECT_FALSE(error.contains(QChar(0x1b)) || error.contains(QChar(0x202e)));
+    }
+
+    // Equal names in different objects are no duplicate, and a file without a version is
+    // read as the current one.
+    QString error;
+    QByteArray json = exportWith(image, "\"version\": 80,", "\"LIMITER\": 1,");
+    EXPECT_TRUE(importJson(json, &error)) << error.toStdString();
+    json = exportWith(image, "\"version\": 80,", "");
+    EXPECT_TRUE(importJson(json, &error)) << error.toStdString();
+}
+
 TEST(ParamExport, DifferencesNameTheValueAndTheMapCell) {
     const ParamImage a = sampleImage();
     ParamImage b = a;
