@@ -6,9 +6,13 @@
 //             [--page-label "Page %1 of %2"] [--footer TEXT] CHAPTER.md...
 //
 // Every chapter starts on a new page with its level-1 heading; level-1 and level-2
-// headings are numbered and listed in the table of contents. Pictures are looked up by
-// their relative path in the --images folders, then beside the chapter; a picture that
-// cannot be found stops the build, so the manual never ships with a hole in it.
+// headings are numbered and listed in the table of contents. A page end never leaves a
+// heading without its text, a picture without its caption, a short example or a table
+// row in two halves, a paragraph's first or last line alone, a box (a caution, a note)
+// apart from the block before it, or a chapter's last sentences alone on a page.
+// Pictures are looked up by their relative path in the --images folders, then beside
+// the chapter; a picture that cannot be found stops the build, so the manual never
+// ships with a hole in it.
 
 #include <QAbstractTextDocumentLayout>
 #include <QCommandLineParser>
@@ -25,11 +29,14 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextStream>
 #include <QTextTable>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -62,6 +69,16 @@ constexpr double kHeadingPointSize[] = {0, 19, 13.5, 11};
 constexpr double kHeadingKeepMm = 30.0;
 // A code block up to this share of a page is kept on one page.
 constexpr double kCodeKeepShare = 0.4;
+// A paragraph never leaves fewer lines than this alone on either side of a page end.
+constexpr int kKeepLines = 2;
+// A paragraph or box up to this share of a page moves whole to keep its lines or its
+// neighbour with it; a longer one breaks where it falls.
+constexpr double kKeepBlockShare = 0.5;
+// The last page of a chapter holds at least this share of a page, unless the text before
+// it cannot follow (a table, a picture, a code example, a heading's first text).
+constexpr double kChapterTailShare = 0.2;
+// Page breaks are settled one at a time; a manual needs a few dozen.
+constexpr int kMaxBreakPasses = 400;
 
 void fail(const QString &message) {
     std::fprintf(stderr, "kv-md2pdf: %s\n", qPrintable(message));
@@ -243,7 +260,7 @@ public:
         styleTables();
         embedImages();
         numberHeadings();
-        keepHeadingsWithText();
+        settlePageBreaks();
         settle();
     }
 
@@ -467,44 +484,67 @@ private:
     // The layout works in steps on a timer; geometry is only true once it has finished.
     void settle() const { (void)m_doc.documentLayout()->documentSize(); }
 
-    // Moves a heading to the next page when it would stand alone at the bottom of one,
-    // and a picture when its caption would be cut off from it.
-    void keepHeadingsWithText() {
+    // One change of the page breaks: where in the document it goes, and what it does.
+    struct Fix {
+        int position = std::numeric_limits<int>::max();
+        std::function<void()> apply;
+        // Of the fixes offered, the one nearest the start of the document is kept.
+        void offer(int at, std::function<void()> change) {
+            if (at < position) {
+                position = at;
+                apply = std::move(change);
+            }
+        }
+    };
+
+    // Page breaks by the rules below: every pass looks at the whole layout and makes the
+    // fix nearest the start. A break moves only what follows it, so what was settled
+    // above it stays settled; no break is left standing that an earlier one made needless.
+    void settlePageBreaks() {
+        for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
+            settle();
+            Fix fix;
+            keepHeadingsAndPicturesWithText(fix);
+            keepCodeTogether(fix);
+            keepTableRowsWhole(fix);
+            keepLinesTogether(fix);
+            keepBoxesWithTheirBlock(fix);
+            keepChapterEndsFull(fix);
+            if (!fix.apply)
+                return;
+            fix.apply();
+        }
+        std::fprintf(stderr, "kv-md2pdf: page breaks still moving after %d passes\n",
+                     kMaxBreakPasses);
+    }
+
+    // A heading goes to the next page when it would stand alone at the bottom of one, and
+    // a picture when its caption would be cut off from it.
+    void keepHeadingsAndPicturesWithText(Fix &fix) const {
         QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
         const double pageHeight = m_geometry.body().height();
-        for (int pass = 0; pass < 200; ++pass) {
-            settle();
-            bool moved = false;
-            for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-                const int level = block.blockFormat().headingLevel();
-                const bool image = blockIsOnlyImage(block);
-                if ((level < 2 && !image) ||
-                    block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                    continue;
-                const QRectF r = layout->blockBoundingRect(block);
-                const int page = pageOf(r.top() + 1);
-                bool breakBefore = false;
-                if (level >= 2) {
-                    const double left = (page + 1) * pageHeight - r.bottom();
-                    breakBefore = left < m_geometry.px(kHeadingKeepMm);
-                }
-                const QTextBlock next = block.next();
-                if (!breakBefore && next.isValid() && QTextCursor(next).currentTable() == nullptr) {
-                    const QRectF n = layout->blockBoundingRect(next);
-                    breakBefore = pageOf(n.bottom() - 1) != page && page == pageOf(r.bottom() - 1);
-                }
-                if (breakBefore && r.top() > page * pageHeight + 1) {
-                    breakBeforeBlock(block);
-                    moved = true;
-                    break; // the rest of the layout changed
-                }
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            const int level = block.blockFormat().headingLevel();
+            const bool image = blockIsOnlyImage(block);
+            if ((level < 2 && !image) ||
+                block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QRectF r = layout->blockBoundingRect(block);
+            const int page = pageOf(r.top() + 1);
+            bool breakBefore = false;
+            if (level >= 2) {
+                const double left = (page + 1) * pageHeight - r.bottom();
+                breakBefore = left < m_geometry.px(kHeadingKeepMm);
             }
-            if (!moved)
-                moved = keepCodeTogether();
-            if (!moved)
-                moved = keepTableRowsWhole();
-            if (!moved)
+            const QTextBlock next = block.next();
+            if (!breakBefore && next.isValid() && QTextCursor(next).currentTable() == nullptr) {
+                const QRectF n = layout->blockBoundingRect(next);
+                breakBefore = pageOf(n.bottom() - 1) != page && page == pageOf(r.bottom() - 1);
+            }
+            if (breakBefore && r.top() > page * pageHeight + 1) {
+                fix.offer(block.position(), [block] { breakBeforeBlock(block); });
                 return;
+            }
         }
     }
 
@@ -515,7 +555,7 @@ private:
     // A short code block (a command and its output) that would run over a page end starts
     // the next page instead: an example read in two halves is easily misread. A long one
     // is left to break where it falls.
-    bool keepCodeTogether() {
+    void keepCodeTogether(Fix &fix) const {
         QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
         const double pageHeight = m_geometry.body().height();
         for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
@@ -536,12 +576,177 @@ private:
             if (page != pageOf(bottom - 1) && bottom - top < pageHeight * kCodeKeepShare &&
                 top > page * pageHeight + 1 &&
                 !(first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
-                breakBeforeBlock(first);
-                return true;
+                fix.offer(first.position(), [first] { breakBeforeBlock(first); });
+                return;
             }
             block = last;
         }
-        return false;
+    }
+
+    static bool isBox(const QTextBlock &block) {
+        return block.isValid() && block.blockFormat().hasProperty(QTextFormat::BlockQuoteLevel);
+    }
+
+    static bool inTable(const QTextBlock &block) {
+        return QTextCursor(block).currentTable() != nullptr;
+    }
+
+    // Paragraphs, list items and boxes: text that may move to the next page as a whole.
+    static bool isRunningText(const QTextBlock &block) {
+        return block.isValid() && !inTable(block) && !isCode(block) &&
+               block.blockFormat().headingLevel() == 0 && !blockIsOnlyImage(block) &&
+               !block.text().trimmed().isEmpty();
+    }
+
+    static bool breaksBefore(const QTextBlock &block) {
+        return block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    }
+
+    // Where the block's text starts. When its first line did not fit on a page, the layout
+    // moves the line to the next page but leaves the block where it began.
+    double textTop(const QTextBlock &block) const {
+        const double top = m_doc.documentLayout()->blockBoundingRect(block).top();
+        const QTextLayout *lines = block.layout();
+        return lines != nullptr && lines->lineCount() > 0 ? top + lines->lineAt(0).y() : top;
+    }
+
+    // The block starts somewhere below the top of its page, so a break before it moves it.
+    bool movable(const QTextBlock &block) const {
+        const double top = textTop(block);
+        return !breaksBefore(block) && top > pageOf(top + 1) * m_geometry.body().height() + 1;
+    }
+
+    // The block with the headings right before it, which go wherever it goes.
+    static QTextBlock withHeadings(QTextBlock block) {
+        while (block.previous().isValid() && !inTable(block.previous()) &&
+               block.previous().blockFormat().headingLevel() > 0)
+            block = block.previous();
+        return block;
+    }
+
+    // Offers to start the next page with `block` and its headings; false when they start
+    // a page already, so nothing would move.
+    bool offerNextPage(Fix &fix, const QTextBlock &block) const {
+        const QTextBlock first = withHeadings(block);
+        if (!movable(first))
+            return false;
+        fix.offer(first.position(), [first] { breakBeforeBlock(first); });
+        return true;
+    }
+
+    // A paragraph that runs over a page end and would leave a single line behind at the
+    // bottom, or carry a single line over to the top of the next page, starts that page.
+    void keepLinesTogether(Fix &fix) const {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *lines = block.layout();
+            if (!isRunningText(block) || isBox(block) || lines == nullptr || lines->lineCount() < 2)
+                continue;
+            const QRectF r = layout->blockBoundingRect(block);
+            const int page = pageOf(r.top() + 1);
+            if (page == pageOf(r.bottom() - 1) || r.height() > pageHeight * kKeepBlockShare)
+                continue;
+            int before = 0; // lines on the block's first page
+            while (before < lines->lineCount() &&
+                   pageOf(r.top() + lines->lineAt(before).y() + 1) == page)
+                ++before;
+            const int after = lines->lineCount() - before;
+            if ((before < kKeepLines || after < kKeepLines) && offerNextPage(fix, block))
+                return;
+        }
+    }
+
+    // A box (a caution, a note) belongs to the block before it: it never starts a page
+    // apart from that block, nor runs over a page end. The block goes to the next page
+    // with it; when that block is a table, its last row goes along.
+    void keepBoxesWithTheirBlock(Fix &fix) {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            if (!isBox(block) || isBox(block.previous()))
+                continue;
+            QTextBlock last = block;
+            while (isBox(last.next()))
+                last = last.next();
+            const QTextBlock before = block.previous();
+            const double top = textTop(block);
+            const double bottom = layout->blockBoundingRect(last).bottom();
+            const int page = pageOf(top + 1);
+            const bool split = pageOf(bottom - 1) != page;
+            block = last;
+            if (!before.isValid() || bottom - top > pageHeight * kKeepBlockShare)
+                continue;
+            const bool apart = pageOf(layout->blockBoundingRect(before).bottom() - 1) != page;
+            if (!split && !apart)
+                continue;
+            if (QTextTable *table = QTextCursor(before).currentTable()) {
+                const int rows = table->rows();
+                if (rows > 2) {
+                    fix.offer(table->cellAt(rows - 1, 0).firstPosition(),
+                              [this, table, rows] { splitTable(table, rows - 1); });
+                    return;
+                }
+                QTextTableFormat format = table->format();
+                if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                    continue;
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                fix.offer(table->firstPosition(), [table, format] { table->setFormat(format); });
+                return;
+            }
+            if (offerNextPage(fix, before))
+                return;
+        }
+    }
+
+    // A chapter does not end on a page that holds only its last sentence or two (and a
+    // box): the text before them follows, a block at a time, while it is running text
+    // from the lower half of the page before.
+    void keepChapterEndsFull(Fix &fix) const {
+        QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
+        const double pageHeight = m_geometry.body().height();
+        std::vector<QTextBlock> ends;
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().headingLevel() == 1 && block.previous().isValid())
+                ends.push_back(block.previous());
+            if (!block.next().isValid())
+                ends.push_back(block);
+        }
+        for (const QTextBlock &end : ends) {
+            const double bottom = layout->blockBoundingRect(end).bottom();
+            const int page = pageOf(bottom - 1);
+            const double pageTop = page * pageHeight;
+            if (page == 0 || bottom - pageTop >= pageHeight * kChapterTailShare)
+                continue;
+            // The first block that starts before the last page, and the one that starts it.
+            QTextBlock candidate = end;
+            QTextBlock pageStart;
+            bool stop = false;
+            while (candidate.isValid() && textTop(candidate) >= pageTop - 0.5) {
+                // The chapter starts on its last page, or a table holds the page start.
+                stop = candidate.blockFormat().headingLevel() == 1 || inTable(candidate);
+                if (stop)
+                    break;
+                pageStart = candidate;
+                candidate = candidate.previous();
+            }
+            if (stop || !pageStart.isValid() || !isRunningText(candidate))
+                continue;
+            candidate = withHeadings(candidate);
+            if (!movable(candidate) || textTop(candidate) < pageTop - pageHeight / 2)
+                continue;
+            fix.offer(candidate.position(), [candidate, pageStart] {
+                // The page now starts earlier: a break at its old start (a heading sent
+                // after its text, a paragraph kept whole) would leave the moved text alone.
+                if (breaksBefore(pageStart)) {
+                    QTextBlockFormat format = pageStart.blockFormat();
+                    format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                    QTextCursor(pageStart).setBlockFormat(format);
+                }
+                breakBeforeBlock(candidate);
+            });
+            return;
+        }
     }
 
     static void breakBeforeBlock(const QTextBlock &block) {
@@ -553,7 +758,7 @@ private:
     // A table row that would run over a page end starts the next page instead: the table
     // is split before it, and the second part, with a copy of the header row, begins a
     // new page. (Qt breaks a row's cells line by line, each on its own.)
-    bool keepTableRowsWhole() {
+    void keepTableRowsWhole(Fix &fix) {
         QAbstractTextDocumentLayout *layout = m_doc.documentLayout();
         const double pageHeight = m_geometry.body().height();
         const auto frames = m_doc.rootFrame()->childFrames();
@@ -579,14 +784,15 @@ private:
                     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                         continue;
                     format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                    table->setFormat(format);
+                    fix.offer(table->firstPosition(),
+                              [table, format] { table->setFormat(format); });
                 } else {
-                    splitTable(table, row);
+                    fix.offer(table->cellAt(row, 0).firstPosition(),
+                              [this, table, row] { splitTable(table, row); });
                 }
-                return true;
+                return;
             }
         }
-        return false;
     }
 
     // Moves the rows from `row` on into a new table right after `table`, on a new page.

@@ -33,6 +33,7 @@ class PortLendingServer;
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPrinter;
@@ -174,6 +175,8 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildComMenu();
+    // Undo and Redo keys pressed in any field of the window (eventFilter).
+    bool historyKey(QObject *watched, QKeyEvent *key);
     QAction *addMenuAction(QMenu *menu, const char *name, const QKeySequence &shortcut,
                            void (TFormHlav::*slot)());
     QToolButton *addToolButton(const char *name, const QString &glyph);

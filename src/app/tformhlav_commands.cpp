@@ -254,10 +254,15 @@ void TFormHlav::hideMessage() {
 // ---- undo and redo -------------------------------------------------------------------------
 
 void TFormHlav::SpeedButtonZpetClick() {
+    // What was begun and not committed yet is the newest change: it is taken first, so
+    // this step undoes it, and Redo brings it back.
+    m_pages->takeUnfinishedChange();
     m_doc.undo();
 }
 
 void TFormHlav::SpeedButtonZnovuClick() {
+    // Taking an unfinished change makes it the newest entry: nothing is left to redo then.
+    m_pages->takeUnfinishedChange();
     m_doc.redo();
 }
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -133,6 +134,8 @@ void TFormHlav::buildMenus() {
                              &TFormHlav::SpeedButtonZpetClick);
     MenuZnovu = addMenuAction(MenuTools, "MenuZnovu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
                               &TFormHlav::SpeedButtonZnovuClick);
+    // Their keys must reach them from every field of the window (historyKey).
+    qApp->installEventFilter(this);
 
     MenuLanguage = bar->addMenu(QStringLiteral("&Language"));
     MenuLanguage->setObjectName(QStringLiteral("MenuLanguage"));
@@ -382,7 +385,38 @@ void TFormHlav::installQtTranslations() {
     }
 }
 
+bool TFormHlav::historyKey(QObject *watched, QKeyEvent *key) {
+    // Only the field that has the focus, in this window (not a dialog or another window).
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget == nullptr || widget != QApplication::focusWidget() ||
+        (widget != this && !isAncestorOf(widget)))
+        return false;
+    const QKeySequence pressed(key->keyCombination());
+    QAction *action = nullptr;
+    if (pressed == MenuZpet->shortcut())
+        action = MenuZpet;
+    else if (pressed == MenuZnovu->shortcut())
+        action = MenuZnovu;
+    if (action == nullptr)
+        return false;
+    if (key->type() == QEvent::ShortcutOverride) {
+        // A number field's edit claims Ctrl+Z for undoing its own text. The key is held for
+        // the field here and runs the set's command when it arrives; going through the menu
+        // shortcut instead would hand it back to the field whenever the entry is disabled.
+        key->accept();
+        return true;
+    }
+    // The entry is disabled when nothing is left to undo, but a value typed just now is
+    // something to undo: it is taken first, then the entry decides.
+    m_pages->takeUnfinishedChange();
+    action->trigger();
+    return true;
+}
+
 bool TFormHlav::eventFilter(QObject *watched, QEvent *event) {
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        historyKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
     if ((watched == SpeedButtonOpen || watched == SpeedButtonSave) &&
         (event->type() == QEvent::MouseButtonRelease ||
          event->type() == QEvent::MouseButtonPress)) {

@@ -119,6 +119,16 @@ EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &
     return changes;
 }
 
+void PageMaps::takeUnfinishedEdits() {
+    for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
+        editor->CommitEditor();
+        // A compound edit (a drag, a paste) is left to close itself.
+        if (editor->sheet != nullptr && editor->changeFlags != 0 && editor->changeOpen &&
+            editor->changeKey != SheetDocument::groupOpen)
+            editor->Change(editor->changeFlags, 0);
+    }
+}
+
 void PageMaps::tick(const LiveValues &live, bool connected) {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
         editor->liveInvalid = connected ? 0 : 1;

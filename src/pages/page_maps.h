@@ -62,6 +62,11 @@ public:
     // The values a closed change group of `editor` changed; `image` is the document's.
     EditorChanges editorChanges(const TabModel &editor, const ParamImage &image) const;
 
+    // Closes what an editor has begun: the text of its open in-place editor is entered and
+    // a run of repeated steps ends now instead of at its deadline (each reports its change
+    // group as usual).
+    void takeUnfinishedEdits();
+
     // Every tick: the live values into every editor, then the editor's own tick. Without a
     // connection the editors show no live point and no speed line.
     void tick(const LiveValues &live, bool connected);

@@ -393,6 +393,13 @@ void ParamPages::takeTypedValues() {
     }
 }
 
+void ParamPages::takeUnfinishedChange() {
+    if (m_pendingSource)
+        ReportChange(m_pendingSource, ChangeKind::Immediate);
+    takeTypedValues();
+    m_maps->takeUnfinishedEdits();
+}
+
 void ParamPages::tick() {
     ++m_tickTotal;
     CheckPendingChange();

@@ -109,6 +109,11 @@ public:
     // Confirms a value typed into an edit of the active page and not yet confirmed (Enter
     // or leaving the edit), with one commit; nothing happens when nothing was typed.
     void takeTypedValues();
+    // Before Undo or Redo: everything the user began and the pages have not committed yet
+    // is committed first, so one step back undoes exactly that: a run of up-down clicks
+    // still waiting for its deadline, a value typed and not yet confirmed, a map editor's
+    // open in-place editor and its run of repeated steps.
+    void takeUnfinishedChange();
     // Writes the document's values into every page again (after a language change).
     void showValues();
     void UpdatePageState(int page);

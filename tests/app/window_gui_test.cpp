@@ -396,6 +396,135 @@ TEST_F(WindowTest, UndoOfAServoChangeBringsTheServoPageToTheFront) {
     EXPECT_NE(window->image(), before);
 }
 
+// ---- Ctrl+Z and Ctrl+Alt+Z from the field that has the focus --------------------------------
+
+class HistoryKeysTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        create();
+        activate();
+    }
+    // Ctrl+Z, then Ctrl+Alt+Z, pressed in `field` (which must have the focus): the set's
+    // byte at `offset` goes back to `before` and forward to `after` again, and what the
+    // field shows (`shown`) follows, the field keeping the focus. Ends redone.
+    void undoRedoIn(const char *field, int offset, int before, int after,
+                    const std::function<QString()> &shown) {
+        SCOPED_TRACE(field);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_EQ(focus->objectName(), QString::fromLatin1(field));
+        ASSERT_EQ(window->image()[offset], after);
+        const QString shownAfter = shown();
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->image()[offset], before);
+        const QString shownBefore = shown();
+        EXPECT_NE(shownBefore, shownAfter);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(window->image()[offset], after);
+        EXPECT_EQ(shown(), shownAfter);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    }
+    static QString checked(QAbstractButton *b) {
+        return b->isChecked() ? QStringLiteral("checked") : QStringLiteral("clear");
+    }
+};
+
+TEST_F(HistoryKeysTest, StepTheSetFromNumberFieldsCheckBoxesRadioButtonsListsAndMaps) {
+    const ParamImage &image = window->image();
+    // Every entry of this test has the lists of the special setting enabled.
+    setBytes({{AdrbBike, kBikeSpecial}});
+
+    // A number confirmed with Enter; the keys pressed in the next number field.
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    const int limiterBefore = image[AdrbLimiter];
+    typeInto(limiter, "9900");
+    key(Qt::Key_Return);
+    auto *next = qobject_cast<QSpinBox *>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr);
+    undoRedoIn(next->objectName().toLatin1().constData(), AdrbLimiter, limiterBefore, 99,
+               [limiter] { return limiter->text(); });
+
+    // A run of up-down clicks still waiting for its deadline is the change undone.
+    clickArrow(limiter);
+    clickArrow(limiter);
+    ASSERT_EQ(image[AdrbLimiter], 99);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(image[AdrbLimiter], 99);
+    EXPECT_EQ(limiter->text(), "9,900");
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(image[AdrbLimiter], 101);
+    EXPECT_EQ(limiter->text(), "10,100");
+    ticks(15);
+    EXPECT_EQ(image[AdrbLimiter], 101);
+
+    // A check box and a radio button keep the focus after their click.
+    auto *noReading = find<QCheckBox>("CheckBoxZakazCteni");
+    clickBox(noReading);
+    undoRedoIn("CheckBoxZakazCteni", AdrbNoReading, 0, 1,
+               [noReading] { return checked(noReading); });
+    QRadioButton *manual = radioItem(find<QGroupBox>("RadioGroupDwell"), 2);
+    ASSERT_NE(image[AdrbDwellMode], 2);
+    const int dwellBefore = image[AdrbDwellMode];
+    clickBox(manual);
+    undoRedoIn("RadioGroupDwell2", AdrbDwellMode, dwellBefore, 2,
+               [manual] { return checked(manual); });
+
+    // A list stepped with the arrow key (the popup opened by the click closed again).
+    showPage(PageBike);
+    auto *geber = find<QComboBox>("ComboBoxNasobekPalcu");
+    const int geberBefore = image[AdrbGeberMode];
+    QTest::mouseClick(geber, Qt::LeftButton);
+    key(Qt::Key_Escape);
+    // A closed popup gives the activation back to its window, as a desktop does.
+    activate();
+    ASSERT_EQ(QApplication::focusWidget(), geber);
+    key(geber->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(image[AdrbGeberMode], geberBefore);
+    undoRedoIn("ComboBoxNasobekPalcu", AdrbGeberMode, geberBefore, image[AdrbGeberMode],
+               [geber] { return geber->currentText(); });
+
+    // A map editor, which has no use of its own for the keys.
+    showPage(PageAdvance);
+    auto *base = find<QSpinBox>("EditBaseAdv");
+    const int baseBefore = image[AdrbBaseAdv];
+    typeInto(base, QString::number(baseBefore + 3));
+    key(Qt::Key_Return);
+    QWidget *map = find<QWidget>("TabAdvance");
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, map->rect().center());
+    undoRedoIn("TabAdvance", AdrbBaseAdv, baseBefore, baseBefore + 3,
+               [base] { return base->text(); });
+}
+
+TEST_F(HistoryKeysTest, AValueTypedAndNotConfirmedIsTheChangeTheKeysStep) {
+    // Right after the start nothing can be undone, yet the typing can.
+    auto *limiter = find<QSpinBox>("EditOmez2");
+    const int before = window->image()[AdrbLimiter];
+    const QString shownBefore = limiter->text();
+    ASSERT_FALSE(find<QAction>("MenuZpet")->isEnabled());
+    typeInto(limiter, "12300");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->image()[AdrbLimiter], before);
+    EXPECT_EQ(limiter->text(), shownBefore);
+    EXPECT_TRUE(limiter->hasFocus());
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->image()[AdrbLimiter], 123);
+    EXPECT_EQ(limiter->text(), "12,300");
+
+    // With something to undo, it is still the typing that goes first.
+    typeInto(limiter, "8800");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->image()[AdrbLimiter], 123);
+    EXPECT_EQ(limiter->text(), "12,300");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->image()[AdrbLimiter], before);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->image()[AdrbLimiter], 88);
+    EXPECT_EQ(limiter->text(), "8,800");
+}
+
 TEST_F(WindowTest, NewDeclinedChangesNothingAndNewAcceptedLoadsDefaults) {
     create();
     const ParamImage &image = window->image();

@@ -216,6 +216,28 @@ def scenario_limiter_without_return(s):
     type_limiter(s, 11700, confirm=False)
 
 
+def scenario_undo_from_field(s):
+    # Ctrl+Z and Ctrl+Alt+Z pressed in a number field step the parameter set, a value
+    # typed there and not confirmed first.
+    s.show_page(0)
+    original = s.must("EditOmez2")["text"]
+    type_limiter(s, 12300, confirm=True)
+    s.click(s.must("EditOmez2"), fx=0.3)
+    s.keys("ctrl+a")
+    s.type("9900")
+    s.keys("ctrl+z")
+    wait_for("the typed value to be undone", lambda: s.widget("EditOmez2")["text"] == "12,300")
+    s.keys("ctrl+z")
+    wait_for("the confirmed value to be undone",
+             lambda: s.widget("EditOmez2")["text"] == original)
+    s.keys("F9")
+    s.programmed(lambda image: image[LIMITER_BYTE] == int(original.replace(",", "")) // RPM_SCALE)
+    s.keys("ctrl+alt+z")
+    wait_for("the value to be redone", lambda: s.widget("EditOmez2")["text"] == "12,300")
+    if not s.widget("EditOmez2")["focus"] and s.map()["focus"] != "EditOmez2":
+        raise Failure("the limiter lost the focus (focus: %r)" % s.map()["focus"])
+
+
 def advance_cell(s):
     s.show_page(2)
     cells = wait_for("advance map cells",
@@ -283,6 +305,7 @@ def scenario_language(s):
 SCENARIOS = {
     "limiter_with_return": scenario_limiter_with_return,
     "limiter_without_return": scenario_limiter_without_return,
+    "undo_from_field": scenario_undo_from_field,
     "map_cell": scenario_map_cell,
     "copy_table": scenario_copy_table,
     "language": scenario_language,

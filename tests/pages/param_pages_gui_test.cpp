@@ -728,6 +728,32 @@ TEST_F(PagesTest, MapEditorStepsCloseOnThePagesTicks) {
     EXPECT_EQ(entries(), 1);
 }
 
+TEST_F(PagesTest, AMapEditorsUnfinishedEditsAreTakenBeforeAStepInTheHistory) {
+    // What Undo and Redo take first from a map editor: a run of steps waiting for its
+    // deadline, and a number typed into the in-place editor and not entered.
+    show(PageAdvance);
+    TabModel &advance = pages->advanceEditor();
+    CSheet *sheet = mapSheet(advance);
+    ASSERT_NE(sheet, nullptr);
+    const int row = sheet->axisY.count - 1;
+    const int at = AdrbAdvance + 10 * row + 3;
+    const std::uint8_t before = image()[at];
+    sheet->cell(3, row) = static_cast<std::int8_t>(before) + 2;
+    advance.Change(kChangeCells, 1);
+    pages->takeUnfinishedChange();
+    EXPECT_EQ(image()[at], static_cast<std::uint8_t>(before + 2));
+    EXPECT_EQ(entries(), 1);
+
+    ASSERT_TRUE(advance.OpenEditor(3, row, false));
+    advance.editor.typeChar(QLatin1Char('7'));
+    pages->takeUnfinishedChange();
+    EXPECT_FALSE(advance.editor.editing);
+    EXPECT_EQ(image()[at], 7);
+    EXPECT_EQ(entries(), 2);
+    ticks(TabModel::kChangeDelay + 1);
+    EXPECT_EQ(entries(), 2);
+}
+
 TEST_F(PagesTest, PrintingHidesUpDownsAndToolAreasAndRestoresThem) {
     show(PageBike);
     setBytes({{AdrbSynchro, 4}}); // a method with a second pick-up
