@@ -246,7 +246,10 @@ std::pair<qint64, qint64> storedRange(int offset) {
     const FieldDef *f = fieldAt(offset);
     if (!f || f->control != ControlKind::Number || f->kind != FieldKind::Byte)
         return {0, 255};
-    const qint64 lo = (qint64(f->min) + f->bias + f->scale - 1) / f->scale;
+    qint64 lo = (qint64(f->min) + f->bias + f->scale - 1) / f->scale;
+    // The geometry a preset sets may be 0 where the preset leaves it to the technician.
+    if (f->defaultsGroup == kNoGroup)
+        lo = 0;
     const qint64 hi = (qint64(f->max) + f->bias) / f->scale;
     return {std::max<qint64>(lo, 0), std::min<qint64>(hi, 255)};
 }
@@ -278,12 +281,12 @@ ReaderRecord readerRecord(const Record &r) {
             break;
         }
         case Kind::Lobe: {
-            const FieldDef *def = fieldAt(f.offset);
+            // Presets leave the lobes of unused channels at 0; any number of the six bits
+            // is one the unit's descriptor holds.
             ReaderValue number;
             number.kind = ValueKind::LobeNumber;
             number.field = f;
-            number.min = def ? def->min : 0;
-            number.max = def ? def->max : kLobeNumberMask;
+            number.max = kLobeNumberMask;
             out.values.push_back(number);
             for (quint8 bit : {kLobeSecondEdge, kLobeSecondPickup}) {
                 ReaderValue flag;
