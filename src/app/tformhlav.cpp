@@ -41,6 +41,9 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
+// Messages with at least this many line breaks are shown as written, unwrapped.
+constexpr int kLinesAsWritten = 3;
+
 WindowDialogs realDialogs() {
     WindowDialogs d;
     d.confirm = [](QWidget *parent, const QString &text) {
@@ -48,7 +51,19 @@ WindowDialogs realDialogs() {
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     };
     d.inform = [](QWidget *parent, const QString &text) {
-        QMessageBox::information(parent, QApplication::applicationName(), text);
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), QString(),
+                        QMessageBox::Ok, parent);
+        // A text of several lines (a list of fields, a reason under a message) is laid out
+        // line for line as written: the box's own wrapping would break every item in two.
+        if (text.count(QLatin1Char('\n')) >= kLinesAsWritten) {
+            box.setTextFormat(Qt::RichText);
+            box.setText(QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+                        QStringLiteral("</p>"));
+        } else {
+            box.setTextFormat(Qt::PlainText);
+            box.setText(text);
+        }
+        box.exec();
     };
     d.openFile = [](QWidget *parent, const QString &proposed, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, QString(), proposed, filter);
