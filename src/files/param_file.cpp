@@ -643,8 +643,10 @@ std::optional<int> readCalibrationCoefficient(const QByteArray &text) {
         if (scan.next() != key)
             continue;
         // The key stands alone when the file was saved without a unit.
-        if (const std::optional<quint32> n = scan.nextNumber(); n && *n <= kCalibCoefMax)
-            found = static_cast<int>(*n);
+        // Taken as written: a wrapped "4294967306" or "-246" is no coefficient of 10.
+        if (const std::optional<ScannedNumber> n = scan.nextScanned();
+            n && n->exact >= 0 && n->exact <= kCalibCoefMax)
+            found = static_cast<int>(n->exact);
     }
     return found;
 }
