@@ -228,6 +228,8 @@ TEST_F(CliProcessTest, ADamagedFileIsRefusedWithEachFieldNamedUnlessAccepted) {
     EXPECT_EQ(unit.stored().image[AdrbLimiter], 151);
     EXPECT_EQ(unit.stored().programmings, before.programmings + 1);
 
+    EXPECT_TRUE(cli({QStringLiteral("--help")}).out.contains(QStringLiteral("--accept-damaged")));
+
     // A whole file is programmed without a word about damage.
     run = cli({QStringLiteral("program"), source.fileName(), QStringLiteral("-p"), unit.link});
     EXPECT_EQ(run.exitCode, 0);
