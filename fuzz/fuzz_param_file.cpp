@@ -1,6 +1,9 @@
 // Parameter file reader: any bytes, any group selection. What is read, written back and
-// read again must come out the same.
+// read again must come out the same; the damage report names runs within their records,
+// quotes words short, and formats without fault.
 #include "files/param_file.h"
+#include "i18n/language.h"
+#include "i18n/text_slots.h"
 #include "params/param_groups.h"
 
 #include <cstdlib>
@@ -13,8 +16,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ParamImage image;
     image.fill(0x5A);
-    if (readParameterFile(text, image, page, [](ParamFileNotice) {}) == 0)
+    ParamFileDamage damage;
+    std::bitset<kImageSize> stored;
+    if (readParameterFile(
+            text, image, page, [](ParamFileNotice) {}, &damage, &stored) == 0) {
+        // Nothing read, nothing to report.
+        if (!damage.empty() || stored.any())
+            std::abort();
         return 0;
+    }
+
+    static const TextSlots texts = [] {
+        TextSlots t;
+        t.refill(LangEnglish);
+        return t;
+    }();
+    for (const FileDamage &d : damage) {
+        if (d.first < 0 || d.first > d.last || d.last >= d.valueCount || d.word.size() > 32 ||
+            recordValues(d.key, image).size() != std::size_t(d.valueCount))
+            std::abort();
+        if (damageText(d, image, texts).isEmpty())
+            std::abort();
+    }
 
     // Fields the writer normalises: the load sensor is 0/1, "No Reading" is written as 0/1.
     image[AdrbSensor] = image[AdrbSensor] > 1 ? 1 : image[AdrbSensor];

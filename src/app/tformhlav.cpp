@@ -42,6 +42,9 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
+// Messages with at least this many line breaks are shown as written, unwrapped.
+constexpr int kLinesAsWritten = 3;
+
 } // namespace
 
 WindowDialogs systemDialogs() {
@@ -52,9 +55,19 @@ WindowDialogs systemDialogs() {
     };
     d.inform = [](QWidget *parent, const QString &text) {
         // Selectable, so a path or an error text can be copied from the box.
-        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), QString(),
                         QMessageBox::Ok, parent);
         box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // A text of several lines (a list of fields, a reason under a message) is laid out
+        // line for line as written: the box's own wrapping would break every item in two.
+        if (text.count(QLatin1Char('\n')) >= kLinesAsWritten) {
+            box.setTextFormat(Qt::RichText);
+            box.setText(QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+                        QStringLiteral("</p>"));
+        } else {
+            box.setTextFormat(Qt::PlainText);
+            box.setText(text);
+        }
         box.exec();
     };
     d.openFile = [](QWidget *parent, const QString &proposed, const QString &filter) {

@@ -111,16 +111,22 @@ bool TFormHlav::loadFile(const QString &path, int page) {
     const ParamFileLoad result = readFileOverSet(path, page, loaded, notices);
     if (!result.opened) {
         dialogs.inform(this, m_slots.fileError);
-    } else if (result.accepted) {
-        m_doc.applyFile(loaded, page, ChangeSource::codeOnly(kOpenSource), activePage());
+        hideMessage();
+        return false;
+    }
+    if (result.accepted) {
+        m_doc.applyFile(loaded, page, ChangeSource::codeOnly(kOpenSource), activePage(),
+                        result.stored);
         m_fileHash = fileContentHash(path);
         rememberFile(path);
     }
     hideMessage();
-    // The notices come once the file is in place: while they are open the timer runs on,
-    // and what changes meanwhile is made on the loaded parameters and stays.
-    if (!notices.empty())
-        dialogs.inform(this, notices.text(m_slots));
+    // The message comes once the file is in place: while it is open the timer runs on,
+    // and what changes meanwhile is made on the loaded parameters and stays. It tells the
+    // values as the window now holds them, after the rules of the commit.
+    const QString message = loadMessage(path, result, notices, m_doc.image(), m_slots);
+    if (!message.isEmpty())
+        dialogs.inform(this, message);
     return result.accepted;
 }
 

@@ -71,8 +71,9 @@ void TFormHlav::compareWithFile() {
         if (m_compare)
             m_compare->setOther(loaded, TFormCompare::Source::File, name);
     }
-    if (!notices.empty())
-        dialogs.inform(m_compare, notices.text(m_slots));
+    const QString message = loadMessage(name, result, notices, loaded, m_slots);
+    if (!message.isEmpty())
+        dialogs.inform(m_compare, message);
 }
 
 void TFormHlav::takeCompared(const ParamImage &other, const std::vector<ParamDifference> &taken) {

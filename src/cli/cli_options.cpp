@@ -53,6 +53,8 @@ bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error
             return true;
         } else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) {
             o.quiet = true;
+        } else if (a == QLatin1String("--accept-damaged")) {
+            o.acceptDamaged = true;
         } else if (a == QLatin1String("-p") || a == QLatin1String("--port")) {
             if (!value(&v) || v.isEmpty())
                 return fail(QStringLiteral("%1 needs a COM number or a device path").arg(a));
@@ -142,6 +144,8 @@ QString cliHelpText() {
         "  -o, --output FILE       where read, export and import write\n"
         "      --format json|csv   export format (default json)\n"
         "      --timeout SECONDS   give up on a unit after this long\n"
+        "      --accept-damaged    program, verify or export a parameter file even when\n"
+        "                          fields are missing or out of range (they are listed)\n"
         "  -q, --quiet             no progress on standard error\n"
         "  -h, --help              this text\n"
         "      --version           program version\n"
@@ -149,11 +153,16 @@ QString cliHelpText() {
         "While the Korvalent window holds the port, it is asked to lend it and gets it back\n"
         "afterwards. Progress goes to standard error, results to standard output.\n"
         "\n"
+        "A parameter file whose fields are missing (for its version) or out of range is\n"
+        "not programmed, verified or exported: each such field is named with its line on\n"
+        "standard error. diff lists them and compares what was read.\n"
+        "\n"
         "Exit codes:\n"
         "  0  success\n"
         "  1  verify or diff found differences\n"
         "  2  wrong command line\n"
-        "  3  a file cannot be read, is no parameter file, or cannot be written\n"
+        "  3  a file cannot be read, is no parameter file, is damaged (fields missing or\n"
+        "     out of range, without --accept-damaged), or cannot be written\n"
         "  4  the port cannot be opened (missing, no permission, busy)\n"
         "  5  the unit does not answer\n"
         "  6  the unit refuses (other firmware version, reading forbidden)\n"

@@ -16,8 +16,9 @@ struct CliOptions {
     QMap<int, QString> comOverrides; // --com n=PATH, as the window takes it
     QString output;                  // -o / --output
     ExportFormat format = ExportFormat::Json;
-    bool quiet = false;     // no progress on standard error
-    int timeoutSeconds = 0; // 0: the command timer's own limits only
+    bool quiet = false;         // no progress on standard error
+    bool acceptDamaged = false; // use a parameter file with missing or out-of-range fields
+    int timeoutSeconds = 0;     // 0: the command timer's own limits only
 };
 
 // Parses `arguments` (without the program name). On a mistake returns false with `error`,
@@ -32,7 +33,8 @@ enum CliExit : int {
     ExitOk = 0,
     ExitDifferent = 1,   // verify or diff found differences
     ExitUsage = 2,       // the command line is wrong
-    ExitFile = 3,        // a file could not be read, is not a parameter file, or cannot be written
+    ExitFile = 3,        // a file could not be read, is not a parameter file (or a damaged one),
+                         // or cannot be written
     ExitPort = 4,        // the port could not be opened (missing, no permission, busy)
     ExitNoAnswer = 5,    // the unit did not answer
     ExitUnitRefused = 6, // wrong firmware version, reading forbidden

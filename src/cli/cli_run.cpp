@@ -8,6 +8,8 @@
 #include "files/config_paths.h"
 #include "files/param_export.h"
 #include "files/param_file.h"
+#include "i18n/language.h"
+#include "i18n/text_slots.h"
 #include "params/defaults.h"
 #include "params/image_rules.h"
 #include "params/named_values.h"
@@ -66,8 +68,37 @@ struct Parameters {
     std::optional<int> calibration;
 };
 
+// How a command takes a parameter file with missing or out-of-range fields.
+enum class DamagePolicy {
+    Refuse, // not a set to program, verify or export, unless the user accepts it
+    Report  // compared as read; the fields are named
+};
+
+// Names each damaged field of `path` on standard error; false when the file is refused.
+bool reportDamage(const Context &c, const QString &path, const ParamFileLoad &load,
+                  const ParamImage &image, DamagePolicy policy) {
+    if (load.damage.empty() && !load.tooLarge)
+        return true;
+    TextSlots texts;
+    texts.refill(LangEnglish);
+    const bool refused = policy == DamagePolicy::Refuse && !c.options.acceptDamaged;
+    QTextStream &err = *c.io.err;
+    const QString prefix = refused ? QStringLiteral("korvalent-cli: %1: ").arg(path)
+                                   : QStringLiteral("korvalent-cli: warning: %1: ").arg(path);
+    if (load.tooLarge)
+        err << prefix << texts.fileTooLarge.arg(kMaxParamFileSize / (1024 * 1024)) << '\n';
+    for (const FileDamage &d : load.damage)
+        err << prefix << damageText(d, image, texts) << '\n';
+    if (refused)
+        err << "korvalent-cli: " << path
+            << ": damaged parameter file, not used (--accept-damaged uses it as read)\n";
+    err.flush();
+    return !refused;
+}
+
 // A parameter file read as the window's Open reads it: the defaults under what it holds.
-std::optional<Parameters> loadParameters(const Context &c, const QString &path, int *exitCode) {
+std::optional<Parameters> loadParameters(const Context &c, const QString &path, int *exitCode,
+                                         DamagePolicy policy = DamagePolicy::Refuse) {
     Parameters p;
     p.image[AdrbBike] = kBikeStartup;
     GroupSelection groups;
@@ -82,6 +113,10 @@ std::optional<Parameters> loadParameters(const Context &c, const QString &path, 
         return std::nullopt;
     }
     validateImage(p.image);
+    if (!reportDamage(c, path, load, p.image, policy)) {
+        *exitCode = ExitFile;
+        return std::nullopt;
+    }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         p.calibration = readCalibrationCoefficient(file.read(kMaxParamFileSize));
@@ -250,7 +285,7 @@ int importFile(const Context &c) {
 // "unit" reads the unit on the port; anything else is a parameter file.
 std::optional<ParamImage> diffSide(const Context &c, const QString &side, int *exitCode) {
     if (side != QLatin1String("unit")) {
-        const std::optional<Parameters> p = loadParameters(c, side, exitCode);
+        const std::optional<Parameters> p = loadParameters(c, side, exitCode, DamagePolicy::Report);
         return p ? std::optional<ParamImage>(p->image) : std::nullopt;
     }
     std::vector<PortChoice> ports;

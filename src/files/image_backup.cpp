@@ -33,10 +33,12 @@ int parseImageBackup(const QByteArray &text, ParamImage &image) {
     TokenScanner scan(text);
     int count = 0;
     while (count < kImageSize) {
-        const std::optional<quint32> value = scan.nextNumber();
-        if (!value)
+        // A number too long for any value the file holds is damage, not a byte: reading
+        // stops there as at a word that is no number.
+        const std::optional<ScannedNumber> value = scan.nextScanned();
+        if (!value || !value->fits())
             break;
-        image[size_t(count++)] = quint8(*value);
+        image[size_t(count++)] = quint8(value->value);
     }
     return count;
 }

@@ -12,7 +12,8 @@ QByteArray formatImageBackup(const ParamImage &image);
 
 // Takes up to 200 numbers in order into image bytes 0, 1, 2 ... (each truncated to
 // 8 bits); stops at the end of the text, after 200 values or at the first word that is
-// not a number. Returns how many bytes were set; the other bytes keep their values.
+// not a number or a number beyond 32 bits. Returns how many bytes were set; the other bytes keep
+// their values.
 int parseImageBackup(const QByteArray &text, ParamImage &image);
 
 // Reads the file into `image`; a missing file changes nothing and gives -1.

@@ -9,13 +9,21 @@ bool isBlank(char c) {
 } // namespace
 
 void TokenScanner::skipBlanks() {
-    while (m_pos < m_text.size() && isBlank(m_text.at(m_pos)))
+    while (m_pos < m_text.size() && isBlank(m_text.at(m_pos))) {
+        if (m_text.at(m_pos) == '\n')
+            ++m_line;
         ++m_pos;
+    }
 }
 
 bool TokenScanner::atEnd() {
     skipBlanks();
     return m_pos >= m_text.size();
+}
+
+int TokenScanner::line() {
+    skipBlanks();
+    return m_line;
 }
 
 QByteArray TokenScanner::peek() {
@@ -29,17 +37,28 @@ QByteArray TokenScanner::peek() {
 QByteArray TokenScanner::next() {
     const QByteArray word = peek();
     m_pos += word.size();
+    m_lastEnd = m_pos;
     return word;
 }
 
 std::optional<quint32> TokenScanner::nextNumber() {
-    const std::optional<quint32> value = parseNumber(peek());
-    if (value)
+    const std::optional<ScannedNumber> n = nextScanned();
+    return n ? std::optional<quint32>(n->value) : std::nullopt;
+}
+
+std::optional<ScannedNumber> TokenScanner::nextScanned() {
+    const std::optional<ScannedNumber> n = scanNumber(peek());
+    if (n)
         next();
-    return value;
+    return n;
 }
 
 std::optional<quint32> TokenScanner::parseNumber(const QByteArray &word) {
+    const std::optional<ScannedNumber> n = scanNumber(word);
+    return n ? std::optional<quint32>(n->value) : std::nullopt;
+}
+
+std::optional<ScannedNumber> TokenScanner::scanNumber(const QByteArray &word) {
     int i = 0;
     bool negative = false;
     if (i < word.size() && (word.at(i) == '-' || word.at(i) == '+')) {
@@ -49,11 +68,17 @@ std::optional<quint32> TokenScanner::parseNumber(const QByteArray &word) {
     if (i >= word.size())
         return std::nullopt;
     quint32 value = 0;
+    qint64 magnitude = 0;
     for (; i < word.size(); ++i) {
         const char c = word.at(i);
         if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10u + quint32(c - '0'); // wraps modulo 2^32 on purpose
+        if (magnitude <= kExactLimit)
+            magnitude = magnitude * 10 + (c - '0');
     }
-    return negative ? quint32(0u - value) : value;
+    ScannedNumber n;
+    n.value = negative ? quint32(0u - value) : value;
+    n.exact = negative ? -magnitude : magnitude;
+    return n;
 }

@@ -167,13 +167,9 @@ const std::vector<Record> &records() {
     return table;
 }
 
-// Keys of older files that the writer no longer writes.
-const char kKeyExcitation[] = "EXCITATION";
-const char kKeyTpsMapa[] = "TPS_MAPA";
 // Records the writer puts last, with their own value forms.
 const char kNoReadingKey[] = "\nNO_READING  ";
 const char kCalibCoefKey[] = "\nMon_Calib_Coef  ";
-const char kKeyNoReading[] = "NO_READING";
 
 QByteArray paddedKey(const char *key) {
     const int length = int(qstrlen(key));
@@ -217,20 +213,183 @@ void writeField(QByteArray &out, const Field &f, const ParamImage &image) {
 
 // ---- reading ----
 
+// Keys of older files that the writer no longer writes, and the records the writer puts
+// last with their own value forms, as the reader takes them.
+enum class ValueKind {
+    Byte,       // image byte = value / scale + bias
+    Word,       // low 16 bits
+    LobeNumber, // bits 0-5 of a descriptor; clears bits 6 and 7
+    LobeFlag,   // a non-zero value sets the bit
+    TpsMapa,    // the load axis use and the sensor together, at most 1
+};
+
+// One value of a record as the reader takes it, with the values the field holds.
+struct ReaderValue {
+    ValueKind kind = ValueKind::Byte;
+    Field field;
+    quint8 bit = 0; // LobeFlag
+    qint64 min = 0; // in the file's units
+    qint64 max = 0;
+    int group() const {
+        return kind == ValueKind::TpsMapa ? int(GroupAdvanceMap) : readerGroup(field.offset);
+    }
+};
+
+struct ReaderRecord {
+    QByteArray key;
+    std::vector<ReaderValue> values;
+};
+
+// The stored bytes a field takes without being changed by the window: the range of its
+// edit where it has one, else any byte.
+std::pair<qint64, qint64> storedRange(int offset) {
+    const FieldDef *f = fieldAt(offset);
+    if (!f || f->control != ControlKind::Number || f->kind != FieldKind::Byte)
+        return {0, 255};
+    qint64 lo = (qint64(f->min) + f->bias + f->scale - 1) / f->scale;
+    // The geometry a preset sets may be 0 where the preset leaves it to the technician.
+    if (f->defaultsGroup == kNoGroup)
+        lo = 0;
+    const qint64 hi = (qint64(f->max) + f->bias) / f->scale;
+    return {std::max<qint64>(lo, 0), std::min<qint64>(hi, 255)};
+}
+
+ReaderValue byteValue(const Field &f) {
+    ReaderValue v;
+    v.field = f;
+    const auto [lo, hi] = storedRange(f.offset);
+    // The file's numbers: stored x scale - bias; a number between two steps reads as the
+    // lower one.
+    v.min = lo * f.scale - f.bias;
+    v.max = hi * f.scale - f.bias + (f.scale - 1);
+    return v;
+}
+
+ReaderRecord readerRecord(const Record &r) {
+    ReaderRecord out{r.key, {}};
+    for (const Field &f : r.fields) {
+        switch (f.kind) {
+        case Kind::Byte:
+            out.values.push_back(byteValue(f));
+            break;
+        case Kind::Word: {
+            ReaderValue v;
+            v.kind = ValueKind::Word;
+            v.field = f;
+            v.max = 0xFFFF;
+            out.values.push_back(v);
+            break;
+        }
+        case Kind::Lobe: {
+            // Presets leave the lobes of unused channels at 0; any number of the six bits
+            // is one the unit's descriptor holds.
+            ReaderValue number;
+            number.kind = ValueKind::LobeNumber;
+            number.field = f;
+            number.max = kLobeNumberMask;
+            out.values.push_back(number);
+            for (quint8 bit : {kLobeSecondEdge, kLobeSecondPickup}) {
+                ReaderValue flag;
+                flag.kind = ValueKind::LobeFlag;
+                flag.field = f;
+                flag.bit = bit;
+                flag.max = 1;
+                out.values.push_back(flag);
+            }
+            break;
+        }
+        case Kind::Break:
+            break;
+        }
+    }
+    return out;
+}
+
+const char kKeyExcitation[] = "EXCITATION";
+const char kKeyTpsMapa[] = "TPS_MAPA";
+const char kKeyNoReading[] = "NO_READING";
+
+const std::vector<ReaderRecord> &readerRecords() {
+    static const std::vector<ReaderRecord> table = [] {
+        std::vector<ReaderRecord> t;
+        for (const Record &r : records())
+            if (r.read)
+                t.push_back(readerRecord(r));
+        t.push_back({kKeyNoReading, {byteValue(byteField(AdrbNoReading, false))}});
+        t.push_back({kKeyExcitation, {byteValue(byteField(AdrbDwellMode, false))}});
+        ReaderValue tpsMapa = byteValue(byteField(AdrbAdvMapa, false));
+        tpsMapa.kind = ValueKind::TpsMapa;
+        t.push_back({kKeyTpsMapa, {tpsMapa}});
+        return t;
+    }();
+    return table;
+}
+
+const ReaderRecord *findReaderRecord(const QByteArray &word) {
+    for (const ReaderRecord &r : readerRecords())
+        if (word == r.key)
+            return &r;
+    return nullptr;
+}
+
+// Records older versions do not have: their fields get the values the older-version rules
+// set, or their defaults.
+bool missingByNature(const QByteArray &key, int version) {
+    if (version == kParamFileVersion || version == kVersionSameBody)
+        return false;
+    static const char *const kNewer[] = {
+        "PILOT_LIGHT", "PICKUPS_INTERCHANGE", "NO_LOBE_CHECK", "SPARK_BEFORE_LOBE", "SPECIAL_START",
+        "SERVO_NO",    kKeyNoReading};
+    for (const char *k : kNewer)
+        if (key == k)
+            return true;
+    return version == kOldestVersion && (key == "GEBER_MODE" || key == "INPUT");
+}
+
+// How much of a word a message quotes: a file of digits must not make a message of megabytes.
+constexpr int kQuotedWordLength = 24;
+
+QByteArray quoted(const QByteArray &word) {
+    QByteArray q = word.left(kQuotedWordLength);
+    for (char &c : q)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
+    if (word.size() > kQuotedWordLength)
+        q += "...";
+    return q;
+}
+
 class Reader {
 public:
-    Reader(const QByteArray &text, ParamImage &image, int page, const ParamFileNoticeFn &notify)
-        : m_scan(text), m_image(image), m_groups(GroupSelection::only(page)), m_notify(notify) {}
+    Reader(const QByteArray &text, ParamImage &image, int page, const ParamFileNoticeFn &notify,
+           std::bitset<kImageSize> *stored)
+        : m_scan(text), m_image(image), m_groups(GroupSelection::only(page)), m_notify(notify),
+          m_stored(stored) {}
 
-    int run() {
+    int run(ParamFileDamage *damage) {
         const int version = findSignature();
         if (version == 0)
             return 0;
         readBody();
+        if (damage)
+            *damage = report(version);
         return version;
     }
 
 private:
+    // What became of each value of a record, over all its occurrences.
+    struct ValueState {
+        bool seen = false; // stored by some occurrence; its last reading holds
+        FileDamageKind kind = FileDamageKind::Missing;
+        bool damaged = false;
+        int line = 0;
+        QByteArray word;
+    };
+    struct RecordState {
+        bool present = false;
+        std::vector<ValueState> values;
+    };
+
     void notify(ParamFileNotice n) {
         if (m_notify)
             m_notify(n);
@@ -239,6 +398,14 @@ private:
     void store(int offset, int group, quint8 value) {
         if (m_groups.has(group))
             m_image[size_t(offset)] = value;
+    }
+    // A record's value: also marked as stored by the file.
+    void storeRead(int offset, int group, quint8 value) {
+        if (!m_groups.has(group))
+            return;
+        m_image[size_t(offset)] = value;
+        if (m_stored)
+            m_stored->set(size_t(offset));
     }
 
     // The signature and its version; 0 when no accepted signature is found.
@@ -285,102 +452,161 @@ private:
     }
 
     void readBody() {
+        const std::vector<ReaderRecord> &table = readerRecords();
+        m_states.assign(table.size(), RecordState{});
+        for (size_t i = 0; i < table.size(); ++i)
+            m_states[i].values.resize(table[i].values.size());
         while (!m_scan.atEnd()) {
             const QByteArray word = m_scan.next();
-            if (const Record *r = findRecord(word))
-                readRecord(*r);
-            else if (word == kKeyNoReading)
-                readByte(byteField(AdrbNoReading, false));
-            else if (word == kKeyExcitation)
-                readByte(byteField(AdrbDwellMode, false));
-            else if (word == kKeyTpsMapa)
-                readTpsMapa();
+            if (const ReaderRecord *r = findReaderRecord(word))
+                readRecord(*r, m_states[size_t(r - table.data())]);
             // Anything else, numbers included, is skipped.
         }
     }
 
-    static const Record *findRecord(const QByteArray &word) {
-        for (const Record &r : records())
-            if (r.read && word == r.key)
-                return &r;
-        return nullptr;
-    }
-
     // Reads the values of a record in order; a missing value ends the record, so the
     // word that stands there is looked at as a key.
-    void readRecord(const Record &r) {
-        for (const Field &f : r.fields) {
-            bool complete = true;
-            switch (f.kind) {
-            case Kind::Byte:
-                complete = readByte(f);
-                break;
-            case Kind::Word:
-                complete = readWord(f);
-                break;
-            case Kind::Lobe:
-                complete = readLobe(f);
-                break;
-            case Kind::Break:
-                break;
-            }
-            if (!complete)
+    void readRecord(const ReaderRecord &r, RecordState &state) {
+        state.present = true;
+        for (size_t i = 0; i < r.values.size(); ++i) {
+            const ReaderValue &v = r.values[i];
+            const int line = m_scan.line();
+            const QByteArray word = m_scan.peek();
+            const std::optional<ScannedNumber> n = m_scan.nextScanned();
+            if (!n) {
+                // The values from here on keep what an earlier occurrence stored; those
+                // that none stored are missing.
+                const bool notNumber =
+                    !word.isEmpty() && !findReaderRecord(word) && word != kParamFileSignature;
+                for (size_t k = i; k < r.values.size(); ++k) {
+                    ValueState &s = state.values[k];
+                    if (s.seen)
+                        continue;
+                    s.damaged = true;
+                    s.kind =
+                        notNumber && k == i ? FileDamageKind::NotNumber : FileDamageKind::Missing;
+                    s.line = line;
+                    s.word = notNumber && k == i ? quoted(word) : QByteArray();
+                }
                 return;
+            }
+            storeValue(v, n->value);
+            ValueState &s = state.values[i];
+            s.seen = true;
+            s.damaged = false;
+            s.line = line;
+            s.word = quoted(word);
+            if (!n->fits() || n->exact < v.min || n->exact > v.max) {
+                s.damaged = true;
+                s.kind = FileDamageKind::OutOfRange;
+            } else if (m_scan.lastWordEndsText()) {
+                s.damaged = true;
+                s.kind = FileDamageKind::CutOff;
+            }
         }
     }
 
-    bool readByte(const Field &f) {
-        const std::optional<quint32> v = m_scan.nextNumber();
-        if (!v)
-            return false;
-        quint8 stored = quint8(*v / quint32(f.scale) + quint32(f.bias));
-        stored = std::min<quint8>(stored, quint8(f.maxStored));
-        store(f.offset, readerGroup(f.offset), stored);
-        return true;
+    void storeValue(const ReaderValue &v, quint32 value) {
+        const int offset = v.field.offset;
+        const int group = v.group();
+        switch (v.kind) {
+        case ValueKind::Byte: {
+            quint8 stored = quint8(value / quint32(v.field.scale) + quint32(v.field.bias));
+            stored = std::min<quint8>(stored, quint8(v.field.maxStored));
+            storeRead(offset, group, stored);
+            break;
+        }
+        case ValueKind::Word:
+            if (m_groups.has(group)) {
+                setU16(m_image, offset, quint16(value));
+                if (m_stored) {
+                    m_stored->set(size_t(offset));
+                    m_stored->set(size_t(offset) + 1);
+                }
+            }
+            break;
+        case ValueKind::LobeNumber:
+            storeRead(offset, group, quint8(value & kLobeNumberMask));
+            break;
+        case ValueKind::LobeFlag:
+            if (value != 0)
+                storeRead(offset, group, m_image[size_t(offset)] | v.bit);
+            break;
+        case ValueKind::TpsMapa: {
+            // Older files set the load axis use and the sensor together.
+            const quint8 limited = std::min<quint8>(quint8(value), 1);
+            storeRead(AdrbAdvMapa, GroupAdvanceMap, limited);
+            storeRead(AdrbSensor, GroupAdvanceMap, limited);
+            break;
+        }
+        }
     }
 
-    bool readWord(const Field &f) {
-        const std::optional<quint32> v = m_scan.nextNumber();
-        if (!v)
-            return false;
-        if (m_groups.has(readerGroup(f.offset)))
-            setU16(m_image, f.offset, quint16(*v));
-        return true;
+    bool present(const char *key) const {
+        const std::vector<ReaderRecord> &table = readerRecords();
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].key == key)
+                return m_states[i].present;
+        return false;
     }
 
-    bool readLobe(const Field &f) {
-        const int group = readerGroup(f.offset);
-        const std::optional<quint32> lobe = m_scan.nextNumber();
-        if (!lobe)
-            return false;
-        store(f.offset, group, quint8(*lobe & kLobeNumberMask));
-        const std::optional<quint32> edge = m_scan.nextNumber();
-        if (!edge)
-            return false;
-        if (*edge != 0)
-            store(f.offset, group, m_image[size_t(f.offset)] | kLobeSecondEdge);
-        const std::optional<quint32> pickup = m_scan.nextNumber();
-        if (!pickup)
-            return false;
-        if (*pickup != 0)
-            store(f.offset, group, m_image[size_t(f.offset)] | kLobeSecondPickup);
-        return true;
+    // A record the file may leave out: it came in another form in older files, or the
+    // file's version has none.
+    bool mayBeAbsent(const QByteArray &key, int version) const {
+        if (key == kKeyExcitation || key == kKeyTpsMapa)
+            return true;
+        if ((key == "ADV_MAPA" || key == "TPSIAP_SENSOR") && present(kKeyTpsMapa))
+            return true;
+        if (key == "DWELL" && version != kParamFileVersion && version != kVersionSameBody &&
+            present(kKeyExcitation))
+            return true;
+        return missingByNature(key, version);
     }
 
-    // Older files set the load axis use and the sensor together.
-    void readTpsMapa() {
-        const std::optional<quint32> v = m_scan.nextNumber();
-        if (!v)
-            return;
-        const quint8 value = std::min<quint8>(quint8(*v), 1);
-        store(AdrbAdvMapa, GroupAdvanceMap, value);
-        store(AdrbSensor, GroupAdvanceMap, value);
+    ParamFileDamage report(int version) const {
+        ParamFileDamage out;
+        const std::vector<ReaderRecord> &table = readerRecords();
+        for (size_t i = 0; i < table.size(); ++i) {
+            const ReaderRecord &r = table[i];
+            const RecordState &state = m_states[i];
+            if (!state.present && mayBeAbsent(r.key, version))
+                continue;
+            const int count = int(r.values.size());
+            for (int k = 0; k < count; ++k) {
+                const ValueState &s = state.values[size_t(k)];
+                if (!s.damaged && state.present)
+                    continue;
+                if (!m_groups.has(r.values[size_t(k)].group()))
+                    continue;
+                const FileDamageKind kind = state.present ? s.kind : FileDamageKind::Missing;
+                // Consecutive values missing at one place make one run.
+                if (kind == FileDamageKind::Missing && !out.empty() && out.back().key == r.key &&
+                    out.back().kind == kind && out.back().last == k - 1 &&
+                    out.back().line == s.line) {
+                    out.back().last = k;
+                    continue;
+                }
+                FileDamage d;
+                d.kind = kind;
+                d.key = r.key;
+                d.first = d.last = k;
+                d.valueCount = count;
+                d.line = state.present ? s.line : 0;
+                d.word = s.word;
+                d.min = r.values[size_t(k)].min;
+                d.max = r.values[size_t(k)].max;
+                out.push_back(d);
+            }
+        }
+        return out;
     }
 
     TokenScanner m_scan;
     ParamImage &m_image;
     GroupSelection m_groups;
     const ParamFileNoticeFn &m_notify;
+    std::bitset<kImageSize> *m_stored;
+    std::vector<RecordState> m_states;
 };
 
 } // namespace
@@ -417,8 +643,10 @@ std::optional<int> readCalibrationCoefficient(const QByteArray &text) {
         if (scan.next() != key)
             continue;
         // The key stands alone when the file was saved without a unit.
-        if (const std::optional<quint32> n = scan.nextNumber(); n && *n <= kCalibCoefMax)
-            found = static_cast<int>(*n);
+        // Taken as written: a wrapped "4294967306" or "-246" is no coefficient of 10.
+        if (const std::optional<ScannedNumber> n = scan.nextScanned();
+            n && n->exact >= 0 && n->exact <= kCalibCoefMax)
+            found = static_cast<int>(n->exact);
     }
     return found;
 }
@@ -434,8 +662,9 @@ bool writeParameterFile(const QString &path, const ParamImage &image, std::optio
 }
 
 int readParameterFile(const QByteArray &text, ParamImage &image, int page,
-                      const ParamFileNoticeFn &notify) {
-    return Reader(text, image, page, notify).run();
+                      const ParamFileNoticeFn &notify, ParamFileDamage *damage,
+                      std::bitset<kImageSize> *stored) {
+    return Reader(text, image, page, notify, stored).run(damage);
 }
 
 ParamFileLoad loadParameterFile(const QString &path, ParamImage &image, int page,
@@ -446,17 +675,91 @@ ParamFileLoad loadParameterFile(const QString &path, ParamImage &image, int page
         return load;
     load.opened = true;
     const QByteArray text = file.read(kMaxParamFileSize);
+    load.tooLarge = !file.atEnd();
 
     // Work on a copy: a file that is refused must not leave defaults in the image.
     ParamImage work = image;
     readParameterFile(text, work, page, notify);
     GroupSelection groups;
     resetToDefaults(work, groups, page);
-    load.version = readParameterFile(text, work, page, ParamFileNoticeFn());
+    load.version =
+        readParameterFile(text, work, page, ParamFileNoticeFn(), &load.damage, &load.stored);
     load.accepted = load.version != 0;
     if (load.accepted)
         image = work;
+    else
+        load.damage.clear();
     return load;
+}
+
+std::vector<qint64> recordValues(const QByteArray &key, const ParamImage &image) {
+    std::vector<qint64> out;
+    const ReaderRecord *r = findReaderRecord(key);
+    if (!r)
+        return out;
+    for (const ReaderValue &v : r->values) {
+        const int offset = v.field.offset;
+        const quint8 byte = image[size_t(offset)];
+        switch (v.kind) {
+        case ValueKind::Byte:
+        case ValueKind::TpsMapa:
+            out.push_back(qint64(byte) * v.field.scale - v.field.bias);
+            break;
+        case ValueKind::Word:
+            out.push_back(getU16(image, offset));
+            break;
+        case ValueKind::LobeNumber:
+            out.push_back(byte & kLobeNumberMask);
+            break;
+        case ValueKind::LobeFlag:
+            out.push_back((byte & v.bit) ? 1 : 0);
+            break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The values a damaged run holds now; a long run shows its first few.
+constexpr int kShownValues = 6;
+
+QString valuesNow(const FileDamage &d, const ParamImage &image) {
+    const std::vector<qint64> values = recordValues(d.key, image);
+    QStringList parts;
+    for (int k = d.first; k <= d.last && k < int(values.size()); ++k) {
+        if (parts.size() == kShownValues) {
+            parts << QStringLiteral("...");
+            break;
+        }
+        parts << QString::number(values[size_t(k)]);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString damageText(const FileDamage &d, const ParamImage &image, const TextSlots &texts) {
+    QString where = QString::fromLatin1(d.key);
+    if (d.valueCount > 1 && !(d.first == 0 && d.last == d.valueCount - 1))
+        where = d.first == d.last ? texts.damageValue.arg(where).arg(d.first + 1)
+                                  : texts.damageValues.arg(where).arg(d.first + 1).arg(d.last + 1);
+    if (d.line > 0)
+        where = texts.damageLine.arg(where).arg(d.line);
+    const QString word = QString::fromLatin1(d.word);
+    const QString now = valuesNow(d, image);
+    switch (d.kind) {
+    case FileDamageKind::Missing:
+        return texts.damageMissing.arg(where, now);
+    case FileDamageKind::NotNumber:
+        return texts.damageNotNumber.arg(where, word, now);
+    case FileDamageKind::OutOfRange:
+        return texts.damageOutOfRange.arg(where, word, QString::number(d.min),
+                                          QString::number(d.max), now);
+    case FileDamageKind::CutOff:
+        return texts.damageCutOff.arg(where, word, now);
+    }
+    return where;
 }
 
 QString noticeText(ParamFileNotice notice, const TextSlots &texts) {
@@ -484,4 +787,33 @@ QString ParamFileNotices::text(const TextSlots &texts) const {
         parts << line;
     }
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString loadMessage(const QString &path, const ParamFileLoad &load, const ParamFileNotices &notices,
+                    const ParamImage &image, const TextSlots &texts) {
+    if (!load.opened)
+        return texts.fileError;
+    QStringList parts;
+    if (!notices.empty())
+        parts << notices.text(texts);
+    if (!load.accepted) {
+        // Without any signature the file is none of ours; with only unknown versions the
+        // notice has said why, and either way the set stays as it was.
+        if (notices.unmatchedVersion == 0)
+            parts << texts.notParamFile;
+        parts << texts.nothingChanged;
+    } else if (!load.damage.empty() || load.tooLarge) {
+        QStringList lines;
+        if (load.tooLarge)
+            lines << texts.fileTooLarge.arg(kMaxParamFileSize / (1024 * 1024));
+        const int shown = std::min<int>(int(load.damage.size()), kMaxDamageLines);
+        for (int i = 0; i < shown; ++i)
+            lines << damageText(load.damage[size_t(i)], image, texts);
+        if (int(load.damage.size()) > shown)
+            lines << texts.damageMore.arg(int(load.damage.size()) - shown);
+        parts << texts.damagedFile + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    }
+    if (parts.isEmpty())
+        return QString();
+    return path + QStringLiteral("\n\n") + parts.join(QStringLiteral("\n\n"));
 }

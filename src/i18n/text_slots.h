@@ -64,9 +64,22 @@ struct TextSlots {
     QString lockDone;        // the unit confirmed the lock
     QString unlockDone;      // the unit accepted the password and is unlocked
     QString manualNoViewer;  // the manual is there, nothing opens PDF files (%1: its path)
+    // Open's one message about a file that is not whole: what is wrong and what was loaded.
+    QString notParamFile;     // no signature at all
+    QString nothingChanged;   // after a file that was not loaded
+    QString damagedFile;      // heads the list of damaged fields
+    QString fileTooLarge;     // %1: the size read, in MB
+    QString damageValue;      // %1 key, %2 position of the value
+    QString damageValues;     // %1 key, %2 first and %3 last position
+    QString damageLine;       // %1 where, %2 line number
+    QString damageMissing;    // %1 where, %2 value now
+    QString damageNotNumber;  // %1 where, %2 word, %3 value now
+    QString damageOutOfRange; // %1 where, %2 number, %3 lowest, %4 highest, %5 value now
+    QString damageCutOff;     // %1 where, %2 number, %3 value now
+    QString damageMore;       // %1 how many more
 
     // The number of slots, fileName included.
-    static constexpr int kSlotCount = 58;
+    static constexpr int kSlotCount = 70;
 
     // Refills every slot except fileName in `language`, in the fixed order
     // (lent-port caption first; the manual error after the manual).

@@ -109,11 +109,11 @@ void ParamDocument::applyBikePreset(ParamImage &image) const {
 }
 
 bool ParamDocument::applyFile(const ParamImage &loaded, int page, const ChangeSource &source,
-                              int activePage) {
+                              int activePage, const std::bitset<kImageSize> &alsoRead) {
     m_groups.select(page);
     return commit(
-        EditOrigin::File, source, [&](ParamImage &image) { takeReaderGroup(page, loaded, image); },
-        activePage);
+        EditOrigin::File, source,
+        [&](ParamImage &image) { takeReaderGroup(page, loaded, image, alsoRead); }, activePage);
 }
 
 void ParamDocument::storeBlock(int block, const std::uint8_t *data, std::size_t size) {

@@ -109,8 +109,10 @@ public:
     // The preset of the image's bike for the groups the last New or Open selected.
     void applyBikePreset(ParamImage &image) const;
     // Open: an image loaded from a file, committed. For one page only the fields its group
-    // reads from the file are taken; every other field keeps its value.
-    bool applyFile(const ParamImage &loaded, int page, const ChangeSource &source, int activePage);
+    // reads from the file are taken (and the bytes in `alsoRead`, stored by a key of that
+    // group); every other field keeps its value.
+    bool applyFile(const ParamImage &loaded, int page, const ChangeSource &source, int activePage,
+                   const std::bitset<kImageSize> &alsoRead = {});
 
     // Read: one block of the unit's memory (block 1 holds bytes 0-99, block 2 the rest),
     // with its log step.

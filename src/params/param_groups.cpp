@@ -7,8 +7,9 @@ int readerGroup(int offset) {
     return field ? field->readerGroup : kNoGroup;
 }
 
-void takeReaderGroup(int page, const ParamImage &loaded, ParamImage &image) {
+void takeReaderGroup(int page, const ParamImage &loaded, ParamImage &image,
+                     const std::bitset<kImageSize> &alsoRead) {
     for (int offset = 0; offset < kImageSize; ++offset)
-        if (page == kAllGroups || readerGroup(offset) == page)
+        if (page == kAllGroups || readerGroup(offset) == page || alsoRead.test(size_t(offset)))
             image[offset] = loaded[offset];
 }

@@ -5,6 +5,7 @@
 #include "params/param_image.h"
 
 #include <array>
+#include <bitset>
 
 enum ParamGroup : int {
     GroupMisc = 0,       // Miscellaneous page
@@ -53,6 +54,8 @@ struct GroupSelection {
 int readerGroup(int offset);
 
 // Takes from `loaded` the bytes the file reader stores for `page`: every byte for
-// kAllGroups, else only those of fields the page's group reads; the rest of `image` keeps
-// its values.
-void takeReaderGroup(int page, const ParamImage &loaded, ParamImage &image);
+// kAllGroups, else only those of fields the page's group reads, and those marked in
+// `alsoRead` (a key of the page's group that stores a field of another group too); the
+// rest of `image` keeps its values.
+void takeReaderGroup(int page, const ParamImage &loaded, ParamImage &image,
+                     const std::bitset<kImageSize> &alsoRead = {});

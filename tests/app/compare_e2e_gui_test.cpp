@@ -231,7 +231,9 @@ TEST_F(CompareE2eTest, FileComparisonListsItsValuesAndADamagedFileChangesNothing
     }
     fileToOpen = damaged;
     clickOn(inForm<QPushButton>("ButtonCompareFile"));
-    EXPECT_EQ(informed, QStringList{"Unmatched version of *.qtr file!"}) << "as Open reports it";
+    EXPECT_EQ(informed, QStringList{damaged + "\n\nUnmatched version of *.qtr file!\n\nNothing was "
+                                              "changed."})
+        << "as Open reports it";
     EXPECT_EQ(window->image(), before);
     EXPECT_EQ(rowNames(), QStringList{"Limiter"}) << "the last comparison stays";
     fileToOpen = dir.filePath("missing.qtr");

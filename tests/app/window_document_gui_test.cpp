@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -224,4 +225,81 @@ TEST_F(DocumentWindowTest, OpenTakesTheValuesAsThePageAndTheMapsShowThem) {
     EXPECT_EQ(window->image()[AdrbAdvance], 60) << "the advance map's greatest";
     EXPECT_EQ(window->image()[AdrbAdvance + 1], 60);
     EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 999);
+}
+
+// File > Open of a file that is not whole: one message per load names the file and says
+// what happened; what loads still loads as it always did.
+TEST_F(DocumentWindowTest, OpenTellsOnceWhatADamagedFileLackedOrHeld) {
+    create();
+    activate();
+    const QString title = window->windowTitle();
+    const ParamImage before = window->image();
+    for (const QByteArray &text : {QByteArray("\x7f"
+                                              "ELF\x02\x01 garbage \xff\xfe"),
+                                   QByteArray()}) {
+        const QString path = writeFile("garbage.qtr", text);
+        informed.clear();
+        open(path);
+        EXPECT_EQ(informed,
+                  QStringList{path + "\n\nThis is not a parameter file.\n\nNothing was changed."});
+        EXPECT_EQ(window->image(), before);
+        EXPECT_EQ(window->windowTitle(), title) << "it does not become the current file";
+    }
+
+    // A whole file with one value beyond its field, one that is no number.
+    QByteArray whole = formatParameterFile(before, std::nullopt);
+    const int limiterLine = int(whole.left(whole.indexOf("\nLIMITER") + 1).count('\n')) + 1;
+    struct Case {
+        QByteArray limiter;
+        QString says;
+    };
+    const Case cases[] = {
+        {"255", "LIMITER (line %1): 255 is out of range (10 to 250), now 250"},
+        {"abc", "LIMITER (line %1): \"abc\" is not a number, now 110"},
+    };
+    for (const Case &c : cases) {
+        QByteArray text = whole;
+        text.replace("LIMITER       110", "LIMITER       " + c.limiter);
+        const QString path = writeFile("limiter.qtr", text);
+        informed.clear();
+        open(path);
+        ASSERT_EQ(informed.size(), 1) << informed.join(" / ").toStdString();
+        EXPECT_EQ(informed[0], path +
+                                   "\n\nSome values in this file are missing or damaged. The "
+                                   "rest was loaded:\n" +
+                                   c.says.arg(limiterLine));
+        EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), c.limiter == "abc" ? 11000 : 25000);
+    }
+
+    // Cut in the advance map: what stands before the cut is loaded, the rest is named.
+    ParamImage other = before;
+    other[AdrbRetard] = 9;
+    whole = formatParameterFile(other, std::nullopt);
+    const QString cut = writeFile("cut.qtr", whole.left(whole.indexOf("\nADVANCE") + 200));
+    informed.clear();
+    open(cut);
+    ASSERT_EQ(informed.size(), 1) << informed.join(" / ").toStdString();
+    const QStringList lines = informed[0].split('\n');
+    EXPECT_EQ(lines[0], cut);
+    EXPECT_TRUE(informed[0].contains(QRegularExpression("\nADVANCE value \\d+ \\(line \\d+\\): "
+                                                        "\\d+ may be cut off")))
+        << informed[0].toStdString();
+    EXPECT_TRUE(informed[0].contains("\nSERVO_MV: missing, now ")) << informed[0].toStdString();
+    EXPECT_EQ(window->image()[AdrbRetard], 9);
+    EXPECT_TRUE(window->windowTitle().contains("cut.qtr"));
+}
+
+// Open for actual page on the Advance Map page with an older file whose load-axis key
+// also sets the sensor: both stay, and the page's rule does not clear the load axis.
+TEST_F(DocumentWindowTest, OpenForTheAdvancePageKeepsTheOlderLoadAxisKey) {
+    create();
+    activate();
+    ASSERT_EQ(window->image()[AdrbAdvMapa], 0);
+    ASSERT_EQ(window->image()[AdrbSensor], 0);
+    showPage(PageAdvance);
+    fileToOpen = writeFile("old.qtr", "QUENTARO_KEY 75 ZTQ71\n\nBASE_ADV 12\nTPS_MAPA 1\n");
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(window->image()[AdrbAdvMapa], 1);
+    EXPECT_EQ(window->image()[AdrbSensor], 1);
+    EXPECT_EQ(window->image()[AdrbBaseAdv], 12);
 }

@@ -220,7 +220,10 @@ TEST_F(WindowTest, DamagedFileGivesOneNoticeWithTheCount) {
     informed.clear();
     clickMenuItem(find<QMenu>("MenuFile"), find<QAction>("MenuOpen"));
     ASSERT_EQ(informed.size(), 1) << informed.join(" / ").toStdString();
-    EXPECT_EQ(informed[0], QStringLiteral("Unmatched version of *.qtr file! (3\u00D7)"));
+    // The file is named; the fields it lacks follow the notice in the same message.
+    EXPECT_TRUE(
+        informed[0].startsWith(damaged + "\n\nUnmatched version of *.qtr file! (3\u00D7)\n\n"))
+        << informed[0].toStdString();
     EXPECT_EQ(window->image()[AdrbLimiter], 111);
 
     // One signature of an unknown version: the plain notice.
@@ -229,7 +232,9 @@ TEST_F(WindowTest, DamagedFileGivesOneNoticeWithTheCount) {
     f.close();
     informed.clear();
     clickMenuItem(find<QMenu>("MenuFile"), find<QAction>("MenuOpen"));
-    EXPECT_EQ(informed, QStringList{"Unmatched version of *.qtr file!"});
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_TRUE(informed[0].startsWith(damaged + "\n\nUnmatched version of *.qtr file!\n\n"))
+        << informed[0].toStdString();
 }
 
 TEST_F(WindowTest, SaveToAReadOnlyProgramFolderSaysWhyAndWhere) {

@@ -153,3 +153,85 @@ TEST_F(CliProcessTest, ExportImportAndDiffOfFilesAndAUnit) {
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
 }
+
+// A file cut in the middle or holding a value beyond its field is no set to program: the
+// unit is not written, each field is named with its line, and --accept-damaged takes the
+// file as the window would read it.
+TEST_F(CliProcessTest, ADamagedFileIsRefusedWithEachFieldNamedUnlessAccepted) {
+    SimProcess unit(dir, QStringLiteral("ttyX"));
+    ASSERT_TRUE(unit.ready);
+    const UnitMemory before = unit.stored();
+    QFile source(parameterFile("whole.qtr", 123));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    auto write = [this](const char *name, const QByteArray &text) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const int advanceAt = whole.indexOf("\nADVANCE") + 1;
+    const int advanceLine = int(whole.left(advanceAt).count('\n')) + 1;
+    // Cut in the third value of the advance map's second line, in the middle of its digits.
+    const int cutAt = advanceAt + int(qstrlen("ADVANCE     ")) + 10 * 6 + 13 + 2 * 6 + 4;
+    const QString truncated = write("truncated.qtr", whole.left(cutAt));
+    const int limiterLine = int(whole.left(whole.indexOf("LIMITER")).count('\n')) + 1;
+    QByteArray negative = whole;
+    negative.replace("LIMITER       123", "LIMITER      -105");
+    const QString outOfRange = write("negative.qtr", negative);
+    QByteArray huge = whole;
+    huge.replace("LIMITER       123", "LIMITER     99999999999999999999");
+    const QString hugeFile = write("huge.qtr", huge);
+
+    CliRun run = cli({QStringLiteral("program"), truncated, QStringLiteral("-p"), unit.link});
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("%1: ADVANCE value 13 (line %2): ").arg(truncated).arg(advanceLine + 1)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("may be cut off")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("%1: SERVO_MV: missing").arg(truncated)));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("damaged parameter file, not used")));
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+
+    run = cli({QStringLiteral("program"), outOfRange, QStringLiteral("-p"), unit.link});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("%1: LIMITER (line %2): -105 is out of range (10 to 250), now 151")
+            .arg(outOfRange)
+            .arg(limiterLine)))
+        << run.err.toStdString();
+    EXPECT_EQ(unit.stored().programmings, before.programmings) << "the unit was not written";
+    EXPECT_EQ(unit.stored().image, before.image);
+
+    run = cli({QStringLiteral("verify"), hugeFile, QStringLiteral("-p"), unit.link});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("99999999999999999999 is out of range")))
+        << run.err.toStdString();
+    const QString json = dir.filePath(QStringLiteral("huge.json"));
+    run = cli({QStringLiteral("export"), hugeFile, QStringLiteral("-o"), json});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_FALSE(QFile::exists(json));
+
+    // diff compares what was read and names the damage beside the differences.
+    run = cli({QStringLiteral("diff"), source.fileName(), outOfRange});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("LIMITER: 12300 -> 15100\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("warning: %1: LIMITER (line").arg(outOfRange)));
+
+    // Accepted: programmed as read, the fields still named.
+    run = cli({QStringLiteral("program"), outOfRange, QStringLiteral("--accept-damaged"),
+               QStringLiteral("-p"), unit.link});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("warning: %1: LIMITER").arg(outOfRange)));
+    EXPECT_EQ(unit.stored().image[AdrbLimiter], 151);
+    EXPECT_EQ(unit.stored().programmings, before.programmings + 1);
+
+    EXPECT_TRUE(cli({QStringLiteral("--help")}).out.contains(QStringLiteral("--accept-damaged")));
+
+    // A whole file is programmed without a word about damage.
+    run = cli({QStringLiteral("program"), source.fileName(), QStringLiteral("-p"), unit.link});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("warning")));
+}

@@ -1,6 +1,7 @@
 #include "files/image_backup.h"
 #include "sample_image.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@ TEST(ImageBackup, ReadsUpToTwoHundredValuesAndOnlyWhatIsThere) {
         {"1 2 3", 3, {{0, 1}, {1, 2}, {2, 3}, {3, 0xEE}}},
         {"256 511 -1", 3, {{0, 0}, {1, 255}, {2, 255}}}, // truncated to 8 bits
         {"7 x 9", 1, {{0, 7}, {1, 0xEE}, {2, 0xEE}}},    // stops at a word that is no number
+        // A number beyond 32 bits is no byte of any wrap: reading stops there too.
+        {"7 99999999999999999999 9", 1, {{0, 7}, {1, 0xEE}, {2, 0xEE}}},
+        {"4294967295 4294967296", 1, {{0, 255}, {1, 0xEE}}},
         {"", 0, {{0, 0xEE}}},
         {longText, 200, {{199, 199}}},
     };
@@ -58,6 +62,22 @@ TEST(ImageBackup, ReadsUpToTwoHundredValuesAndOnlyWhatIsThere) {
         for (const auto &[offset, byte] : c.expected)
             EXPECT_EQ(image[size_t(offset)], byte) << "offset " << offset;
     }
+}
+
+// A backup of 50 MB of digits, as a broken disk or a stray copy may leave it: read in
+// bounded memory, and no byte is taken from it.
+TEST(ImageBackup, AHugeFileOfDigitsSetsNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("_Korvalent_v80ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray block(1024 * 1024, '9');
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(f.write(block), block.size());
+    f.close();
+    ParamImage image = sampleImage();
+    EXPECT_EQ(readImageBackupFile(path, image), 0);
+    EXPECT_EQ(image, sampleImage());
 }
 
 } // namespace

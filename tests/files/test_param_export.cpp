@@ -222,4 +222,6 @@ TEST(ParamFile, CalibrationCoefficientIsTheLastNumberAfterItsKey) {
     EXPECT_EQ(readCalibrationCoefficient(formatParameterFile(image, std::nullopt)), std::nullopt);
     EXPECT_EQ(readCalibrationCoefficient("Mon_Calib_Coef 3\nMon_Calib_Coef 9"), 9);
     EXPECT_EQ(readCalibrationCoefficient("Mon_Calib_Coef 999"), std::nullopt);
+    EXPECT_EQ(readCalibrationCoefficient("Mon_Calib_Coef 4294967306"), std::nullopt);
+    EXPECT_EQ(readCalibrationCoefficient("Mon_Calib_Coef -4294967286"), std::nullopt);
 }

@@ -299,4 +299,250 @@ TEST(ParamFileReader, WindowsLineEndsAndOddBlanksReadTheSame) {
         }
 }
 
+// ---- what a load reports about a file that is not whole ------------------------------------
+
+// The start-up set of a bike as the writer writes it, without a connected unit.
+ParamImage presetImage(int bike) {
+    ParamImage image{};
+    image[AdrbBike] = std::uint8_t(bike);
+    GroupSelection groups;
+    resetToDefaults(image, groups, kAllGroups);
+    return image;
+}
+
+// The line (from 1) on which `needle` starts in `text`.
+int lineOf(const QByteArray &text, const QByteArray &needle) {
+    const int at = text.indexOf(needle);
+    EXPECT_GE(at, 0) << needle.constData();
+    return int(text.left(at).count('\n')) + 1;
+}
+
+class DamageTest : public ParamFileTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        whole = formatParameterFile(presetImage(kBikeStartup), std::nullopt);
+    }
+    ParamFileLoad load(const QByteArray &text, int page = kAllGroups) {
+        EXPECT_TRUE(writeAll(path("file.qtr"), text));
+        image = presetImage(kBikeStartup);
+        return loadParameterFile(path("file.qtr"), image, page, {});
+    }
+    // The whole file with one record's values replaced.
+    QByteArray withRecord(const QByteArray &record, const QByteArray &replacement) const {
+        QByteArray text = whole;
+        const int at = text.indexOf(record);
+        const int end = text.indexOf('\n', at + 1);
+        return text.replace(at, end - at, replacement);
+    }
+    QByteArray whole;
+    ParamImage image{};
+};
+
+// Files the tool writes are whole: no preset's set, a unit's coefficient or none, reports
+// anything; so a report never stands for a file that is fine.
+TEST_F(DamageTest, WrittenFilesOfEveryPresetReportNothing) {
+    for (int bike = 0; bike < kBikeCount; ++bike) {
+        SCOPED_TRACE(bike);
+        for (std::optional<int> coef : {std::optional<int>(), std::optional<int>(117)}) {
+            const ParamFileLoad l = load(formatParameterFile(presetImage(bike), coef));
+            ASSERT_TRUE(l.accepted);
+            for (const FileDamage &d : l.damage)
+                ADD_FAILURE() << d.key.constData() << " value " << d.first << " kind "
+                              << int(d.kind) << " word " << d.word.constData();
+        }
+    }
+}
+
+// A bad value is named with its line and the word as it stands; the reading rules are
+// those of every file (a word that is no number leaves the default, a number is stored
+// as the rules store it).
+TEST_F(DamageTest, BadValuesAreNamedWithTheirLineAndWhatTheyHoldNow) {
+    const int limiterLine = lineOf(whole, "\nLIMITER") + 1;
+    struct Case {
+        QByteArray limiter;
+        FileDamageKind kind;
+        int stored;
+    };
+    const Case cases[] = {
+        {"abc", FileDamageKind::NotNumber, 110},
+        {"255", FileDamageKind::OutOfRange, 255},
+        {"-105", FileDamageKind::OutOfRange, 151},
+        {"9", FileDamageKind::OutOfRange, 9},
+        {"4294967406", FileDamageKind::OutOfRange, 110}, // 2^32 + 110 reads as 110
+        {"99999999999999999999", FileDamageKind::OutOfRange, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limiter.constData());
+        const ParamFileLoad l = load(withRecord("\nLIMITER", "\nLIMITER     " + c.limiter));
+        ASSERT_TRUE(l.accepted);
+        ASSERT_EQ(l.damage.size(), 1u);
+        const FileDamage &d = l.damage[0];
+        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(d.key, "LIMITER");
+        EXPECT_EQ(d.line, limiterLine);
+        EXPECT_EQ(d.word, c.limiter);
+        if (c.kind == FileDamageKind::OutOfRange) {
+            EXPECT_EQ(d.min, 10);
+            EXPECT_EQ(d.max, 250);
+        }
+        if (c.limiter != "99999999999999999999") { // the rules' own wrap of a huge number
+            EXPECT_EQ(image[AdrbLimiter], c.stored);
+        }
+    }
+
+    // Other units and forms: x 100 keys, signed keys, the TPS words, a lobe's flags.
+    const std::pair<QByteArray, QByteArray> others[] = {
+        {"\nPILOT_LIGHT", "\nPILOT_LIGHT   25100 "},   // 1000 to 25099 rpm
+        {"\nRPM ", "\nRPM             2   -61 "},      // correction -60 to 60
+        {"\nTPS ", "\nTPS           700 70000 "},      // 16 bits
+        {"CORR_ADVANCE", "CORR_ADVANCE    0 0 31 0 "}, // -30 to 30 degrees
+    };
+    for (const auto &[record, text] : others) {
+        SCOPED_TRACE(text.constData());
+        const ParamFileLoad l = load(withRecord(record, text));
+        ASSERT_EQ(l.damage.size(), 1u);
+        EXPECT_EQ(l.damage[0].kind, FileDamageKind::OutOfRange);
+    }
+}
+
+// A file cut in the middle: what stands before the cut loads, the rest of the cut record
+// and every record after it are missing, and a number at the very end without a line break
+// may be half of one.
+TEST_F(DamageTest, ATruncatedFileNamesTheCutRecordAndEverythingAfterIt) {
+    const int advanceAt = whole.indexOf("\nADVANCE");
+    const int advanceLine = lineOf(whole, "\nADVANCE");
+    // Cut inside the 13th value of the advance map, the third of its second line.
+    const int cut = advanceAt + int(qstrlen("\nADVANCE     ")) + 10 * 6 + 13 + 2 * 6;
+    const QByteArray cutText = whole.left(cut + 4); // 4 of the value's 5 columns
+    ParamFileLoad l = load(cutText);
+    ASSERT_TRUE(l.accepted);
+    ASSERT_GE(l.damage.size(), 3u);
+    EXPECT_EQ(l.damage[0].key, "ADVANCE");
+    EXPECT_EQ(l.damage[0].kind, FileDamageKind::CutOff);
+    EXPECT_EQ(l.damage[0].first, 12);
+    EXPECT_EQ(l.damage[0].line, advanceLine + 2);
+    EXPECT_EQ(l.damage[1].key, "ADVANCE");
+    EXPECT_EQ(l.damage[1].kind, FileDamageKind::Missing);
+    EXPECT_EQ(l.damage[1].first, 13);
+    EXPECT_EQ(l.damage[1].last, 99);
+    std::set<QByteArray> missing;
+    for (const FileDamage &d : l.damage)
+        if (d.kind == FileDamageKind::Missing && d.first == 0 && d.line == 0)
+            missing.insert(d.key);
+    EXPECT_EQ(missing, (std::set<QByteArray>{"SERVO_ENABLE", "SERVO_PERCENT", "SERVO_HYSTER",
+                                             "SERVO_NO", "SERVO_RPM", "SERVO_MV", "NO_READING"}));
+
+    // Cut after a line break: nothing is half, the rest is still missing.
+    const int lineEnd = whole.indexOf('\n', advanceAt + 1);
+    l = load(whole.left(lineEnd + 1));
+    ASSERT_FALSE(l.damage.empty());
+    EXPECT_EQ(l.damage[0].kind, FileDamageKind::Missing);
+    EXPECT_EQ(l.damage[0].first, 10);
+
+    // A value followed by the next key is simply missing.
+    l = load(withRecord("\nLIMITER", "\nLIMITER"));
+    ASSERT_EQ(l.damage.size(), 1u);
+    EXPECT_EQ(l.damage[0].kind, FileDamageKind::Missing);
+    EXPECT_EQ(l.damage[0].line, lineOf(whole, "\nPILOT_LIGHT") + 1);
+}
+
+// What a file's version lacks by nature is no damage; the other keys are. The last
+// occurrence of a record counts, and only the groups being opened are told.
+TEST_F(DamageTest, OnlyWhatTheVersionShouldHoldAndTheOpenedGroupsCount) {
+    auto without = [](QByteArray text, std::initializer_list<const char *> keys) {
+        for (const char *k : keys) {
+            const int at = text.indexOf(QByteArray("\n") + k);
+            text.remove(at, text.indexOf('\n', at + 1) - at);
+        }
+        return text;
+    };
+    const QByteArray newer = without(whole, {"PILOT_LIGHT", "PICKUPS_INTERCHANGE", "NO_LOBE_CHECK",
+                                             "SPARK_BEFORE_LOBE", "SPECIAL_START", "NO_READING"});
+    QByteArray v75 = newer;
+    v75.replace("QUENTARO_KEY   80", "QUENTARO_KEY   75");
+    EXPECT_TRUE(load(v75).damage.empty());
+    EXPECT_EQ(load(newer).damage.size(), 6u) << "version 80 holds them";
+
+    QByteArray v48 = without(v75, {"GEBER_MODE", "INPUT"});
+    v48.replace("QUENTARO_KEY   75", "QUENTARO_KEY   48");
+    EXPECT_TRUE(load(v48).damage.empty());
+    // Older files set the load axis and the sensor with one key.
+    QByteArray tpsMapa = without(v48, {"ADV_MAPA", "TPSIAP_SENSOR"}) + "\nTPS_MAPA 1\n";
+    EXPECT_TRUE(load(tpsMapa).damage.empty());
+
+    // A damaged first occurrence is mended by a later whole one.
+    EXPECT_TRUE(load(whole + "\nLIMITER 999\nLIMITER 120\n").damage.empty());
+    EXPECT_EQ(load(whole + "\nLIMITER 120\nLIMITER 999\n").damage.size(), 1u);
+
+    // Open for the Servo page tells nothing about the limiter it does not load.
+    const QByteArray badLimiter = withRecord("\nLIMITER", "\nLIMITER   999");
+    EXPECT_TRUE(load(badLimiter, GroupServo).damage.empty());
+    EXPECT_EQ(load(badLimiter, GroupMisc).damage.size(), 1u);
+}
+
+// The key of the Advance Map page's group in older files stores the sensor too; the load
+// marks it so that Open for that page takes it.
+TEST_F(DamageTest, TheOlderLoadAxisKeyMarksTheSensorItStores) {
+    const ParamFileLoad l = load("QUENTARO_KEY 75 TPS_MAPA 1", GroupAdvanceMap);
+    ASSERT_TRUE(l.accepted);
+    EXPECT_TRUE(l.stored.test(AdrbSensor));
+    EXPECT_TRUE(l.stored.test(AdrbAdvMapa));
+    EXPECT_EQ(image[AdrbSensor], 1);
+    EXPECT_FALSE(l.stored.test(AdrbLimiter));
+}
+
+// One message per load: the file's name, then what happened; a long list stays short.
+TEST_F(DamageTest, OneMessageNamesTheFileAndKeepsALongListShort) {
+    TextSlots texts;
+    texts.refill(LangEnglish);
+    const QString file = path("file.qtr");
+    auto message = [&](const QByteArray &text) {
+        const ParamFileLoad l = load(text);
+        return loadMessage(file, l, ParamFileNotices{}, image, texts);
+    };
+    EXPECT_EQ(message(whole), QString());
+    EXPECT_EQ(message(""), file + "\n\nThis is not a parameter file.\n\nNothing was changed.");
+    EXPECT_EQ(message("\x01\x02garbage\xff"),
+              file + "\n\nThis is not a parameter file.\n\nNothing was changed.");
+
+    const QString bad = message(withRecord("\nLIMITER", "\nLIMITER     255"));
+    EXPECT_EQ(bad, file +
+                       "\n\nSome values in this file are missing or damaged. The rest was "
+                       "loaded:\nLIMITER (line " +
+                       QString::number(lineOf(whole, "\nLIMITER") + 1) +
+                       "): 255 is out of range (10 to 250), now 255");
+
+    // Only a signature: every record is missing; twelve lines and the count of the rest.
+    const QStringList lines = message("QUENTARO_KEY 80").split('\n');
+    ASSERT_EQ(lines.size(), 3 + kMaxDamageLines + 1);
+    EXPECT_TRUE(lines[3].startsWith("BIKE: missing, now 20 ")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(" ...")) << lines[3].toStdString();
+    EXPECT_TRUE(lines.last().startsWith("... and ")) << lines.last().toStdString();
+
+    texts.refill(LangGerman);
+    const ParamFileLoad l = load(withRecord("\nLIMITER", "\nLIMITER     abc"));
+    EXPECT_TRUE(loadMessage(file, l, ParamFileNotices{}, image, texts)
+                    .endsWith("LIMITER (Zeile " + QString::number(lineOf(whole, "\nLIMITER") + 1) +
+                              "): „abc“ ist keine Zahl, jetzt 110"));
+}
+
+// Huge input: a number of millions of digits is out of range and quoted short; a file
+// beyond the size the reader takes says so.
+TEST_F(DamageTest, HugeNumbersAndFilesAreBoundedAndNamed) {
+    const QByteArray digits(1000000, '7');
+    ParamFileLoad l = load(withRecord("\nLIMITER", "\nLIMITER " + digits));
+    ASSERT_EQ(l.damage.size(), 1u);
+    EXPECT_EQ(l.damage[0].kind, FileDamageKind::OutOfRange);
+    EXPECT_LT(l.damage[0].word.size(), 40);
+    EXPECT_FALSE(l.tooLarge);
+
+    l = load(whole + "\n" + QByteArray(int(kMaxParamFileSize), ' '));
+    EXPECT_TRUE(l.tooLarge);
+    TextSlots texts;
+    texts.refill(LangEnglish);
+    EXPECT_TRUE(loadMessage(path("file.qtr"), l, {}, image, texts)
+                    .contains("The file is larger than 4 MB: only its beginning was read."));
+}
+
 } // namespace
