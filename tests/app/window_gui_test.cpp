@@ -642,7 +642,7 @@ TEST_F(WindowTest, SaveThenOpenUpdateCaptionHistoryAndDialogProposals) {
 
     // Read: the parameters no longer come from a file.
     find<QAction>("MenuRead")->setEnabled(true);
-    window->MenuReadClick();
+    find<QAction>("MenuRead")->trigger();
     EXPECT_EQ(window->windowTitle(), "  Korvalent       ");
 }
 
@@ -653,7 +653,7 @@ TEST_F(WindowTest, HistoryItemsShowEntriesOneToNineAndLoadThem) {
         names << dir.filePath(QStringLiteral("set%1.qtr").arg(i));
         setBytes({{AdrbLimiter, 100 + i}});
         fileToSave = names.last();
-        window->MenuSaveClick();
+        find<QAction>("MenuSave")->trigger();
     }
     auto *item1 = find<QAction>("MenuHistory1");
     EXPECT_EQ(item1->text(), "1 set1");
@@ -686,7 +686,7 @@ TEST_F(WindowTest, PrintWritesThePageAndRestoresTheToolAreas) {
     EXPECT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), PageBike);
 
     f.close();
-    window->MenuPrintAllClick();
+    find<QAction>("MenuPrintAll")->trigger();
     QFile again(pdf);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     const QByteArray allBytes = again.readAll();
