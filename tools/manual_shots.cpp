@@ -150,12 +150,14 @@ public:
             say(QStringLiteral("the simulated unit does not answer"));
             return false;
         }
-        m_window->MenuRead->trigger();
+        control<QAction>("MenuRead")->trigger();
         if (!stepUntil(
-                [this] { return m_window->LabelHlaseni->text().endsWith(QLatin1String("OK")); },
+                [this] {
+                    return control<QLabel>("LabelHlaseni")->text().endsWith(QLatin1String("OK"));
+                },
                 200)) {
             say(QStringLiteral("reading the simulated unit failed: %1")
-                    .arg(m_window->LabelHlaseni->text()));
+                    .arg(control<QLabel>("LabelHlaseni")->text()));
             return false;
         }
         steps(kMessageTicks);
@@ -238,6 +240,11 @@ private:
         for (int i = 0; i < maxTicks && !done(); ++i)
             step();
         return done();
+    }
+
+    // A control of the window, found by its objectName as a person finds it by sight.
+    template <typename T> T *control(const char *name) const {
+        return m_window->findChild<T *>(QLatin1String(name));
     }
 
     bool connected() const {
@@ -336,13 +343,13 @@ private:
     }
 
     void shootLockDialogs() {
-        if (!stepUntil([this] { return m_window->MenuLock->isEnabled(); }, 40)) {
+        if (!stepUntil([this] { return control<QAction>("MenuLock")->isEnabled(); }, 40)) {
             say(QStringLiteral("Lock is not offered for the simulated unit"));
             m_failed = true;
             return;
         }
         m_dialogShot = QStringLiteral("lock");
-        m_window->MenuLock->trigger();
+        control<QAction>("MenuLock")->trigger();
         // The unit locked by someone else: Unlock asks for the password.
         UnitMemory memory = m_sim->unit().memory();
         const UnitMemory open = memory;
@@ -353,18 +360,18 @@ private:
         for (size_t i = 4; i < memory.lockId.size(); ++i)
             memory.lockId[i] = static_cast<std::uint8_t>(0x11 * i);
         m_sim->unit().setMemory(memory);
-        stepUntil([this] { return m_window->MenuUnlock->isEnabled(); }, 40);
+        stepUntil([this] { return control<QAction>("MenuUnlock")->isEnabled(); }, 40);
         steps(kSettleTicks);
         saveWindow(QStringLiteral("window-locked"));
         m_dialogShot = QStringLiteral("unlock");
-        m_window->MenuUnlock->trigger();
+        control<QAction>("MenuUnlock")->trigger();
         if (!stepUntil([this] { return m_dialogShot.isEmpty(); }, 40)) {
             say(QStringLiteral("the unlock dialog did not open"));
             m_failed = true;
             m_dialogShot.clear();
         }
         m_sim->unit().setMemory(open);
-        stepUntil([this] { return m_window->MenuLock->isEnabled(); }, 60);
+        stepUntil([this] { return control<QAction>("MenuLock")->isEnabled(); }, 60);
         steps(kMessageTicks);
     }
 
@@ -406,17 +413,17 @@ private:
             changed.image[AdrbAdvance + kCompareCellLess] - kCompareLessDegrees);
         m_sim->unit().setMemory(changed);
 
-        m_window->MenuVerify->trigger();
+        control<QAction>("MenuVerify")->trigger();
         waitIdle();
         steps(2);
-        if (m_window->LabelShowDifferences->isHidden()) {
+        if (control<QLabel>("LabelShowDifferences")->isHidden()) {
             say(QStringLiteral("Verify of a changed unit shows no link to the differences"));
             m_failed = true;
         } else {
             saveWindow(QStringLiteral("window-verify-error"));
         }
 
-        m_window->MenuCompare->trigger();
+        control<QAction>("MenuCompare")->trigger();
         TFormCompare *form = m_window->compareWindow();
         if (form == nullptr) {
             say(QStringLiteral("the compare window did not open"));
@@ -436,7 +443,7 @@ private:
 
         // The unit as before; a good Verify leaves no "not programmed" in later pictures.
         m_sim->unit().setMemory(same);
-        m_window->MenuVerify->trigger();
+        control<QAction>("MenuVerify")->trigger();
         waitIdle();
         steps(kMessageTicks);
     }

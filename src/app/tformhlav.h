@@ -84,12 +84,21 @@ public:
     explicit TFormHlav(const StartOptions &options, QWidget *parent = nullptr);
     ~TFormHlav() override;
 
+    // The window's controls are its own: whoever drives it (a test, the manual's picture
+    // tool) finds them by their objectName and clicks and types as a person does. What
+    // stays here is what cannot be reached that way.
+
+    // Every modal question and message goes through these; tests answer them.
     WindowDialogs dialogs;
 
     // The start-up sequence; call once after construction (main() and tests).
     void FormCreate();
 
-    // Access for the application and tests.
+    // The 55 ms clock: Timer1 runs Timer1Timer. Tests stop it and tick by hand, so that
+    // each tick's frame is answered before the next tick polls the port.
+    QTimer *timer() const { return Timer1; }
+
+    // What the window holds, for checking what a person's actions left behind.
     const ParamImage &image() const { return m_doc.image(); }
     ParamDocument &document() { return m_doc; }
     CommandTimer &link() { return *m_link; }
@@ -97,13 +106,8 @@ public:
     const History &history() const { return m_doc.history(); }
     const RecentFiles &recentFiles() const { return m_recent; }
     const TextSlots &textSlots() const { return m_slots; }
-    bool serviceMode() const { return m_serviceMode; }
     QString currentFileName() const { return m_slots.fileName; }
     QString normalCaption() const;
-    QTimer *timer() const { return Timer1; }
-    // The caption as it shows: the normal caption, "*" while the set differs from its file.
-    QString markedCaption() const;
-    const SetStanding &standing() const { return m_standing; }
     // The compare window, nullptr until it is first opened.
     TFormCompare *compareWindow() const { return m_compare; }
     // The firmware loader's socket; nullptr when the run does not listen.
@@ -114,6 +118,10 @@ public:
 public slots:
     // Timer.
     void Timer1Timer();
+    // A firmware loader's request; the local socket delivers it here.
+    void loaderMessage(const LendMessage &message);
+
+private slots:
     // File.
     void MenuNewClick();
     void MenuNewPageClick();
@@ -150,6 +158,11 @@ public slots:
     void MenuContensClick();
     void MenuAboutClick();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // Loads a parameter file for all pages (-1) or one page; the history entries use it.
     bool loadFile(const QString &path, int page);
     // Reads a parameter file over a copy of the set, as Open reads it: fields the file
@@ -162,14 +175,9 @@ public slots:
     // Language refresh of every caption, item list, hint and text slot.
     void refreshAllTexts();
     void setLanguage(int language);
-    // A firmware loader's request from the local socket.
-    void loaderMessage(const LendMessage &message);
+    // The caption as it shows: the normal caption, "*" while the set differs from its file.
+    QString markedCaption() const;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     // Building (tformhlav_ui.cpp).
     void buildUi();
     void buildMenus();
@@ -288,8 +296,7 @@ private:
     QPointer<TFormCompare> m_compare;
     QTranslator *m_qtTranslator = nullptr;
 
-public:
-    // Controls, by the names the rest of the program and the tests use.
+    // Controls, by their objectNames.
     QTimer *Timer1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QWidget *PanelTools = nullptr;

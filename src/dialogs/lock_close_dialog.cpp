@@ -5,70 +5,35 @@
 #include "link/lock_code.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 TFormLockClose::TFormLockClose(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormLockClose"));
-    // Masked characters show as "*", as the unit's users know them.
-    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-
-    LabelPassword = new QLabel(this);
-    LabelPassword->setObjectName(QStringLiteral("LabelPassword"));
-    EditPassword = new QLineEdit(this);
-    EditPassword->setObjectName(QStringLiteral("EditPassword"));
-    EditPassword->setMaxLength(kPasswordMaxChars);
-    LabelRetype = new QLabel(this);
-    LabelRetype->setObjectName(QStringLiteral("LabelRetype"));
-    EditRetype = new QLineEdit(this);
-    EditRetype->setObjectName(QStringLiteral("EditRetype"));
-    EditRetype->setMaxLength(kPasswordMaxChars);
-    CheckBoxHidden = new QCheckBox(this);
-    CheckBoxHidden->setObjectName(QStringLiteral("CheckBoxHidden"));
-    ButtonOK = new QPushButton(this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(LabelPassword, 0, 0);
-    grid->addWidget(EditPassword, 0, 1);
-    grid->addWidget(LabelRetype, 1, 0);
-    grid->addWidget(EditRetype, 1, 1);
-    grid->addWidget(CheckBoxHidden, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    grid->setColumnMinimumWidth(1, 200);
-    LabelPassword->setBuddy(EditPassword);
-    LabelRetype->setBuddy(EditRetype);
+    m_controls =
+        buildLockDialog(this, {{"LabelPassword", "EditPassword"}, {"LabelRetype", "EditRetype"}});
+    LabelPassword = m_controls.labels[0];
+    EditPassword = m_controls.edits[0];
+    LabelRetype = m_controls.labels[1];
+    EditRetype = m_controls.edits[1];
+    CheckBoxHidden = m_controls.CheckBoxHidden;
+    ButtonOK = m_controls.ButtonOK;
+    ButtonCancel = m_controls.ButtonCancel;
 
     errorBox = [this](const QString &caption, const QString &text) {
         showLockErrorBox(this, caption, text);
     };
     connect(ButtonOK, &QPushButton::clicked, this, &TFormLockClose::ButtonOKClick);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBoxHidden, &QCheckBox::clicked, this, &TFormLockClose::HiddenClick);
 }
 
 void TFormLockClose::prepare(const QString &password, bool hidden) {
     setWindowTitle(lookupText(kTableDialogs, QStringLiteral("Lock ignition")));
-    LabelPassword->setText(lookupText(kTableDialogs, QStringLiteral("Password")));
+    m_texts = applyLockDialogTexts(m_controls, LabelPassword);
     LabelRetype->setText(lookupText(kTableDialogs, QStringLiteral("Retype")));
-    CheckBoxHidden->setText(lookupText(kTableDialogs, QStringLiteral("Hidden")));
-    ButtonOK->setText(lookupText(kTableDialogs, QStringLiteral("OK")));
-    ButtonCancel->setText(lookupText(kTableDialogs, QStringLiteral("Cancel")));
-    m_errorCaption = lookupText(kTableDialogs, QStringLiteral("Error")).left(kLockErrorCaptionMax);
     m_unmatchedText = lookupText(kTableDialogs, QStringLiteral("Passwords unmatched !"))
                           .left(kLockErrorMessageMax);
-    m_tooShortText = lookupText(kTableDialogs, QStringLiteral("Password lenght min 4 characters !"))
-                         .left(kLockErrorMessageMax);
 
     CheckBoxHidden->setChecked(hidden);
     EditPassword->setText(password);
@@ -104,11 +69,11 @@ void TFormLockClose::HiddenClick() {
 
 void TFormLockClose::ButtonOKClick() {
     if (hidden() && EditPassword->text() != EditRetype->text()) {
-        errorBox(m_errorCaption, m_unmatchedText);
+        errorBox(m_texts.errorCaption, m_unmatchedText);
         return;
     }
     if (EditPassword->text().size() < kPasswordMinChars) {
-        errorBox(m_errorCaption, m_tooShortText);
+        errorBox(m_texts.errorCaption, m_texts.tooShort);
         return;
     }
     accept();

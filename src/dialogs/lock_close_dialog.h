@@ -1,6 +1,8 @@
 #pragma once
 // The lock dialog: asks for the password with which the unit is to be locked.
 
+#include "dialogs/lock_dialog_common.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -39,7 +41,7 @@ public slots:
 private:
     void applyHidden(bool hidden);
 
-    QString m_errorCaption;
+    LockDialogControls m_controls;
+    LockDialogTexts m_texts;
     QString m_unmatchedText;
-    QString m_tooShortText;
 };

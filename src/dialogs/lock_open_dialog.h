@@ -1,6 +1,8 @@
 #pragma once
 // The unlock dialog: shows the lock ID the unit reported and asks for the password.
 
+#include "dialogs/lock_dialog_common.h"
+
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -40,6 +42,6 @@ public slots:
     void HiddenClick();
 
 private:
-    QString m_errorCaption;
-    QString m_tooShortText;
+    LockDialogControls m_controls;
+    LockDialogTexts m_texts;
 };

@@ -156,29 +156,17 @@ public:
 
     // Test and calibration bits: byte 0..2 of the monitor request's test bytes.
     void pressTestButton(int byteIndex, int bit);
-    std::array<std::uint8_t, 3> pendingTestBytes() const { return m_testBytes; }
 
     // State.
     RunningCommand runningCommand() const { return m_command; }
-    // Whether the running Read (or its read-back) is a compare read.
-    bool comparing() const { return m_compareRead; }
     CommandOutcome outcome() const { return m_outcome; }
     // The command that was running when the last one failed (Program while writing,
     // Verify while comparing, ...).
     RunningCommand failedCommand() const { return m_failedCommand; }
-    std::uint8_t header() const { return m_header; }
-    int tickCount() const { return m_tickCount; }
-    int retryCount() const { return m_retryCount; }
-    int silenceCounter() const { return m_silence; }
-    int messageTicks() const { return m_messageTicks; }
-    bool programmedOk() const { return m_programmedOk; }
     bool connected() const { return m_connected; }
-    std::uint32_t tickTotal() const { return m_tickTotal; }
     const LinkDisplay &display() const { return m_display; }
-    const MonitorView &monitorView() const { return m_monitorView; }
     const LiveValues &liveValues() const { return m_live; }
     const std::array<std::uint8_t, kFrameDataSize> &statusBlock() const { return m_status; }
-    const IdentificationTexts &identification() const { return m_identification; }
     LockState &lockState() { return m_lock; }
     const LockState &lockState() const { return m_lock; }
 

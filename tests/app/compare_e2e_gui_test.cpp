@@ -54,7 +54,7 @@ protected:
         return names;
     }
     bool idle() const { return window->link().runningCommand() == RunningCommand::Idle; }
-    bool notProgrammedShown() const { return !window->LabelNotProgrammed->isHidden(); }
+    bool notProgrammedShown() const { return !find<QLabel>("LabelNotProgrammed")->isHidden(); }
 
     // The window reads the unit as it stands now.
     void readUnit() {
@@ -83,7 +83,7 @@ protected:
     }
     QString status() const { return inForm<QLabel>("LabelCompareStatus")->text(); }
     void compareWithUnit() {
-        clickMenuItem(window->MenuDevice, window->MenuCompare);
+        clickMenuItem(find<QMenu>("MenuDevice"), find<QAction>("MenuCompare"));
         ASSERT_NE(form(), nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
         clickOn(inForm<QPushButton>("ButtonCompareUnit"));
@@ -145,15 +145,15 @@ TEST_F(CompareE2eTest, ShowDifferencesBesideAVerifyErrorOpensTheComparisonWithTh
     create();
     ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
     readUnit();
-    EXPECT_TRUE(window->LabelShowDifferences->isHidden()) << "not after a good Verify";
+    EXPECT_TRUE(find<QLabel>("LabelShowDifferences")->isHidden()) << "not after a good Verify";
     changeUnit();
     clickOn(find<QPushButton>("BitBtnVerify"));
     ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
     ASSERT_EQ(message(), "Verify error!");
-    ASSERT_FALSE(window->LabelShowDifferences->isHidden());
+    ASSERT_FALSE(find<QLabel>("LabelShowDifferences")->isHidden());
     EXPECT_TRUE(notProgrammedShown()) << "the unit differs from the set";
 
-    clickOn(window->LabelShowDifferences);
+    clickOn(find<QLabel>("LabelShowDifferences"));
     ASSERT_NE(form(), nullptr);
     EXPECT_TRUE(form()->isVisible());
     ASSERT_TRUE(stepUntil([&] { return !form()->reading(); }, 200));
@@ -162,7 +162,7 @@ TEST_F(CompareE2eTest, ShowDifferencesBesideAVerifyErrorOpensTheComparisonWithTh
 
     // The link goes with the message.
     ticks(kMessageTicks + 1);
-    EXPECT_TRUE(window->LabelShowDifferences->isHidden());
+    EXPECT_TRUE(find<QLabel>("LabelShowDifferences")->isHidden());
 }
 
 TEST_F(CompareE2eTest, CaptionStarAndNotProgrammedFollowEditsSaveProgramAndUndo) {
@@ -172,8 +172,8 @@ TEST_F(CompareE2eTest, CaptionStarAndNotProgrammedFollowEditsSaveProgramAndUndo)
     ASSERT_TRUE(stepUntil([&] { return connected(); }, 40));
     EXPECT_EQ(window->windowTitle(), "  Korvalent       ") << "a fresh start is no edit";
     EXPECT_TRUE(notProgrammedShown()) << "nothing confirmed by the unit yet";
-    EXPECT_EQ(window->LabelNotProgrammed->text(), "not programmed");
-    EXPECT_EQ(window->LabelNotProgrammed->parentWidget(), window->statusBar());
+    EXPECT_EQ(find<QLabel>("LabelNotProgrammed")->text(), "not programmed");
+    EXPECT_EQ(find<QLabel>("LabelNotProgrammed")->parentWidget(), window->statusBar());
 
     typeInto(find<QSpinBox>("EditOmez2"), "14000");
     key(Qt::Key_Return);
@@ -214,7 +214,7 @@ TEST_F(CompareE2eTest, FileComparisonListsItsValuesAndADamagedFileChangesNothing
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(formatParameterFile(other, std::nullopt));
     }
-    clickMenuItem(window->MenuDevice, window->MenuCompare);
+    clickMenuItem(find<QMenu>("MenuDevice"), find<QAction>("MenuCompare"));
     ASSERT_NE(form(), nullptr);
     fileToOpen = file;
     clickOn(inForm<QPushButton>("ButtonCompareFile"));
@@ -299,8 +299,8 @@ TEST_F(CompareE2eTest, AComparisonWithTheUnitEndsWhenTheUnitMayHaveChanged) {
          }},
         {"another port",
          [&] {
-             clickMenuItem(window->MenuCom, window->MenuComItems[1]);
-             clickMenuItem(window->MenuCom, window->MenuComItems[0]);
+             clickMenuItem(find<QMenu>("MenuCom"), find<QAction>("MenuCom2"));
+             clickMenuItem(find<QMenu>("MenuCom"), find<QAction>("MenuCom1"));
              ASSERT_TRUE(stepUntil([&] { return connected(); }, 80));
          }},
         {"lost connection",
@@ -343,7 +343,7 @@ TEST_F(CompareE2eTest, AComparisonWithAFileEndsWhenTheFileChangesOnDisk) {
         f.write(formatParameterFile(image, std::nullopt));
     };
     writeFile(other);
-    clickMenuItem(window->MenuDevice, window->MenuCompare);
+    clickMenuItem(find<QMenu>("MenuDevice"), find<QAction>("MenuCompare"));
     fileToOpen = file;
     clickOn(inForm<QPushButton>("ButtonCompareFile"));
     ASSERT_EQ(rowNames(), QStringList{"Limiter"});
@@ -381,12 +381,12 @@ TEST_F(CompareE2eTest, TheWindowFollowsALanguageSwitchAndGroupsCanBeHidden) {
     ASSERT_EQ(form()->rows().size(), 3u);
 
     window->activateWindow();
-    clickMenuItem(window->MenuLanguage, window->MenuCzech);
+    clickMenuItem(find<QMenu>("MenuLanguage"), find<QAction>("MenuCzech"));
     EXPECT_EQ(form()->windowTitle(), "Porovnání");
     EXPECT_EQ(inForm<QPushButton>("ButtonTakeSelected")->text(), "Převzít vybrané");
     EXPECT_EQ(form()->rows()[0].name, "Omezovač");
     EXPECT_EQ(form()->rows()[0].otherText, "9 500 ot/min");
-    EXPECT_EQ(window->LabelNotProgrammed->text(), "nenaprogramováno");
+    EXPECT_EQ(find<QLabel>("LabelNotProgrammed")->text(), "nenaprogramováno");
     EXPECT_EQ(inForm<QCheckBox>("CheckBoxGroup2")->text(), "Mapa předstihu");
 
     // Hiding the Advance Map page hides its rows and grid; ticks there are not taken.
@@ -418,7 +418,7 @@ TEST_F(CompareE2eTest, ShotsOfTheCompareWindow) {
     EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/verify-error.png")));
     compareWithUnit();
     tick(form()->rowCheck("LIMITER", 0));
-    for (QAction *language : {window->MenuEnglish, window->MenuCzech}) {
+    for (QAction *language : {find<QAction>("MenuEnglish"), find<QAction>("MenuCzech")}) {
         language->trigger();
         // The layouts settle on the new texts as the event loop runs.
         QApplication::processEvents();
@@ -426,7 +426,7 @@ TEST_F(CompareE2eTest, ShotsOfTheCompareWindow) {
         EXPECT_TRUE(form()->grab().save(base + "compare.png"));
     }
     // After a Program the old comparison is gone and the window asks for a new one.
-    window->MenuEnglish->trigger();
+    find<QAction>("MenuEnglish")->trigger();
     clickOn(find<QPushButton>("BitBtnProgram"));
     ASSERT_TRUE(stepUntil([&] { return idle(); }, 200));
     QApplication::processEvents();

@@ -28,7 +28,7 @@ TEST_F(WindowTest, LogViewerFindsARecordAndLoadsItsImage) {
         log.logStep(image);
     }
     create();
-    EventLogViewer *viewer = window->logViewer;
+    EventLogViewer *viewer = find<EventLogViewer>("PanelLog");
     EXPECT_TRUE(viewer->LogFind->isHidden());
     viewer->chooseFile = [&] { return logPath; };
     QTest::mouseClick(find<QPushButton>("LogOpen"), Qt::LeftButton);

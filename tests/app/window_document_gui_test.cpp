@@ -3,6 +3,8 @@
 // that cannot write its file, Open with notices, Open for one page, Programming after change.
 #include "window_fixture.h"
 
+#include "../support/spin_arrow.h"
+
 #include "files/event_log.h"
 #include "files/param_file.h"
 #include "mapedit/tab_model.h"
@@ -14,8 +16,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,19 +36,6 @@ protected:
     void open(const QString &path) {
         fileToOpen = path;
         key(Qt::Key_F3);
-    }
-    // Clicks the up arrow of a number field.
-    void clickUp(QSpinBox *spin) {
-        QStyleOptionSpinBox opt;
-        opt.initFrom(spin);
-        opt.rect = spin->rect();
-        opt.subControls = QStyle::SC_All;
-        opt.buttonSymbols = spin->buttonSymbols();
-        opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-        opt.frame = true;
-        const QRect up =
-            spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, spin);
-        clickAt(spin->mapTo(window.get(), up.center()));
     }
     void clickRadio(const char *item) {
         auto *button = find<QRadioButton>(item);
@@ -74,7 +61,7 @@ TEST_F(DocumentWindowTest, AMapEditKeepsAnUpDownClickWaitingOnItsPage) {
     activate();
     open(writeFile("tps.qtr", "QUENTARO_KEY 80 TPSIAP_SENSOR 1 LIMITER 110 TPS 700 3790"));
     ASSERT_EQ(window->image()[AdrbSensor], 1);
-    clickUp(find<QSpinBox>("EditOmez2"));
+    clickSpinArrow(find<QSpinBox>("EditOmez2"));
     stepMapElement("TabTps", 0, 1);
     ticks(TabModel::kChangeDelay + 1); // the editor closes its run of steps
     EXPECT_EQ(getU16(window->image(), AdrwTpsHigh), 3791);
@@ -150,7 +137,7 @@ TEST_F(DocumentWindowTest, SaveThatCannotMakeItsFileChangesNothing) {
 TEST_F(DocumentWindowTest, OpenKeepsTheLoadedParametersWhileItsNoticeIsOpen) {
     create();
     activate();
-    clickUp(find<QSpinBox>("EditOmez2")); // committed ten ticks later
+    clickSpinArrow(find<QSpinBox>("EditOmez2")); // committed ten ticks later
     bool noticeShown = false;
     window->dialogs.inform = [&](QWidget *, const QString &text) {
         informed << text;

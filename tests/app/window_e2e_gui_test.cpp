@@ -146,7 +146,7 @@ TEST_F(WindowE2eTest, LockAndUnlockSayWhenTheySucceeded) {
     activate();
     ASSERT_TRUE(
         stepUntil([&] { return window->link().lockState().state == kLockStateUnlocked; }, 60));
-    clickMenuItem(window->MenuLanguage, window->MenuGerman);
+    clickMenuItem(find<QMenu>("MenuLanguage"), find<QAction>("MenuGerman"));
     QString password = QStringLiteral("garage7");
     // The person types the password into the dialog and clicks OK.
     runDialog = [&](QDialog *dialog) {
@@ -242,7 +242,7 @@ TEST_F(WindowE2eTest, ShotsOfEveryPage) {
         language->trigger();
         const QString pdf = QStringLiteral("%1/%2-bike.pdf").arg(shots, language->objectName());
         window->setPrintToPdf(pdf);
-        window->SpeedButtonPrintClick();
+        QTest::mouseClick(find<QToolButton>("SpeedButtonPrint"), Qt::LeftButton);
         EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     }
 }

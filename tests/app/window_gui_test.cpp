@@ -3,6 +3,8 @@
 // loader messages.
 #include "window_fixture.h"
 
+#include "../support/spin_arrow.h"
+
 #include "app/event_log_viewer.h"
 #include "app/lend_message.h"
 #include "files/image_backup.h"
@@ -24,27 +26,11 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
-
-// Clicks the up (or down) arrow of a spin box as a user does.
-void clickArrow(QSpinBox *spin, bool up = true) {
-    QStyleOptionSpinBox opt;
-    opt.initFrom(spin);
-    opt.rect = spin->rect();
-    opt.subControls = QStyle::SC_All;
-    opt.buttonSymbols = spin->buttonSymbols();
-    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    opt.frame = true;
-    const QRect r = spin->style()->subControlRect(
-        QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, spin);
-    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, r.center());
-}
 
 // Clicks a check box or radio button on its indicator (the widget may be wider than its text).
 void clickBox(QAbstractButton *box) {
@@ -276,7 +262,7 @@ TEST_F(WindowTest, FiveQuickUpDownClicksCommitOnceTenTicksAfterTheLast) {
     const int before = window->image()[AdrbLimiter];
     const int entry = window->history().current();
     for (int i = 0; i < 5; ++i) {
-        clickArrow(limiter);
+        clickSpinArrow(limiter);
         ticks(3);
     }
     ticks(6);
@@ -294,7 +280,7 @@ TEST_F(WindowTest, UpDownThenCheckBoxCommitTogetherAtOnce) {
     create();
     const int before = window->image()[AdrbLimiter];
     const int entry = window->history().current();
-    clickArrow(find<QSpinBox>("EditOmez2"));
+    clickSpinArrow(find<QSpinBox>("EditOmez2"));
     ticks(1);
     clickBox(find<QCheckBox>("CheckBoxZakazCteni"));
     EXPECT_EQ(window->history().current(), (entry + 1) % History::kEntryCount);
@@ -383,7 +369,7 @@ TEST_F(WindowTest, UndoOfAServoChangeBringsTheServoPageToTheFront) {
     QTabWidget *tabs = find<QTabWidget>("PageControl1");
     showPage(PageServo);
     const ParamImage before = window->image();
-    clickArrow(find<QSpinBox>("EditServoHyster"));
+    clickSpinArrow(find<QSpinBox>("EditServoHyster"));
     ticks(12);
     ASSERT_NE(window->image(), before);
     showPage(PageMisc);
@@ -447,8 +433,8 @@ TEST_F(HistoryKeysTest, StepTheSetFromNumberFieldsCheckBoxesRadioButtonsListsAnd
                [limiter] { return limiter->text(); });
 
     // A run of up-down clicks still waiting for its deadline is the change undone.
-    clickArrow(limiter);
-    clickArrow(limiter);
+    clickSpinArrow(limiter);
+    clickSpinArrow(limiter);
     ASSERT_EQ(image[AdrbLimiter], 99);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(image[AdrbLimiter], 99);
@@ -656,7 +642,7 @@ TEST_F(WindowTest, SaveThenOpenUpdateCaptionHistoryAndDialogProposals) {
 
     // Read: the parameters no longer come from a file.
     find<QAction>("MenuRead")->setEnabled(true);
-    window->MenuReadClick();
+    find<QAction>("MenuRead")->trigger();
     EXPECT_EQ(window->windowTitle(), "  Korvalent       ");
 }
 
@@ -667,7 +653,7 @@ TEST_F(WindowTest, HistoryItemsShowEntriesOneToNineAndLoadThem) {
         names << dir.filePath(QStringLiteral("set%1.qtr").arg(i));
         setBytes({{AdrbLimiter, 100 + i}});
         fileToSave = names.last();
-        window->MenuSaveClick();
+        find<QAction>("MenuSave")->trigger();
     }
     auto *item1 = find<QAction>("MenuHistory1");
     EXPECT_EQ(item1->text(), "1 set1");
@@ -700,7 +686,7 @@ TEST_F(WindowTest, PrintWritesThePageAndRestoresTheToolAreas) {
     EXPECT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), PageBike);
 
     f.close();
-    window->MenuPrintAllClick();
+    find<QAction>("MenuPrintAll")->trigger();
     QFile again(pdf);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     const QByteArray allBytes = again.readAll();

@@ -149,7 +149,7 @@ TEST_F(WindowTest, LogViewerResultsFollowTheLanguage) {
     log.logStep(image);
     create();
     activate();
-    EventLogViewer *viewer = window->logViewer;
+    EventLogViewer *viewer = find<EventLogViewer>("PanelLog");
     viewer->chooseFile = [&] { return logPath; };
     QTest::mouseClick(viewer->LogOpen, Qt::LeftButton);
     clickMenuItem(find<QMenu>("MenuLanguage"), find<QAction>("MenuCzech"));
@@ -180,7 +180,7 @@ TEST_F(WindowTest, ComMenuIsOneChoiceAndNamesTheDevices) {
     QMenu *com = find<QMenu>("MenuCom");
     const auto checked = [this] {
         QStringList names;
-        for (QAction *a : window->MenuComItems)
+        for (QAction *a : find<QMenu>("MenuCom")->actions())
             if (a->isChecked())
                 names << a->objectName();
         return names;

@@ -111,6 +111,15 @@ protected:
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
+    // The header the timer asks with now: that of the next command frame to leave (a resend
+    // while nothing is answered); -1 when none leaves.
+    int nextCommandHeader() {
+        const std::size_t sent = commandHeaders().size();
+        for (int i = 0; i < kResendTicks && commandHeaders().size() == sent; ++i)
+            timer->tick();
+        const std::vector<std::uint8_t> headers = commandHeaders();
+        return headers.size() > sent ? headers.back() : -1;
+    }
     void inject(Frame f) {
         sealFrame(f);
         port->incoming += FakeUnit::bytes(f);
@@ -185,7 +194,7 @@ TEST_F(CommandTimerTest, LateReplyIsDroppedAndKeepsTheUnitSilent) {
     inject(late);
     timer->tick();
     EXPECT_TRUE(port->incoming.isEmpty());
-    EXPECT_EQ(timer->silenceCounter(), kSilenceTicks);
+    EXPECT_FALSE(timer->connected());
     EXPECT_TRUE(host.display.noConnectionVisible);
     EXPECT_EQ(timer->runningCommand(), RunningCommand::Idle);
 }
@@ -233,7 +242,7 @@ TEST_F(CommandTimerTest, VersionMismatchEndsWithTheMessageAndWritesNothing) {
         EXPECT_EQ(commandHeaders(), std::vector<std::uint8_t>{0x00});
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0], c.text);
-        EXPECT_EQ(timer->messageTicks(), 0);
+        EXPECT_FALSE(host.display.messageVisible);
     }
     EXPECT_EQ(unit->memory, ParamImage{});
 }
@@ -292,7 +301,7 @@ TEST_F(CommandTimerTest, CompareReadFillsItsOwnImageAndLeavesTheDocumentAlone) {
     std::iota(unit->memory.begin(), unit->memory.end(), 30);
     timer->startCompareRead();
     EXPECT_EQ(host.display.messageText, "Read:");
-    EXPECT_TRUE(timer->comparing());
+    EXPECT_EQ(timer->runningCommand(), RunningCommand::Read);
     ASSERT_TRUE(runToIdle());
     // The same read with its read-back, but nothing reaches the document.
     EXPECT_EQ(requestSequence(), (std::vector<std::uint8_t>{0x40, 0x41, 0x42, 0x41, 0x42}));
@@ -302,7 +311,7 @@ TEST_F(CommandTimerTest, CompareReadFillsItsOwnImageAndLeavesTheDocumentAlone) {
     ASSERT_EQ(host.unitImages.size(), 1u);
     EXPECT_EQ(host.unitImages[0], unit->memory);
     EXPECT_EQ(host.display.messageText, "Read:: OK");
-    EXPECT_FALSE(timer->comparing());
+    EXPECT_EQ(host.compareOutcomes, std::vector<CommandOutcome>{CommandOutcome::Ok});
     EXPECT_TRUE(host.finished.empty()) << "a compare read is no Read of the document";
 }
 
@@ -349,8 +358,9 @@ TEST_F(CommandTimerTest, ACommandStartedOverARunningOneEndsItAsFailed) {
     ticks(6);
     timer->startProgram();
     EXPECT_EQ(host.compareOutcomes, std::vector<CommandOutcome>{CommandOutcome::Failed});
-    EXPECT_FALSE(timer->comparing());
     ticks(6);
+    // The Program writes the document's set, not the image the compare read had begun.
+    EXPECT_TRUE(std::equal(image().begin(), image().begin() + 100, unit->memory.begin()));
     timer->startRead();
     EXPECT_EQ(host.finished, (std::vector<F>{{RunningCommand::Program, CommandOutcome::Failed}}));
     ASSERT_TRUE(runToIdle());
@@ -366,14 +376,14 @@ TEST_F(CommandTimerTest, ReplyMustMatchTheLastRequestHeader) {
     timer->startRead(); // header 0x40: a 0xC1 reply is not for it
     inject(reply);
     ticks(1);
-    EXPECT_EQ(timer->header(), 0x40);
-    EXPECT_EQ(timer->silenceCounter(), kSilenceTicks);
+    EXPECT_FALSE(timer->connected());
+    EXPECT_EQ(nextCommandHeader(), 0x40);
 
     timer->startVerify(); // header 0x41: accepted, Verify moves on to block 2
     inject(reply);
     ticks(1);
-    EXPECT_EQ(timer->header(), 0x42);
-    EXPECT_LT(timer->silenceCounter(), kSilenceTicks);
+    EXPECT_TRUE(timer->connected());
+    EXPECT_EQ(nextCommandHeader(), 0x42);
 }
 
 TEST_F(CommandTimerTest, DamagedReplyIsDroppedAndTheFrameResent) {
@@ -402,7 +412,7 @@ TEST_F(CommandTimerTest, FewerThanAFrameStaysQueued) {
     port->incoming += bytes.mid(60) + QByteArray(500, '\x55'); // trailing noise is dropped
     ticks(1);
     EXPECT_TRUE(port->incoming.isEmpty());
-    EXPECT_EQ(timer->header(), 0x42);
+    EXPECT_EQ(nextCommandHeader(), 0x42);
 }
 
 TEST_F(CommandTimerTest, IdleMonitorRequestsCarryTestBitsOnce) {
@@ -474,7 +484,6 @@ TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
         timer.tick();
     ASSERT_EQ(host.monitor.LabelDwell.text, "Dwell = 3.2 [ms]");
     const LiveValues live = timer.liveValues();
-    const int silence = timer.silenceCounter();
 
     unit->silent = true; // the switch must not wait for the next reply
     texts.refill(LangCzech);
@@ -483,7 +492,13 @@ TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
     EXPECT_NE(texts.dwell, "Dwell");
     EXPECT_TRUE(host.display.versionText.startsWith(texts.subversionMismatch));
     EXPECT_EQ(timer.liveValues().rpm, live.rpm);
-    EXPECT_EQ(timer.silenceCounter(), silence) << "a rebuild is no reply";
+    // "No Connection" comes as many ticks after the last reply as ever.
+    int ticksToLoss = 0;
+    while (!host.display.noConnectionVisible && ticksToLoss < 100) {
+        timer.tick();
+        ++ticksToLoss;
+    }
+    EXPECT_EQ(ticksToLoss, kSilenceTicks) << "a rebuild is no reply";
 }
 
 TEST_F(CommandTimerTest, SavingCountdownDrivesTheGauge) {

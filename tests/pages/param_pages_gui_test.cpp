@@ -2,6 +2,7 @@
 #include "pages/param_pages.h"
 
 #include "../mapedit/gui_input.h"
+#include "../support/spin_arrow.h"
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "link/frame.h"
@@ -29,8 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -109,16 +108,6 @@ protected:
     void ticks(int n) {
         for (int i = 0; i < n; ++i)
             pages->tick();
-    }
-    void clickUp(QSpinBox *spin) {
-        QStyleOptionSpinBox opt;
-        opt.initFrom(spin);
-        opt.subControls = QStyle::SC_SpinBoxUp;
-        opt.buttonSymbols = spin->buttonSymbols();
-        opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-        const QRect up =
-            spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, spin);
-        QTest::mouseClick(spin, Qt::LeftButton, {}, up.center());
     }
     // Clicks into the digits of a number field as a person does: at a point of the window
     // over the field's text, delivered to the deepest widget under that point.
@@ -199,7 +188,7 @@ TEST_F(PagesTest, QuickUpDownClicksCommitOnceTenTicksAfterTheLast) {
     auto *limiter = find<QSpinBox>("EditOmez2");
     const int before = image()[AdrbLimiter];
     for (int i = 0; i < 5; ++i) {
-        clickUp(limiter);
+        clickSpinArrow(limiter);
         ticks(3);
     }
     EXPECT_EQ(limiter->value(), before * 100 + 500);
@@ -219,7 +208,7 @@ TEST_F(PagesTest, LeavingAPageCommitsItsPendingChangeFromThatPage) {
     show(PageMisc);
     const int before = image()[AdrbLimiter];
     const ParamImage start = image();
-    clickUp(find<QSpinBox>("EditOmez2"));
+    clickSpinArrow(find<QSpinBox>("EditOmez2"));
     show(PageBike);
     EXPECT_EQ(image()[AdrbLimiter], before + 1);
     EXPECT_EQ(entries(), 1);
@@ -233,7 +222,7 @@ TEST_F(PagesTest, LeavingAPageCommitsItsPendingChangeFromThatPage) {
 TEST_F(PagesTest, CheckBoxAfterUpDownCommitsBothAtOnce) {
     show(PageMisc);
     const int before = image()[AdrbLimiter];
-    clickUp(find<QSpinBox>("EditOmez2"));
+    clickSpinArrow(find<QSpinBox>("EditOmez2"));
     QTest::mouseClick(find<QCheckBox>("CheckBoxZakazCteni"), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_EQ(image()[AdrbLimiter], before + 1);
     EXPECT_EQ(image()[AdrbNoReading], 1);
@@ -368,7 +357,7 @@ TEST_F(PagesTest, AClickInTheTextOfANumberFieldGivesItTheKeys) {
     clickInText(light);
     ASSERT_EQ(QApplication::focusWidget(), light);
     const int before = limiter->value();
-    clickUp(limiter);
+    clickSpinArrow(limiter);
     EXPECT_EQ(limiter->value(), before + 100);
     EXPECT_EQ(QApplication::focusWidget(), light);
 }
@@ -490,7 +479,7 @@ TEST_F(PagesTest, NumberFieldsAndReadOutsUseTheLanguagesDigitGroups) {
 TEST_F(PagesTest, UndoOfAServoChangeBringsTheServoPageBack) {
     show(PageServo);
     const int before = image()[AdrbServoNo];
-    clickUp(find<QSpinBox>("EditServoNo"));
+    clickSpinArrow(find<QSpinBox>("EditServoNo"));
     ticks(ParamPages::kDeferredTicks);
     ASSERT_EQ(image()[AdrbServoNo], before + 1);
     show(PageBike);
