@@ -1,6 +1,5 @@
 #include "session/edit_session.h"
 
-#include "mapedit/tab_model.h"
 #include "params/field_table.h"
 #include "params/page_state.h"
 #include "session/sheet_transfer.h"
