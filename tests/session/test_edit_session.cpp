@@ -205,3 +205,25 @@ TEST_F(SessionTest, TheServoPercentSwitchConvertsTheCurveInTheCommit) {
     EXPECT_EQ(doc.image()[AdrbServoPercent], 1);
     EXPECT_EQ(doc.image()[AdrbServoMv + 3], static_cast<int>(std::floor(mv * 0.4 + 0.5)));
 }
+
+// The page read before a command is validated and logged but makes no history entry; "Set
+// TPS" puts the voltage into the calibration and the sheet shows it.
+TEST_F(SessionTest, CommandReadAndTpsCalibration) {
+    session.setActivePage(PageMisc);
+    PageValues read = session.values();
+    read.limiter = 12400;
+    const int entry = doc.history().current();
+    changes.clear();
+    session.readForCommand(QStringLiteral("MenuSave"), read);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].origin, EditOrigin::Command);
+    EXPECT_FALSE(changes[0].recorded);
+    EXPECT_EQ(doc.history().current(), entry);
+    EXPECT_EQ(doc.image()[AdrbLimiter], 124);
+    EXPECT_EQ(sources.back().action.value_or(QString()), QStringLiteral("MenuSave"));
+
+    session.commitTpsCalibration(1, 4321, session.values(),
+                                 ChangeSource::control(102, "BitBtnTps100", "FormFinalise"));
+    EXPECT_EQ(getU16(doc.image(), AdrwTpsHigh), 4321);
+    EXPECT_EQ(mapSheet(session.maps().tps())->cell(0, 1), 4321);
+}
