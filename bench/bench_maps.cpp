@@ -5,7 +5,7 @@
 // reads as a ratio on any machine.
 #include "mapedit/tab_model.h"
 #include "maprender/map_painters.h"
-#include "params/page_sheets.h"
+#include "session/page_sheets.h"
 
 #include <QGuiApplication>
 #include <QImage>

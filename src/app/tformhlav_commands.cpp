@@ -57,7 +57,7 @@ QMessageBox::StandardButton TFormHlav::newCommand(int page, const ParamDocument:
     const QMessageBox::StandardButton answer = dialogs.confirm(this, m_slots.defaultsQuestion);
     if (answer != QMessageBox::Yes)
         return answer;
-    m_doc.resetToDefaults(page, ChangeSource::codeOnly(kNewSource), activePage(), first);
+    m_pages->session().newSet(page, ChangeSource::codeOnly(kNewSource), first);
     hideMessage();
     m_slots.fileName.clear();
     m_fileHash.clear();
@@ -115,8 +115,7 @@ bool TFormHlav::loadFile(const QString &path, int page) {
         return false;
     }
     if (result.accepted) {
-        m_doc.applyFile(loaded, page, ChangeSource::codeOnly(kOpenSource), activePage(),
-                        result.stored);
+        m_pages->session().open(loaded, page, ChangeSource::codeOnly(kOpenSource), result.stored);
         m_fileHash = fileContentHash(path);
         rememberFile(path);
     }

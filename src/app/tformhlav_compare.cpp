@@ -77,9 +77,9 @@ void TFormHlav::compareWithFile() {
 }
 
 void TFormHlav::takeCompared(const ParamImage &other, const std::vector<ParamDifference> &taken) {
-    m_doc.commit(
-        EditOrigin::Compare, ChangeSource::compareTake(static_cast<int>(taken.size())),
-        [&](ParamImage &image) { takeDifferences(image, other, taken); }, activePage());
+    m_pages->session().takeCompared(
+        ChangeSource::compareTake(static_cast<int>(taken.size())),
+        [&](ParamImage &image) { takeDifferences(image, other, taken); });
 }
 
 void TFormHlav::compareReadFinished(CommandOutcome outcome, const ParamImage &unit) {

@@ -6,7 +6,7 @@
 #include "params/defaults.h"
 #include "params/field_table.h"
 #include "params/page_numbers.h"
-#include "params/page_sheets.h"
+#include "session/page_sheets.h"
 
 #include <algorithm>
 #include <array>

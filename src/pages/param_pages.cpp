@@ -1,5 +1,6 @@
-// Binding of the page controls to the parameter document: change reports, commits, the
-// controls written from every change the document announces, and the page state applied.
+// Binding of the page controls to the edit session: change reports, the controls read
+// into page values and handed down, the controls written from every change notice, and the
+// page state applied.
 #include "pages/param_pages.h"
 
 #include "i18n/caption_apply.h"
@@ -7,7 +8,6 @@
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "mapedit/ttab.h"
-#include "pages/page_maps.h"
 #include "pages/page_widgets.h"
 #include "params/defaults.h"
 #include "params/field_table.h"
@@ -28,11 +28,6 @@
 #include <QTabWidget>
 
 namespace {
-
-// The source name of changes made by the window itself, and the actions of the event log.
-const QString kWindowSource = QStringLiteral("FormHlav");
-const QString kActionFinalise = QStringLiteral("FormFinalise");
-const QString kActionTabEvent = QStringLiteral("TabEvent");
 
 // The page controls with a value of their own (number fields, check boxes, radio groups,
 // lists); the maps are edited in their sheets.
@@ -121,28 +116,20 @@ void applyControlState(QWidget *w, const ControlState &s) {
 ParamPages::ParamPages(ParamDocument &document, ParamPagesHost &host, const TextSlots *textSlots,
                        QObject *parent)
     : QObject(parent), m_doc(document), m_host(host), m_slots(textSlots),
-      m_w(std::make_unique<PageWidgets>()), m_maps(std::make_unique<PageMaps>()) {
+      m_w(std::make_unique<PageWidgets>()), m_session(std::make_unique<EditSession>(document)) {
     m_w->build();
     m_view.LabelEeDataErr.visible = false;
-    m_maps->setEditorChanged([this](TabModel &editor) { editorChanged(editor); });
-    m_w->installEditor("TabTps", m_maps->tps());
-    m_w->installEditor("TabAdvance", m_maps->advance());
-    m_w->installEditor("TabServo", m_maps->servo());
+    PageMaps &maps = m_session->maps();
+    m_w->installEditor("TabTps", maps.tps());
+    m_w->installEditor("TabAdvance", maps.advance());
+    m_w->installEditor("TabServo", maps.servo());
     connectBinding();
-    connect(&m_doc, &ParamDocument::changed, this, &ParamPages::documentChanged);
-    // Every image the document commits holds the values as the active page and the map
-    // editors read them back, whether the change came from the page or from New or Open.
-    m_doc.setPageRules([this](ParamImage &image) {
-        pageValuesToImage(readBack(m_currentPage, pageValuesFromImage(image)), image,
-                          m_serviceMode);
-        m_maps->normalize(image);
-    });
+    connect(m_session.get(), &EditSession::changed, this, &ParamPages::documentChanged);
     refreshTexts();
     showValues();
 }
 
 ParamPages::~ParamPages() {
-    m_doc.setPageRules({});
     // The window may outlive the pages with their widgets, or destroy them first.
     for (const char *name : {"TabTps", "TabAdvance", "TabServo"})
         delete m_w->get<TTab>(name); // they drive the models that die with us
@@ -165,7 +152,7 @@ QCheckBox *ParamPages::progHned() const {
     return m_w->progHned;
 }
 int ParamPages::activePage() const {
-    return m_currentPage;
+    return m_session->activePage();
 }
 void ParamPages::setActivePage(int page) {
     if (page >= 0 && page < kPageCount && page != PagePwrOut)
@@ -175,7 +162,7 @@ bool ParamPages::programAfterChange() const {
     return m_w->progHned->isChecked();
 }
 void ParamPages::setServiceMode(bool on) {
-    m_serviceMode = on;
+    m_session->setServiceMode(on);
     UpdateAllPageStates();
 }
 namespace {
@@ -184,7 +171,7 @@ const char *const kEditorNames[] = {"TabTps", "TabAdvance", "TabServo"};
 
 QMap<QString, int> ParamPages::mapCurvesOverlaid() const {
     QMap<QString, int> choices;
-    const PageEditors editors = m_maps->editors();
+    const PageEditors editors = m_session->maps().editors();
     const TabModel *models[] = {editors.tps, editors.advance, editors.servo};
     for (int i = 0; i < 3; ++i)
         choices.insert(QLatin1String(kEditorNames[i]), models[i]->curvesOverlaid ? 1 : 0);
@@ -192,7 +179,8 @@ QMap<QString, int> ParamPages::mapCurvesOverlaid() const {
 }
 
 void ParamPages::setMapCurvesOverlaid(const QMap<QString, int> &choices) {
-    TabModel *models[] = {&m_maps->tps(), &m_maps->advance(), &m_maps->servo()};
+    PageMaps &maps = m_session->maps();
+    TabModel *models[] = {&maps.tps(), &maps.advance(), &maps.servo()};
     for (int i = 0; i < 3; ++i) {
         const bool overlaid = choices.value(QLatin1String(kEditorNames[i]), 0) != 0;
         if (models[i]->curvesOverlaid != overlaid) {
@@ -203,13 +191,13 @@ void ParamPages::setMapCurvesOverlaid(const QMap<QString, int> &choices) {
 }
 
 TabModel &ParamPages::tpsEditor() {
-    return m_maps->tps();
+    return m_session->maps().tps();
 }
 TabModel &ParamPages::advanceEditor() {
-    return m_maps->advance();
+    return m_session->maps().advance();
 }
 TabModel &ParamPages::servoEditor() {
-    return m_maps->servo();
+    return m_session->maps().servo();
 }
 
 void ParamPages::connectBinding() {
@@ -285,11 +273,10 @@ void ParamPages::connectBinding() {
     // PageControl1Change: a change still pending on the page being left is committed
     // from that page, then the newly active page shows its values.
     connect(m_w->pageControl, &QTabWidget::currentChanged, this, [this](int page) {
-        if (m_pendingSource)
-            ReportChange(m_pendingSource, ChangeKind::Immediate);
+        commitIf(m_session->takePending());
         takeTypedValues();
-        m_currentPage = page;
-        writePage(page, pageValuesFromImage(m_doc.image()));
+        m_session->setActivePage(page);
+        writePage(page, m_session->values());
     });
 }
 
@@ -328,61 +315,41 @@ void ParamPages::reportFrom(QObject *source, int code, ChangeKind kind) {
 }
 
 void ParamPages::ReportChange(QObject *source, ChangeKind kind) {
-    if (m_pendingSource && m_pendingSource != source)
-        kind = ChangeKind::Immediate;
-    const bool nothingPending = m_pendingSource.isNull();
-    m_pendingSource = source;
-    if (kind == m_pendingKind || nothingPending) {
-        m_deadline = m_tickTotal + kDeferredTicks;
-        m_pendingKind = kind;
-    } else {
-        m_pendingKind = ChangeKind::None;
-    }
-    if (m_pendingKind == ChangeKind::Deferred)
-        return;
-    const QString name = m_pendingSource ? m_pendingSource->objectName() : QString();
-    const bool pending = !m_pendingSource.isNull();
-    m_pendingSource = nullptr;
-    m_pendingKind = ChangeKind::None;
-    m_deadline = 0;
-    if (pending)
-        commit(EditOrigin::Page, ChangeSource::control(m_sourceCode, name, kActionFinalise));
+    const QString field = source ? source->objectName() : QString();
+    // A run of up-down clicks hands its value down with it: a map edit meanwhile takes it.
+    std::optional<std::int32_t> value;
+    if (kind == ChangeKind::Deferred)
+        if (auto *spin = qobject_cast<QSpinBox *>(source))
+            value = spin->value();
+    commitIf(m_session->report(field, m_sourceCode, kind, value));
 }
 
 void ParamPages::CheckPendingChange() {
-    if (m_pendingSource && m_tickTotal >= m_deadline)
-        ReportChange(m_pendingSource, ChangeKind::Immediate);
+    commitIf(m_session->takeDue());
 }
 
-void ParamPages::readInto(int page, ParamImage &image,
-                          const std::function<void(PageValues &)> &extra) {
-    PageValues v = pageValuesFromImage(image);
-    readPage(page, v, image);
-    if (extra)
-        extra(v);
-    pageValuesToImage(v, image, m_serviceMode);
-    m_maps->toImage(image);
+void ParamPages::commitIf(const std::optional<ChangeSource> &source) {
+    if (source)
+        commit(*source);
 }
 
-void ParamPages::commit(EditOrigin origin, const ChangeSource &source,
+void ParamPages::commit(const ChangeSource &source,
                         const std::function<void(PageValues &)> &extra) {
-    const int page = m_currentPage;
-    m_doc.commit(
-        origin, source, [&](ParamImage &image) { readInto(page, image, extra); }, page);
+    const int page = activePage();
+    m_session->commitPage(readPage(page), source, extra);
     // The page just read shows what the document holds now, a refused entry included.
-    writePage(page, pageValuesFromImage(m_doc.image()));
+    writePage(page, m_session->values());
 }
 
 void ParamPages::readActivePage(const QString &action) {
-    const int page = m_currentPage;
-    const ChangeSource source = action.isEmpty() ? ChangeSource{} : ChangeSource::command(action);
-    m_doc.prepare(source, [&](ParamImage &image) { readInto(page, image, {}); });
-    writePage(page, pageValuesFromImage(m_doc.image()));
+    const int page = activePage();
+    m_session->readForCommand(action, readPage(page));
+    writePage(page, m_session->values());
 }
 
 void ParamPages::takeTypedValues() {
     for (const FieldDef &f : fieldTable()) {
-        if (f.control != ControlKind::Number || f.page != m_currentPage)
+        if (f.control != ControlKind::Number || f.page != activePage())
             continue;
         auto *spin = static_cast<UpDownSpin *>(m_w->get<QSpinBox>(f.objectName));
         if (spin->hasTypedText()) {
@@ -394,30 +361,17 @@ void ParamPages::takeTypedValues() {
 }
 
 void ParamPages::takeUnfinishedChange() {
-    if (m_pendingSource)
-        ReportChange(m_pendingSource, ChangeKind::Immediate);
+    commitIf(m_session->takePending());
     takeTypedValues();
-    m_maps->takeUnfinishedEdits();
+    m_session->maps().takeUnfinishedEdits();
 }
 
 void ParamPages::tick() {
-    ++m_tickTotal;
-    CheckPendingChange();
-    m_maps->tick(m_live, m_connected);
+    commitIf(m_session->tick());
+    m_session->maps().tick(m_live, m_connected);
 }
 
 void ParamPages::documentChanged(const DocumentChange &change) {
-    // A change made elsewhere replaces what the controls held: a click still waiting for
-    // its commit has nothing left to commit. A page's own commit and the page read before a
-    // command leave it waiting.
-    if (change.origin != EditOrigin::Page && change.origin != EditOrigin::MapEditor &&
-        change.origin != EditOrigin::Command) {
-        m_pendingSource = nullptr;
-        m_pendingKind = ChangeKind::None;
-        m_deadline = 0;
-    }
-    const ParamImage &image = m_doc.image();
-    m_maps->show(image);
     // Every page is written, so no hidden page ever holds stale values.
     showValues();
     if (change.page >= 0 && change.page != activePage())
@@ -425,7 +379,7 @@ void ParamPages::documentChanged(const DocumentChange &change) {
 }
 
 void ParamPages::showValues() {
-    const PageValues values = pageValuesFromImage(m_doc.image());
+    const PageValues values = m_session->values();
     for (int page = 0; page < kPageCount; ++page)
         writePage(page, values);
 }
@@ -459,7 +413,8 @@ void ParamPages::writeSpin(QSpinBox *spin, int value) {
     spin->setValue(value); // also rewrites the text when the position stays
 }
 
-void ParamPages::readPage(int page, PageValues &v, const ParamImage &image) {
+PageValues ParamPages::readPage(int page) {
+    PageValues v = m_session->values();
     for (const FieldDef &f : fieldTable()) {
         if (f.page != page || !hasControl(f))
             continue;
@@ -467,7 +422,7 @@ void ParamPages::readPage(int page, PageValues &v, const ParamImage &image) {
         switch (f.control) {
         case ControlKind::Number: {
             // Compensation is a factory setting, read from the page in service mode only.
-            if (isCompensation(f) && !m_serviceMode)
+            if (isCompensation(f) && !m_session->serviceMode())
                 break;
             // Text typed and not yet confirmed is taken as its up-down takes it: a number
             // of the range becomes the position, other text is refused.
@@ -502,8 +457,7 @@ void ParamPages::readPage(int page, PageValues &v, const ParamImage &image) {
             break;
         }
     }
-    applyReadRules(page, v);
-    m_maps->readPage(page, v, image);
+    return v;
 }
 
 void ParamPages::writePage(int page, const PageValues &values) {
@@ -551,10 +505,10 @@ void ParamPages::UpdateAllPageStates() {
 
 void ParamPages::UpdatePageState(int page) {
     PageStateInputs in;
-    in.serviceMode = m_serviceMode;
+    in.serviceMode = m_session->serviceMode();
     in.printing = m_printing;
     in.programAfterChange = programAfterChange();
-    const PageState state = computePageState(page, pageValuesFromImage(m_doc.image()), in);
+    const PageState state = computePageState(page, m_session->values(), in);
     updateCommonState();
     for (const auto &[name, control] : state.controls())
         applyControlState(m_w->byName.value(name).data(), control);
@@ -590,7 +544,7 @@ void ParamPages::copyMonitorView() {
         setEnabledIf(label, l->enabled);
         bool visible = l->visible;
         if (label->objectName().startsWith(QLatin1String("LabelTest")))
-            visible = visible && m_serviceMode;
+            visible = visible && m_session->serviceMode();
         else if (label->objectName() == QLatin1String("LabelPocetProgramovani") ||
                  label->objectName() == QLatin1String("LabelMonSnimac2"))
             visible = visible && !m_printing; // printed pages show neither
@@ -674,8 +628,8 @@ void ParamPages::refreshTexts() {
         applyCaptions(root, currentLanguage());
     // A switched-off servo curve names the check box that switches it on.
     if (auto *enable = m_w->get<QCheckBox>("CheckBoxServoEnable")) {
-        m_maps->servo().switchedOffText = enable->text();
-        m_maps->servo().ContentsChanged(kNoticeRepaint);
+        m_session->maps().servo().switchedOffText = enable->text();
+        m_session->maps().servo().ContentsChanged(kNoticeRepaint);
     }
     for (const FieldDef &f : fieldTable())
         if (f.control == ControlKind::Number)
@@ -703,13 +657,14 @@ void ParamPages::ComboBoxBikeChange() {
     if (id != kBikeSpecial)
         answer = m_host.runNewCommand(chosen);
     if (answer == ParamPagesHost::NewAnswer::Cancelled) {
-        writePage(PageBike, pageValuesFromImage(m_doc.image()));
+        writePage(PageBike, m_session->values());
         return;
     }
     const bool fresh = answer == ParamPagesHost::NewAnswer::Accepted;
-    const int page = m_currentPage;
-    m_doc.commit(
-        EditOrigin::Page, ChangeSource::control(SourceBike, kWindowSource, kActionFinalise),
+    const int page = activePage();
+    m_session->commitEdit(
+        EditOrigin::Page,
+        ChangeSource::control(SourceBike, EditSession::kWindowSource, EditSession::kActionFinalise),
         [&](ParamImage &image) {
             if (fresh) {
                 m_doc.applyBikePreset(image);
@@ -719,15 +674,16 @@ void ParamPages::ComboBoxBikeChange() {
             // Without the New, the groups of the last New or Open say nothing about this
             // choice: the preset is the Bike page's, so the other pages keep their values.
             applyBikePreset(image, GroupSelection::only(GroupBike));
-        },
-        page);
-    writePage(page, pageValuesFromImage(m_doc.image()));
+        });
+    writePage(page, m_session->values());
 }
 
 void ParamPages::setTpsCalibration(int row, int code, const char *source) {
-    m_maps->setTpsCalibration(row, static_cast<std::uint16_t>(m_live.tpsVoltage));
-    commit(EditOrigin::Page,
-           ChangeSource::control(code, QString::fromLatin1(source), kActionFinalise));
+    const int page = activePage();
+    m_session->commitTpsCalibration(
+        row, static_cast<std::uint16_t>(m_live.tpsVoltage), readPage(page),
+        ChangeSource::control(code, QString::fromLatin1(source), EditSession::kActionFinalise));
+    writePage(page, m_session->values());
 }
 
 void ParamPages::BitBtnTps0Click() {
@@ -736,13 +692,6 @@ void ParamPages::BitBtnTps0Click() {
 
 void ParamPages::BitBtnTps100Click() {
     setTpsCalibration(1, SourceTps100, "BitBtnTps100");
-}
-
-void ParamPages::editorChanged(TabModel &editor) {
-    const EditorChanges changes = m_maps->editorChanges(editor, m_doc.image());
-    commit(EditOrigin::MapEditor,
-           ChangeSource::control(changes.code, changes.sheet, kActionTabEvent),
-           [&changes](PageValues &v) { changes.applyTo(v); });
 }
 
 void ParamPages::ButtonTestClick(QObject *sender) {

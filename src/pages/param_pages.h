@@ -1,6 +1,8 @@
 #pragma once
-// The six parameter pages of the main window and the binding of their controls to the
-// parameter document.
+// The six parameter pages of the main window: their controls <-> PageValues, and the live
+// read-outs. What the controls hold goes down to the edit session (src/session), which
+// commits it to the parameter document; the session's change notices come back up and are
+// shown on every page.
 //
 // How the main window uses it:
 //   1. Construct ParamPages with the ParamDocument, a ParamPagesHost (the window) and the
@@ -12,9 +14,10 @@
 //      read-out panel `PanelMonitor` and the check box `CheckBoxProgHned`. The window puts
 //      pageControl(), monitorPanel() and progHned() into its layout (they are created
 //      without a parent).
-//   2. The pages observe the document: every change it announces is shown on every page
-//      and in the map editors; undo and redo bring the page of the change to the front.
-//      Edits on the pages and in the map editors are committed to the document.
+//   2. The pages observe the session: every change of the document is shown on every page
+//      (the session shows it in the map editors); undo and redo bring the page of the
+//      change to the front. Edits on the pages go to the session (session()), as do New,
+//      Open and the compare window's take; the map editors' change groups close into it.
 //   3. Every Timer1 tick, in the order of the tick:
 //        tick()                  - counts the tick total, commits a due deferred change,
 //                                  feeds the map editors and runs each editor's Tick()
@@ -33,22 +36,22 @@
 #include "params/param_document.h"
 #include "params/param_groups.h"
 #include "params/param_image.h"
+#include "session/edit_session.h"
 
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
-class PageMaps;
 struct PageValues;
 struct PageWidgets;
 class TabModel;
@@ -72,7 +75,7 @@ public:
 class ParamPages : public QObject {
     Q_OBJECT
 public:
-    enum class ChangeKind { None, Immediate, Deferred };
+    using ChangeKind = EditSession::ChangeKind;
     // Change source codes of the event log.
     enum SourceCode {
         SourceEnter = 1,
@@ -84,11 +87,14 @@ public:
         SourceTps100 = 102,
         SourceBike = 201
     };
-    static constexpr int kDeferredTicks = 10;
+    static constexpr int kDeferredTicks = EditSession::kDeferredTicks;
 
     ParamPages(ParamDocument &document, ParamPagesHost &host, const TextSlots *textSlots,
                QObject *parent = nullptr);
     ~ParamPages() override;
+
+    // The edit session the pages hand their values to.
+    EditSession &session() { return *m_session; }
 
     QTabWidget *pageControl() const;
     QWidget *monitorPanel() const;
@@ -122,7 +128,7 @@ public:
 
     // Timer work: tick total, due deferred change, live values into the map editors.
     void tick();
-    std::int32_t tickTotal() const { return m_tickTotal; }
+    std::int32_t tickTotal() const { return m_session->tickTotal(); }
 
     // Live display.
     // A new monitor view-model (CommandHost::monitorChanged): copied into the live
@@ -162,20 +168,17 @@ protected:
 private:
     void connectBinding();
     void reportFrom(QObject *source, int code, ChangeKind kind);
-    // Commits the active page (and what `extra` adds) to the document with `source`.
-    void commit(EditOrigin origin, const ChangeSource &source,
-                const std::function<void(PageValues &)> &extra = {});
-    // The values of the page's controls and the rules of reading it.
-    void readPage(int page, PageValues &values, const ParamImage &image);
-    // Reads the page into an image being committed, with what `extra` adds, and the maps.
-    void readInto(int page, ParamImage &image, const std::function<void(PageValues &)> &extra);
+    // Commits the active page as its controls read (and what `extra` adds) with `source`.
+    void commit(const ChangeSource &source, const std::function<void(PageValues &)> &extra = {});
+    void commitIf(const std::optional<ChangeSource> &source);
+    // The document's page values with the controls of `page` read into them.
+    PageValues readPage(int page);
     void writePage(int page, const PageValues &values);
     void documentChanged(const DocumentChange &change);
     void writeSpin(QSpinBox *spin, int value);
     void writeRadio(QGroupBox *group, int index);
     int radioIndex(QGroupBox *group) const;
     void setTpsCalibration(int row, int code, const char *source);
-    void editorChanged(TabModel &editor);
     void updateCommonState();
     void copyMonitorView();
     void applyPlaceholders();
@@ -184,17 +187,11 @@ private:
     ParamPagesHost &m_host;
     const TextSlots *m_slots;
     std::unique_ptr<PageWidgets> m_w;
-    std::unique_ptr<PageMaps> m_maps;
-    QPointer<QObject> m_pendingSource;
-    ChangeKind m_pendingKind = ChangeKind::None;
+    std::unique_ptr<EditSession> m_session;
     int m_sourceCode = 0;
-    int m_currentPage = 0; // the page whose controls the binding reads
-    std::int32_t m_deadline = 0;
-    std::int32_t m_tickTotal = 0;
     bool m_refreshing = false; // the program writes the controls: their signals are no edits
     bool m_printing = false;
     bool m_connected = false;
-    bool m_serviceMode = false;
     MonitorView m_view;
     bool m_viewTexts = false; // the view's texts are newer than the placeholders
     LiveValues m_live;

@@ -69,11 +69,16 @@ void ParamDocument::start(const ParamImage &image, int activePage) {
 
 bool ParamDocument::commit(EditOrigin origin, const ChangeSource &source, const Edit &edit,
                            int activePage) {
-    const ParamImage before = m_image;
+    ParamImage next = m_image;
     if (edit)
-        edit(m_image);
-    if (m_pageRules)
-        m_pageRules(m_image);
+        edit(next);
+    return commitImage(origin, source, next, activePage);
+}
+
+bool ParamDocument::commitImage(EditOrigin origin, const ChangeSource &source,
+                                const ParamImage &next, int activePage) {
+    const ParamImage before = m_image;
+    m_image = next;
     logStep(source);
     validateImage();
     const bool recorded = m_history.step(m_image, activePage);
@@ -82,26 +87,39 @@ bool ParamDocument::commit(EditOrigin origin, const ChangeSource &source, const 
 }
 
 void ParamDocument::prepare(const ChangeSource &source, const Edit &edit) {
-    const ParamImage before = m_image;
+    ParamImage next = m_image;
     if (edit)
-        edit(m_image);
-    if (m_pageRules)
-        m_pageRules(m_image);
+        edit(next);
+    prepareImage(source, next);
+}
+
+void ParamDocument::prepareImage(const ChangeSource &source, const ParamImage &next) {
+    const ParamImage before = m_image;
+    m_image = next;
     logStep(source);
     validateImage();
     announce(EditOrigin::Command, before);
 }
 
+ParamImage ParamDocument::defaultsImage(int page, const Edit &first) {
+    ParamImage next = m_image;
+    if (first)
+        first(next);
+    ::resetToDefaults(next, m_groups, page);
+    return next;
+}
+
+ParamImage ParamDocument::fileImage(const ParamImage &loaded, int page,
+                                    const std::bitset<kImageSize> &alsoRead) {
+    m_groups.select(page);
+    ParamImage next = m_image;
+    takeReaderGroup(page, loaded, next, alsoRead);
+    return next;
+}
+
 bool ParamDocument::resetToDefaults(int page, const ChangeSource &source, int activePage,
                                     const Edit &first) {
-    return commit(
-        EditOrigin::New, source,
-        [&](ParamImage &image) {
-            if (first)
-                first(image);
-            ::resetToDefaults(image, m_groups, page);
-        },
-        activePage);
+    return commitImage(EditOrigin::New, source, defaultsImage(page, first), activePage);
 }
 
 void ParamDocument::applyBikePreset(ParamImage &image) const {
@@ -110,10 +128,7 @@ void ParamDocument::applyBikePreset(ParamImage &image) const {
 
 bool ParamDocument::applyFile(const ParamImage &loaded, int page, const ChangeSource &source,
                               int activePage, const std::bitset<kImageSize> &alsoRead) {
-    m_groups.select(page);
-    return commit(
-        EditOrigin::File, source,
-        [&](ParamImage &image) { takeReaderGroup(page, loaded, image, alsoRead); }, activePage);
+    return commitImage(EditOrigin::File, source, fileImage(loaded, page, alsoRead), activePage);
 }
 
 void ParamDocument::storeBlock(int block, const std::uint8_t *data, std::size_t size) {

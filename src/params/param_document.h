@@ -11,6 +11,10 @@
 // A commit runs the steps the technicians' manual calls Commit: the change, the event log
 // step, the validation, the history step; its announcement tells whether a history entry
 // was recorded (the window then starts Program when "Programming after change" is ticked).
+//
+// The document knows nothing of pages or map editors: the edit session (src/session) works
+// out the next image, page rules and maps included, and hands it over whole (commitImage,
+// prepareImage); the document only applies, validates, records and announces it.
 
 #include "params/history.h"
 #include "params/param_groups.h"
@@ -85,10 +89,6 @@ public:
     const GroupSelection &groups() const { return m_groups; }
 
     void setLogStep(LogStep logStep) { m_logStep = std::move(logStep); }
-    // The rules the pages hold every image to (the values as the active page reads them
-    // back, the factory compensation outside service mode): applied after the change of
-    // every commit and of the page read before a command.
-    void setPageRules(Edit rules) { m_pageRules = std::move(rules); }
     // Settings of the window that every validation clamps as well (language, port).
     void setSettingsClamp(std::function<void()> clamp) { m_clamp = std::move(clamp); }
 
@@ -96,12 +96,24 @@ public:
     // entry (recorded on `activePage`).
     void start(const ParamImage &image, int activePage);
 
-    // A committed edit: the change, the page rules, the log step, the validation, the
-    // history step (on `activePage`). Returns whether the history recorded an entry.
+    // A committed edit: the change, the log step, the validation, the history step (on
+    // `activePage`). Returns whether the history recorded an entry.
     bool commit(EditOrigin origin, const ChangeSource &source, const Edit &edit, int activePage);
-    // The page read before a command: the change, the page rules, the log step and the
-    // validation; the history is not touched.
+    // The same with the next image worked out by the caller.
+    bool commitImage(EditOrigin origin, const ChangeSource &source, const ParamImage &next,
+                     int activePage);
+    // The page read before a command: the change, the log step and the validation; the
+    // history is not touched.
     void prepare(const ChangeSource &source, const Edit &edit);
+    void prepareImage(const ChangeSource &source, const ParamImage &next);
+    // New without the commit: selects the page's groups (all for kAllGroups) and returns the
+    // image with `first` (may be empty) and then those groups' defaults with the preset of
+    // the image's bike applied.
+    ParamImage defaultsImage(int page, const Edit &first = {});
+    // Open without the commit: selects the page's groups and returns the image with what
+    // they read from `loaded` (see applyFile).
+    ParamImage fileImage(const ParamImage &loaded, int page,
+                         const std::bitset<kImageSize> &alsoRead = {});
     // New: `first` (may be empty) and then the defaults of the page's groups (all for
     // kAllGroups) with the preset of the image's bike, committed.
     bool resetToDefaults(int page, const ChangeSource &source, int activePage,
@@ -142,6 +154,5 @@ private:
     History m_history;
     GroupSelection m_groups;
     LogStep m_logStep;
-    Edit m_pageRules;
     std::function<void()> m_clamp;
 };

@@ -7,6 +7,6 @@ kv_test(NAME test_ttab_gui
         ttab_numbers_test.cpp
         ttab_views_test.cpp
         ttab_pictures_test.cpp
-    DEPS kv_mapedit_gui kv_params
+    DEPS kv_mapedit_gui kv_session
     GUI
 )

@@ -4,7 +4,7 @@
 #include "gui_input.h"
 #include "i18n/language.h"
 #include "mapedit/ttab.h"
-#include "params/page_sheets.h"
+#include "session/page_sheets.h"
 
 #include <QClipboard>
 #include <QDir>

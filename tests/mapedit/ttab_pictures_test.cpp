@@ -4,7 +4,7 @@
 #include "i18n/language.h"
 #include "mapedit/ttab.h"
 #include "maprender/paint_primitives.h"
-#include "params/page_sheets.h"
+#include "session/page_sheets.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -14,7 +14,7 @@
 #include "params/page_state.h"
 #include "params/page_values.h"
 #include "params/param_document.h"
-#include "params/sheet_transfer.h"
+#include "session/sheet_transfer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,16 +1,17 @@
 #pragma once
 // The three map editors of the pages (TPS sensor calibration on the Miscellaneous page, the
-// advance map, the servo curve): their models, their sheets, and what the pages take from
-// them and give them. The image transfers themselves are params/sheet_transfer.
+// advance map, the servo curve): their models, their sheets, and what a commit takes from
+// them and gives them. The image transfers themselves are session/sheet_transfer.
 //
-// The pages own one PageMaps. It shows every change of the document in the sheets and the
-// graphs' reference markers (show), reads the map side of the Advance and Servo pages
-// (readPage), writes the maps into an image being committed (toImage), and turns a closed
-// change group of an editor into the values the editor changed (editorChanges).
+// The edit session owns one PageMaps. It shows a change of the document in the sheets
+// (showSheets) and the graphs' reference markers (showMarkers), reads the map side of the
+// Advance and Servo pages (readPage), writes what the sheets hold and the document does not
+// yet into an image being committed (writeHeldEdits), and turns a closed change group of an
+// editor into the values the editor changed (editorChanges).
 
 #include "params/page_values.h"
 #include "params/param_image.h"
-#include "params/sheet_transfer.h"
+#include "session/sheet_transfer.h"
 
 #include <QString>
 
@@ -46,19 +47,18 @@ public:
     // Called with the editor whose change group closed (also when a sheet is selected).
     void setEditorChanged(std::function<void(TabModel &)> handler);
 
-    // Every map and both reference markers as `image` holds them.
-    void show(const ParamImage &image);
+    // Every map as `image` holds it.
+    void showSheets(const ParamImage &image);
+    // Both reference markers as `image` holds them.
+    void showMarkers(const ParamImage &image);
     // The map side of reading a page (`image` is the image before the read): the Advance
     // page takes ADV_MAPA from the load axis and gives its base advance to the graph; the
-    // Servo page converts the curve when "Percent" changed and switches it on or off.
-    void readPage(int page, PageValues &values, const ParamImage &image);
-    // The maps into an image being committed.
-    void toImage(ParamImage &image) const;
-    // The maps of `image` as the editors hold them: each sheet takes the image's map and
-    // gives it back within its axes and value range.
-    void normalize(ParamImage &image);
-    // "Set TPS 0 %" (row 0) and "Set TPS 100 %" (row 1): a voltage into the calibration.
-    void setTpsCalibration(int row, int millivolts);
+    // Servo page converts the curve when "Percent" changed (returns true then) and switches
+    // it on or off.
+    bool readPage(int page, PageValues &values, const ParamImage &image);
+    // Into an image being committed, the maps the sheets hold ahead of the document: an
+    // editor's change group still open, and the servo curve just converted.
+    void writeHeldEdits(ParamImage &image, bool servoConverted) const;
     // The values a closed change group of `editor` changed; `image` is the document's.
     EditorChanges editorChanges(const TabModel &editor, const ParamImage &image) const;
 

@@ -3,9 +3,9 @@
 
 #include "i18n/language.h"
 #include "mapedit/tab_model.h"
-#include "params/page_sheets.h"
 #include "params/param_image.h"
-#include "params/sheet_transfer.h"
+#include "session/page_sheets.h"
+#include "session/sheet_transfer.h"
 
 #include <QList>
 #include <gtest/gtest.h>

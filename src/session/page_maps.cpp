@@ -1,10 +1,10 @@
-#include "pages/page_maps.h"
+#include "session/page_maps.h"
 
 #include "link/monitor.h"
 #include "mapedit/tab_model.h"
 #include "params/field_table.h"
-#include "params/page_sheets.h"
 #include "params/param_groups.h"
+#include "session/page_sheets.h"
 
 #include <cmath>
 
@@ -65,40 +65,41 @@ void PageMaps::setEditorChanged(std::function<void(TabModel &)> handler) {
         editor->tabEvent = handler;
 }
 
-void PageMaps::show(const ParamImage &image) {
+void PageMaps::showSheets(const ParamImage &image) {
     imageToSheets(image, editors());
+}
+
+void PageMaps::showMarkers(const ParamImage &image) {
     m_givenBaseAdvance = image[AdrbBaseAdv];
     m_givenLimiter = image[AdrbLimiter];
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()})
         setReferenceMarkers(*editor, m_givenBaseAdvance, m_givenLimiter);
 }
 
-void PageMaps::readPage(int page, PageValues &v, const ParamImage &image) {
+bool PageMaps::readPage(int page, PageValues &v, const ParamImage &image) {
+    bool converted = false;
     if (page == PageAdvance) {
         v.advMapa = advMapaOf(*m_advance, v.sensor);
         setReferenceMarkers(*m_advance, v.baseAdvance, markedLimiter(*m_advance));
     } else if (page == PageServo) {
         // Switching "Percent" converts the whole curve to the other unit.
-        if ((v.servoPercent != 0) != (image[AdrbServoPercent] != 0))
+        if ((v.servoPercent != 0) != (image[AdrbServoPercent] != 0)) {
             switchServoUnits(*m_servo, v.servoPercent != 0);
+            converted = true;
+        }
         setServoSheetEnabled(*m_servo, v.servoEnable != 0);
     }
+    return converted;
 }
 
-void PageMaps::toImage(ParamImage &image) const {
-    sheetsToImage(editors(), image);
-}
-
-void PageMaps::normalize(ParamImage &image) {
-    imageToSheets(image, editors());
-    sheetsToImage(editors(), image);
-}
-
-void PageMaps::setTpsCalibration(int row, int millivolts) {
-    if (CSheet *s = mapSheet(*m_tps)) {
-        s->cell(0, row) = millivolts;
-        m_tps->ContentsChanged();
-    }
+void PageMaps::writeHeldEdits(ParamImage &image, bool servoConverted) const {
+    // A change group that has not closed yet (a run of steps) is the user's as well.
+    if (m_tps->changeFlags != 0)
+        tpsSheetToImage(*m_tps, image);
+    if (m_advance->changeFlags != 0)
+        advanceSheetToImage(*m_advance, image);
+    if (servoConverted || m_servo->changeFlags != 0)
+        servoSheetToImage(*m_servo, image);
 }
 
 EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &image) const {

@@ -1,7 +1,7 @@
-#include "params/sheet_transfer.h"
+#include "session/sheet_transfer.h"
 
 #include "mapedit/tab_model.h"
-#include "params/page_sheets.h"
+#include "session/page_sheets.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "params/page_sheets.h"
+#include "session/page_sheets.h"
 
 #include "mapedit/tab_model.h"
 #include "params/param_image.h"
