@@ -97,16 +97,17 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
     m_log.setPath(m_paths.logFile);
     m_log.action = QStringLiteral("cleared");
     // Every change of the image is logged with what caused it (service mode only).
-    m_doc.setLogStep([this](const ParamImage &image, const ChangeSource &source) {
-        if (source.action)
-            m_log.action = *source.action;
-        if (source.name)
-            m_log.source = *source.name;
-        if (source.code)
-            m_log.sourceInt = *source.code;
-        m_log.logStep(image);
-    });
-    m_doc.setSettingsClamp([this] { clampSettings(); });
+    connect(&m_doc, &ParamDocument::stepTaken, this,
+            [this](const ParamImage &image, const ChangeSource &source) {
+                if (source.action)
+                    m_log.action = *source.action;
+                if (source.name)
+                    m_log.source = *source.name;
+                if (source.code)
+                    m_log.sourceInt = *source.code;
+                m_log.logStep(image);
+            });
+    connect(&m_doc, &ParamDocument::validating, this, [this] { clampSettings(); });
     SerialPortFactory factory = m_options.portFactory ? m_options.portFactory : createSerialPort;
     m_link = std::make_unique<CommandTimer>(
         static_cast<CommandHost *>(this), &m_doc, &m_slots,

@@ -39,12 +39,11 @@ bool DocumentChange::groupChanged(int group) const {
 ParamDocument::ParamDocument(QObject *parent) : QObject(parent) {}
 
 void ParamDocument::logStep(const ChangeSource &source) {
-    if (m_logStep)
-        m_logStep(m_image, source);
+    emit stepTaken(m_image, source);
 }
 
 void ParamDocument::validateImage() {
-    ::validateImage(m_image, m_clamp);
+    ::validateImage(m_image, [this] { emit validating(); });
 }
 
 void ParamDocument::announce(EditOrigin origin, const ParamImage &before, bool recorded, int page,

@@ -78,8 +78,6 @@ class ParamDocument : public QObject {
     Q_OBJECT
 public:
     using Edit = std::function<void(ParamImage &)>;
-    // The event log step: the image after the change and what caused it.
-    using LogStep = std::function<void(const ParamImage &, const ChangeSource &)>;
 
     explicit ParamDocument(QObject *parent = nullptr);
 
@@ -87,10 +85,6 @@ public:
     const History &history() const { return m_history; }
     // The groups the last New or Open selected.
     const GroupSelection &groups() const { return m_groups; }
-
-    void setLogStep(LogStep logStep) { m_logStep = std::move(logStep); }
-    // Settings of the window that every validation clamps as well (language, port).
-    void setSettingsClamp(std::function<void()> clamp) { m_clamp = std::move(clamp); }
 
     // Start-up: validates `image`, makes it the document's image and the history's only
     // entry (recorded on `activePage`).
@@ -140,6 +134,12 @@ public:
 
 signals:
     void changed(const DocumentChange &change);
+    // The event log step, before the validation: the image after the change and what caused
+    // it. Observers are called at once (a direct connection), so the log sees each step.
+    void stepTaken(const ParamImage &image, const ChangeSource &source);
+    // Every validation, at its place among the image rules: settings that every validation
+    // clamps as well (the window's language and port) are clamped by their owner.
+    void validating();
 
 private:
     void logStep(const ChangeSource &source);
@@ -153,6 +153,4 @@ private:
     ParamImage m_image{};
     History m_history;
     GroupSelection m_groups;
-    LogStep m_logStep;
-    std::function<void()> m_clamp;
 };

@@ -80,10 +80,11 @@ protected:
         QString error;
         ASSERT_TRUE(sim.start(linkPath, &error)) << error.toStdString();
         // The document logs every block Read stores, as the window's log does.
-        doc.setLogStep([this](const ParamImage &, const ChangeSource &source) {
-            if (source.action == QStringLiteral("Read_from_unit") && source.code)
-                loggedBlocks.push_back(*source.code);
-        });
+        QObject::connect(&doc, &ParamDocument::stepTaken,
+                         [this](const ParamImage &, const ChangeSource &source) {
+                             if (source.action == QStringLiteral("Read_from_unit") && source.code)
+                                 loggedBlocks.push_back(*source.code);
+                         });
         timer = std::make_unique<CommandTimer>(
             &host, &doc, nullptr, nullptr, [this]() -> std::unique_ptr<SerialPort> {
                 return std::make_unique<CountingPort>(createSerialPort(), &framesSent);

@@ -53,10 +53,11 @@ protected:
         std::iota(start.begin(), start.end(), 7);
         doc.replace(EditOrigin::Log, start);
         // The document logs every block Read stores and announces every change.
-        doc.setLogStep([this](const ParamImage &, const ChangeSource &source) {
-            if (source.action == QStringLiteral("Read_from_unit") && source.code)
-                loggedBlocks.push_back(*source.code);
-        });
+        QObject::connect(&doc, &ParamDocument::stepTaken,
+                         [this](const ParamImage &, const ChangeSource &source) {
+                             if (source.action == QStringLiteral("Read_from_unit") && source.code)
+                                 loggedBlocks.push_back(*source.code);
+                         });
         QObject::connect(&doc, &ParamDocument::changed,
                          [this](const DocumentChange &c) { origins.push_back(c.origin); });
         build(nullptr, nullptr);

@@ -69,12 +69,13 @@ protected:
         GroupSelection groups;
         resetToDefaults(start, groups, kAllGroups);
         // What the event log would record as the source of each change.
-        doc.setLogStep([this](const ParamImage &, const ChangeSource &source) {
-            if (source.code)
-                sourceCode = *source.code;
-            if (source.name)
-                sourceName = *source.name;
-        });
+        QObject::connect(&doc, &ParamDocument::stepTaken,
+                         [this](const ParamImage &, const ChangeSource &source) {
+                             if (source.code)
+                                 sourceCode = *source.code;
+                             if (source.name)
+                                 sourceName = *source.name;
+                         });
         pages = std::make_unique<ParamPages>(doc, host, &textSlots);
         host.doc = &doc;
         host.pages = pages.get();

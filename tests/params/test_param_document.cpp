@@ -18,9 +18,10 @@ protected:
         image[AdrbBike] = kBikeStartup;
         GroupSelection groups;
         resetToDefaults(image, groups, kAllGroups);
-        doc.setLogStep([this](const ParamImage &image, const ChangeSource &source) {
-            logged.push_back({image, source});
-        });
+        QObject::connect(&doc, &ParamDocument::stepTaken,
+                         [this](const ParamImage &image, const ChangeSource &source) {
+                             logged.push_back({image, source});
+                         });
         doc.start(image, PageMisc);
         QObject::connect(&doc, &ParamDocument::changed,
                          [this](const DocumentChange &c) { changes.push_back(c); });
@@ -170,7 +171,7 @@ TEST_F(DocumentTest, UndoAndRedoBringTheirPageAndLogNothing) {
 TEST(ParamDocument, EveryValidationClampsTheWindowsSettingsToo) {
     ParamDocument doc;
     int clamps = 0;
-    doc.setSettingsClamp([&clamps] { ++clamps; });
+    QObject::connect(&doc, &ParamDocument::validating, [&clamps] { ++clamps; });
     doc.start(ParamImage{}, PageMisc);
     EXPECT_EQ(clamps, 1);
     doc.commit(EditOrigin::Page, {}, {}, PageMisc);

@@ -23,7 +23,8 @@ protected:
         image[AdrbBike] = kBikeStartup;
         GroupSelection groups;
         resetToDefaults(image, groups, kAllGroups);
-        doc.setLogStep(
+        QObject::connect(
+            &doc, &ParamDocument::stepTaken,
             [this](const ParamImage &, const ChangeSource &source) { sources.push_back(source); });
         doc.start(image, PageMisc);
         QObject::connect(&doc, &ParamDocument::changed,
