@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace {
 // A loader that keeps sending without line feeds is cut off here.
@@ -54,7 +55,16 @@ void PortLendingServer::acceptConnections() {
             continue;
         }
         ++m_connections;
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
+        // Restarted by every whole line; a client that sends nothing is let go.
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        idle->setInterval(kLineTimeoutMs);
+        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+        idle->start();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
+            if (readLines(socket))
+                idle->start();
+        });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             --m_connections;
             socket->deleteLater();
@@ -62,17 +72,32 @@ void PortLendingServer::acceptConnections() {
     }
 }
 
-void PortLendingServer::readLines(QLocalSocket *socket) {
+bool PortLendingServer::readLines(QLocalSocket *socket) {
+    bool whole = false;
     while (socket->canReadLine()) {
         QByteArray line = socket->readLine(kMaxPendingBytes);
         if (!line.endsWith('\n')) {
             socket->abort();
-            return;
+            return false;
         }
+        whole = true;
         line.chop(1);
-        if (const auto message = parseLendMessage(line.trimmed()); message && onMessage)
-            onMessage(*message);
+        line = line.trimmed();
+        if (line == kLendQueryLine) {
+            answer(socket, heldPortAnswer(onQuery ? onQuery() : std::nullopt));
+        } else if (const auto message = parseLendMessage(line)) {
+            const bool acted = onMessage && onMessage(*message);
+            answer(socket, acted ? kLendAnswerDone : kLendAnswerIgnored);
+        }
     }
-    if (socket->bytesAvailable() > kMaxPendingBytes)
+    if (socket->bytesAvailable() > kMaxPendingBytes) {
         socket->abort();
+        return false;
+    }
+    return whole && socket->state() == QLocalSocket::ConnectedState;
+}
+
+void PortLendingServer::answer(QLocalSocket *socket, const QByteArray &line) {
+    socket->write(line + '\n');
+    socket->flush();
 }

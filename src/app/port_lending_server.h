@@ -1,13 +1,16 @@
 #pragma once
 // Listens on the local socket through which a firmware loader borrows the serial port
 // and gives it back. Each connection may send any number of lines; each well-formed
-// line is passed on, anything else is dropped. Only a few loaders may be connected at
-// once; further connections are closed at once.
+// line is passed on and answered, anything else is dropped. Only a few loaders may be
+// connected at once; further connections are closed at once, and a connection that has
+// not sent a whole line for kLineTimeoutMs is closed, so idle clients cannot keep the
+// socket from the ones that want the port.
 
 #include "app/lend_message.h"
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -17,6 +20,8 @@ class PortLendingServer : public QObject {
 public:
     // Connections served at the same time; a loader needs one.
     static constexpr int kMaxConnections = 4;
+    // Longest time a connection may take for its next whole line.
+    static constexpr int kLineTimeoutMs = 2000;
 
     explicit PortLendingServer(QObject *parent = nullptr);
     ~PortLendingServer() override;
@@ -29,11 +34,16 @@ public:
     QString errorString() const { return m_error; }
     int connectionCount() const { return m_connections; }
 
-    std::function<void(const LendMessage &)> onMessage;
+    // A loader's message; returns whether the window acted on it.
+    std::function<bool(const LendMessage &)> onMessage;
+    // The port the window holds now, if any (the command line's question).
+    std::function<std::optional<HeldPort>()> onQuery;
 
 private:
     void acceptConnections();
-    void readLines(QLocalSocket *socket);
+    // Reads the whole lines that arrived; true when there was one and the client stays.
+    bool readLines(QLocalSocket *socket);
+    void answer(QLocalSocket *socket, const QByteArray &line);
 
     QLocalServer *m_server;
     QString m_error;

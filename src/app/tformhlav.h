@@ -158,8 +158,8 @@ public slots:
     // Language refresh of every caption, item list, hint and text slot.
     void refreshAllTexts();
     void setLanguage(int language);
-    // A firmware loader's request from the local socket.
-    void loaderMessage(const LendMessage &message);
+    // A firmware loader's request from the local socket; true when it was acted on.
+    bool loaderMessage(const LendMessage &message);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

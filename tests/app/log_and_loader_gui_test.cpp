@@ -57,7 +57,10 @@ TEST(PortLendingServer, PassesWellFormedLinesAndKeepsARunningOwner) {
     const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
     PortLendingServer server;
     std::vector<LendMessage> received;
-    server.onMessage = [&](const LendMessage &m) { received.push_back(m); };
+    server.onMessage = [&](const LendMessage &m) {
+        received.push_back(m);
+        return true;
+    };
     ASSERT_TRUE(server.listen(name));
     EXPECT_EQ(server.serverName(), name);
 
@@ -91,7 +94,7 @@ TEST(PortLendingServer, ServesOnlyAFewLoadersAtOnce) {
     const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
     PortLendingServer server;
     int received = 0;
-    server.onMessage = [&](const LendMessage &) { ++received; };
+    server.onMessage = [&](const LendMessage &) { return ++received > 0; };
     ASSERT_TRUE(server.listen(name));
 
     constexpr int kTried = PortLendingServer::kMaxConnections + 3;

@@ -90,7 +90,7 @@ TEST(CliPorts, ComNumbersAndPathsMapAsInTheWindow) {
         EXPECT_EQ(port.comNumber, c.com) << c.given;
         EXPECT_EQ(port.path, QLatin1String(c.path)) << c.given;
     }
-    for (const char *bad : {"0", "32", "COM", "tty1", "-3"}) {
+    for (const char *bad : {"0", "32", "COM", "ttyNoSuchPort", "-3"}) {
         PortChoice port;
         QString error;
         EXPECT_FALSE(resolvePort(QLatin1String(bad), map, port, &error)) << bad;
