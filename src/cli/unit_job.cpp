@@ -77,37 +77,40 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             progress(UnitProgress{phase, value, maximum});
     };
 
-    // The port: free, or held by a window that lends it on request.
+    // The port: free, or held by a window that lends it on request. The window is asked
+    // first: a device it holds under another name (a link) may still open here, and two
+    // programs would then read each other's replies.
     report(QStringLiteral("opening"), 0, 1);
-    SerialOpenError kind = SerialOpenError::None;
-    QString failure = openFailure(factory, job.port.path, &kind);
+    QString problem;
+    const WindowPort window = queryWindowPort(&problem);
+    // Whichever name each side uses (COM number, path, link), the device decides.
+    const bool windowHoldsIt = window.reply == LendReply::Done && window.held &&
+                               portDevice(window.held->device) == portDevice(job.port.path);
     std::int64_t lentParam = -1; // the window's number for the port it lent us
-    QString notLent;             // why a window that holds the port did not lend it
-    if (kind == SerialOpenError::Busy) {
-        QString problem;
-        const WindowPort window = queryWindowPort(&problem);
-        // Whichever name each side uses (COM number, path, link), the device decides.
-        const bool windowHoldsIt = window.reply == LendReply::Done && window.held &&
-                                   portDevice(window.held->device) == portDevice(job.port.path);
-        if (window.reply == LendReply::NoAnswer) {
-            notLent = problem;
-        } else if (windowHoldsIt) {
-            const LendReply lent = sendLendRequest(window.held->portParam, kLoaderLend, &problem);
-            if (lent == LendReply::Done) {
-                lentParam = window.held->portParam;
-                result.borrowed = true;
-                QElapsedTimer waited;
-                waited.start();
-                while (kind == SerialOpenError::Busy && waited.elapsed() < kBorrowWaitMs) {
-                    waitMs(100);
-                    failure = openFailure(factory, job.port.path, &kind);
-                }
-                if (kind == SerialOpenError::Busy)
-                    notLent = QStringLiteral("the port stayed busy");
-            } else {
-                notLent = problem;
+    QString notLent;             // why a window that may hold the port did not lend it
+    SerialOpenError kind = SerialOpenError::None;
+    QString failure;
+    if (windowHoldsIt) {
+        if (sendLendRequest(window.held->portParam, kLoaderLend, &problem) == LendReply::Done) {
+            lentParam = window.held->portParam;
+            result.borrowed = true;
+            QElapsedTimer waited;
+            waited.start();
+            failure = openFailure(factory, job.port.path, &kind);
+            while (kind == SerialOpenError::Busy && waited.elapsed() < kBorrowWaitMs) {
+                waitMs(100);
+                failure = openFailure(factory, job.port.path, &kind);
             }
+            if (kind == SerialOpenError::Busy)
+                notLent = QStringLiteral("the port stayed busy");
+        } else {
+            notLent = problem;
+            kind = SerialOpenError::Busy;
         }
+    } else {
+        failure = openFailure(factory, job.port.path, &kind);
+        if (kind == SerialOpenError::Busy && window.reply == LendReply::NoAnswer)
+            notLent = problem;
     }
     auto giveBack = [&] {
         if (result.borrowed)
