@@ -126,6 +126,55 @@ TEST(PortLendingServer, ServesOnlyAFewLoadersAtOnce) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return received == 2; }, 2000));
 }
 
+TEST(PortLendingServer, AnswersEachRequestAndLetsSilentClientsGo) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
+    PortLendingServer server;
+    server.onMessage = [](const LendMessage &m) { return m.portParam == 0; };
+    server.onQuery = [] { return std::optional<HeldPort>(HeldPort{0, "/dev/ttyUSB0"}); };
+    ASSERT_TRUE(server.listen(name));
+
+    QLocalSocket client;
+    client.connectToServer(name);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    auto ask = [&](const QByteArray &line) {
+        client.write(line);
+        client.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 2000)) << line.data();
+        return client.readLine().trimmed();
+    };
+    EXPECT_EQ(ask("port?\n"), "port 0 /dev/ttyUSB0");
+    EXPECT_EQ(ask("0 0x7FFFFFA1\n"), "ok");
+    EXPECT_EQ(ask("3 0x7FFFFFA1\n"), "ignored") << "another port";
+
+    // Clients that never finish a line fill every place, then are let go.
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < PortLendingServer::kMaxConnections; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(name);
+        ASSERT_TRUE(silent.back()->waitForConnected(2000));
+        if (i == 0) {
+            silent.back()->write("0 0x7FF"); // half a line
+            silent.back()->flush();
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.connectionCount() == PortLendingServer::kMaxConnections; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 0; },
+                                PortLendingServer::kLineTimeoutMs + 2000));
+    for (const auto &s : silent)
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return s->state() == QLocalSocket::UnconnectedState; }, 1000));
+
+    QLocalSocket late;
+    late.connectToServer(name);
+    ASSERT_TRUE(late.waitForConnected(2000));
+    late.write("0 0x7FFFFFA4\n");
+    late.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return late.canReadLine(); }, 2000));
+    EXPECT_EQ(late.readLine().trimmed(), "ok");
+}
+
 // The socket lives in the user's runtime folder, so whatever another user left under the
 // shared temporary folder's old name cannot take the port lending away.
 TEST_F(WindowTest, LoaderSocketLivesInTheUsersRuntimeFolder) {
