@@ -48,7 +48,7 @@ QString openFailure(const SerialPortFactory &factory, const QString &path, Seria
 // "block 2 of 2", or the status block the commands begin with.
 QString blockName(int block) {
     if (block == kStatusBlock)
-        return QStringLiteral("status block");
+        return QStringLiteral("the status block");
     return QStringLiteral("block %1 of %2").arg(block).arg(int(kLastBlock));
 }
 
@@ -249,29 +249,29 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             // Lost or damaged replies say nothing about what the unit holds.
             result.exit = ExitNoAnswer;
             result.message =
-                QStringLiteral("no answer from the unit on %1 within %2 s: stopped %3 %4")
+                QStringLiteral("no answer from the unit on %1 within %2 s: stopped %3 at %4")
                     .arg(where)
                     .arg(seconds)
                     .arg(phaseOf(failed), blockName(block));
         } else if (failed == RunningCommand::Verify && job.task == UnitTask::Verify) {
             result.exit = ExitDifferent;
             result.message =
-                QStringLiteral("the unit on %1 differs (%2)").arg(where, blockName(block));
+                QStringLiteral("the unit on %1 differs in %2").arg(where, blockName(block));
         } else if (failed == RunningCommand::Verify && job.task == UnitTask::Program) {
             result.exit = ExitDifferent;
             result.message = QStringLiteral("the unit on %1 was written but does not verify "
-                                            "equal (%2)")
+                                            "equal: %2 differs")
                                  .arg(where, blockName(block));
         } else if (failed == RunningCommand::Program) {
             result.exit = ExitUnitRefused;
-            result.message = QStringLiteral("the unit on %1 does not take the parameters (%2 "
-                                            "echoes other values)")
+            result.message = QStringLiteral("the unit on %1 does not take the parameters: %2 "
+                                            "echoes other values")
                                  .arg(where, blockName(block));
         } else {
             // A Read whose read-back disagrees with what was read: nothing to trust.
             result.exit = ExitNoAnswer;
-            result.message = QStringLiteral("the unit on %1 answered %2 differently twice; "
-                                            "nothing was read")
+            result.message = QStringLiteral("the unit on %1 gave other values for %2 when "
+                                            "read back; nothing was saved")
                                  .arg(where, blockName(block));
         }
         break;

@@ -72,7 +72,7 @@ TEST(UnitJob, OnlyAUnitThatAnswersWithOtherValuesIsDifferent) {
              if (h == kHeaderReadBlock2)
                  nth == 4 ? alter(r) : r.clear();
          },
-         ExitNoAnswer, "verifying block 2 of 2", true},
+         ExitNoAnswer, "verifying at block 2 of 2", true},
         // A bad line at the start: the status block needs seven frames, more than the
         // window's five.
         {"slow start", UnitTask::Program, false,
@@ -87,9 +87,9 @@ TEST(UnitJob, OnlyAUnitThatAnswersWithOtherValuesIsDifferent) {
              if (h == kHeaderReadBlock1)
                  alter(r);
          },
-         ExitDifferent, "does not verify equal (block 1 of 2)", true},
+         ExitDifferent, "does not verify equal: block 1 of 2 differs", true},
         {"holds another set", UnitTask::Verify, false, [](std::uint8_t, int, QByteArray &) {},
-         ExitDifferent, "differs (block 1 of 2)", false},
+         ExitDifferent, "differs in block 1 of 2", false},
         {"holds the set", UnitTask::Verify, true, [](std::uint8_t, int, QByteArray &) {}, ExitOk,
          "", true},
     };
