@@ -12,10 +12,11 @@ extern const char kLendSocketName[]; // "korvalent-v80"
 
 // Where that socket lives: in the user's runtime folder ($XDG_RUNTIME_DIR) when the
 // variable names an existing absolute folder that belongs to the user and that nobody
-// else may write to (so nobody else can have put a socket of that name there), else in a folder of
-// the user's own, <temp>/korvalent-<uid>, which only the user may enter (made with mode 0700 when
-// missing; refused when it belongs to another user or others may enter it). So no other
-// user's socket or file can take the name. A firmware loader finds it the same way.
+// else may write to (so nobody else can have put a socket of that name there), else in a
+// folder of the user's own, <temp>/korvalent-<uid>, which only the user may enter (made
+// with mode 0700 when missing; refused when it belongs to another user or others may
+// enter it). So no other user's socket or file can take the name. A firmware loader and
+// korvalent-cli find it the same way.
 struct LendSocketPath {
     QString path;  // the socket's full path; empty when no safe folder was found
     QString error; // why not (English, with the folder)

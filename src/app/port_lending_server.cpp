@@ -48,28 +48,70 @@ QString PortLendingServer::serverName() const {
 
 void PortLendingServer::acceptConnections() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_connections >= kMaxConnections) {
+        if (m_connections >= kMaxConnections && !dropIdleClient()) {
             // More loaders than any real use needs: refuse rather than pile up sockets.
             socket->abort();
             socket->deleteLater();
             continue;
         }
         ++m_connections;
-        // Restarted by every whole line; a client that sends nothing is let go.
-        auto *idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        idle->setInterval(kLineTimeoutMs);
-        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
-        idle->start();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
-            if (readLines(socket))
-                idle->start();
+        Client &client = m_clients[socket];
+        // A line must be whole within the limit of its start (of the connection, for the
+        // first): a client that sends nothing, or half a line, is let go.
+        client.deadline = new QTimer(socket);
+        client.deadline->setSingleShot(true);
+        client.deadline->setInterval(kLineTimeoutMs);
+        connect(client.deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+        client.deadline->start();
+        client.idle.start();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            const bool spoke = readLines(socket);
+            const auto it = m_clients.find(socket);
+            if (it == m_clients.end() || socket->state() != QLocalSocket::ConnectedState)
+                return;
+            Client &c = it->second;
+            if (spoke) {
+                c.spoke = true;
+                c.idle.restart();
+            }
+            if (socket->bytesAvailable() > 0) {
+                if (spoke || !c.deadline->isActive())
+                    c.deadline->start();
+            } else if (c.spoke) {
+                c.deadline->stop(); // between whole lines a loader may wait
+            }
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             --m_connections;
+            m_clients.erase(socket);
             socket->deleteLater();
         });
     }
+}
+
+bool PortLendingServer::dropIdleClient() {
+    // The client that has been quiet longest between whole lines makes room; one that has
+    // not finished its first line is let go by its own deadline soon.
+    QLocalSocket *longest = nullptr;
+    qint64 quiet = -1;
+    for (const auto &[socket, client] : m_clients) {
+        if (!client.spoke || socket->bytesAvailable() > 0 ||
+            socket->state() != QLocalSocket::ConnectedState)
+            continue;
+        if (client.idle.elapsed() > quiet) {
+            quiet = client.idle.elapsed();
+            longest = socket;
+        }
+    }
+    if (!longest)
+        return false;
+    m_clients.erase(longest);
+    --m_connections;
+    // Counted already: the disconnect handler must not count it again.
+    disconnect(longest, &QLocalSocket::disconnected, this, nullptr);
+    longest->abort();
+    longest->deleteLater();
+    return true;
 }
 
 bool PortLendingServer::readLines(QLocalSocket *socket) {
@@ -94,7 +136,7 @@ bool PortLendingServer::readLines(QLocalSocket *socket) {
         socket->abort();
         return false;
     }
-    return whole && socket->state() == QLocalSocket::ConnectedState;
+    return whole;
 }
 
 void PortLendingServer::answer(QLocalSocket *socket, const QByteArray &line) {

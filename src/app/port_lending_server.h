@@ -2,18 +2,22 @@
 // Listens on the local socket through which a firmware loader borrows the serial port
 // and gives it back. Each connection may send any number of lines; each well-formed
 // line is passed on and answered, anything else is dropped. Only a few loaders may be
-// connected at once; further connections are closed at once, and a connection that has
-// not sent a whole line for kLineTimeoutMs is closed, so idle clients cannot keep the
-// socket from the ones that want the port.
+// connected at once. A connection must send each line whole within kLineTimeoutMs of
+// starting it (the first, of connecting), else it is closed; a new connection finding
+// every place taken closes the one that has waited longest between lines, else it is
+// closed itself. So idle clients cannot keep the socket from the ones that want the port.
 
 #include "app/lend_message.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 class PortLendingServer : public QObject {
     Q_OBJECT
@@ -41,11 +45,20 @@ public:
 
 private:
     void acceptConnections();
-    // Reads the whole lines that arrived; true when there was one and the client stays.
+    // Reads the whole lines that arrived; true when there was one.
     bool readLines(QLocalSocket *socket);
+    // Closes the client quiet longest after a whole line; false when there is none.
+    bool dropIdleClient();
     void answer(QLocalSocket *socket, const QByteArray &line);
 
+    struct Client {
+        QTimer *deadline = nullptr; // for the line being sent
+        QElapsedTimer idle;         // since the last whole line
+        bool spoke = false;         // has sent a whole line
+    };
+
     QLocalServer *m_server;
+    std::map<QLocalSocket *, Client> m_clients;
     QString m_error;
     int m_connections = 0;
 };

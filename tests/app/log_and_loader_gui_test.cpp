@@ -147,25 +147,41 @@ TEST(PortLendingServer, AnswersEachRequestAndLetsSilentClientsGo) {
     EXPECT_EQ(ask("0 0x7FFFFFA1\n"), "ok");
     EXPECT_EQ(ask("3 0x7FFFFFA1\n"), "ignored") << "another port";
 
-    // Clients that never finish a line fill every place, then are let go.
+    // Clients that never finish a line take the other places, then are let go; the one
+    // that spoke may wait between its lines.
     std::vector<std::unique_ptr<QLocalSocket>> silent;
-    for (int i = 0; i < PortLendingServer::kMaxConnections; ++i) {
+    for (int i = 1; i < PortLendingServer::kMaxConnections; ++i) {
         silent.push_back(std::make_unique<QLocalSocket>());
         silent.back()->connectToServer(name);
         ASSERT_TRUE(silent.back()->waitForConnected(2000));
-        if (i == 0) {
+        if (i == 1) {
             silent.back()->write("0 0x7FF"); // half a line
             silent.back()->flush();
         }
     }
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return server.connectionCount() == PortLendingServer::kMaxConnections; }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 0; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 1; },
                                 PortLendingServer::kLineTimeoutMs + 2000));
     for (const auto &s : silent)
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return s->state() == QLocalSocket::UnconnectedState; }, 1000));
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState);
+    QTest::qWait(PortLendingServer::kLineTimeoutMs / 2);
+    EXPECT_EQ(ask("0 0x7FFFFFA4\n"), "ok") << "still served after a pause";
 
+    // Every place taken by clients that spoke: a newcomer is served in place of the one
+    // that has been quiet longest.
+    std::vector<std::unique_ptr<QLocalSocket>> talkers;
+    for (int i = 1; i < PortLendingServer::kMaxConnections; ++i) {
+        QTest::qWait(20);
+        talkers.push_back(std::make_unique<QLocalSocket>());
+        talkers.back()->connectToServer(name);
+        ASSERT_TRUE(talkers.back()->waitForConnected(2000));
+        talkers.back()->write("port?\n");
+        talkers.back()->flush();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return talkers.back()->canReadLine(); }, 2000));
+    }
     QLocalSocket late;
     late.connectToServer(name);
     ASSERT_TRUE(late.waitForConnected(2000));
@@ -173,6 +189,12 @@ TEST(PortLendingServer, AnswersEachRequestAndLetsSilentClientsGo) {
     late.flush();
     EXPECT_TRUE(QTest::qWaitFor([&] { return late.canReadLine(); }, 2000));
     EXPECT_EQ(late.readLine().trimmed(), "ok");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 1000))
+        << "the longest quiet";
+    for (const auto &t : talkers)
+        EXPECT_EQ(t->state(), QLocalSocket::ConnectedState);
+    EXPECT_EQ(server.connectionCount(), PortLendingServer::kMaxConnections);
 }
 
 // The socket lives in the user's runtime folder, so whatever another user left under the
