@@ -163,9 +163,16 @@ protected:
         const ParamImage images[2] = {fileImage(sets[0]), fileImage(sets[1])};
         for (int cycle = 0; cycle < kCliCyclesPerLane; ++cycle) {
             const int s = cycle % 2;
+            // Every third cycle with a time so short that the faults often exhaust it: the
+            // command then ends without all its answers, which must never read "different".
+            const QStringList time =
+                cycle % 3 == 2 ? QStringList{QStringLiteral("--timeout"), QStringLiteral("1")}
+                               : QStringList{};
             auto run = [&](const char *command, int set) {
-                const CliRun r = cli({QLatin1String(command), sets[set], QStringLiteral("-q"),
-                                      QStringLiteral("-p"), unit.link});
+                const CliRun r =
+                    cli(QStringList{QLatin1String(command), sets[set], QStringLiteral("-q"),
+                                    QStringLiteral("-p"), unit.link} +
+                        time);
                 const bool holds = equalButReadProhibit(unit.stored().image, images[set]);
                 tally.count(
                     r.exitCode, holds,
@@ -204,9 +211,9 @@ TEST_F(CliSoakTest, ProgramAndVerifyOverAFaultyLineNeverCallAnEqualUnitDifferent
         ADD_FAILURE() << report;
     EXPECT_EQ(total.falseOk, 0);
     EXPECT_EQ(total.falseDifferent, 0);
-    // The faults are light and the default time generous: nearly every run gets through,
-    // and a verify of the set the unit does not hold says so.
-    EXPECT_GT(total.ok, total.runs * 3 / 4);
+    // The faults are light and the default time generous: most runs get through, and a
+    // verify of the set the unit does not hold says so.
+    EXPECT_GT(total.ok, total.runs / 2);
     EXPECT_GT(total.different, 0);
     std::string codes;
     for (const auto &[code, n] : total.cleanCodes)
