@@ -1,8 +1,8 @@
 # Installation (`cmake --install`) and the Debian package (`cpack -G DEB`).
 #
 # Programs go to bin, the PDF manuals and the README to the documentation folder, and the
-# desktop entry, the icons, the AppStream metainfo and the man pages to their places
-# under share, so a desktop finds the program in its menu.
+# desktop entry, the icons, the AppStream metainfo, the man pages and the bash completion
+# to their places under share, so a desktop finds the program in its menu.
 include_guard(GLOBAL)
 
 set(KV_APP_ID org.example.korvalent)
@@ -57,6 +57,10 @@ foreach(page IN LISTS KV_MAN_PAGES)
 endforeach()
 add_custom_target(manpages ALL DEPENDS ${KV_MAN_GZ})
 install(FILES ${KV_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# ---- bash completion, where bash-completion loads it on first use ----------------------
+install(FILES ${PROJECT_SOURCE_DIR}/resources/bash-completion/korvalent-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # ---- Debian package -------------------------------------------------------------------
 set(KV_PACKAGE_CONTACT "Korvalent <korvalent@korvalent.example.org>"

@@ -74,10 +74,52 @@ std::optional<LendMessage> parseLendMessage(const QByteArray &line) {
     return m;
 }
 
+QByteArray heldPortAnswer(const std::optional<HeldPort> &held) {
+    QByteArray line = QByteArray(kLendAnswerPort) + ' ';
+    if (!held)
+        return line + kLendAnswerNone;
+    return line + QByteArray::number(held->portParam) + ' ' + QFile::encodeName(held->device);
+}
+
+std::optional<HeldPort> parseHeldPortAnswer(const QByteArray &line, bool *known) {
+    *known = false;
+    const QByteArray prefix = QByteArray(kLendAnswerPort) + ' ';
+    if (!line.startsWith(prefix))
+        return std::nullopt;
+    const QByteArray rest = line.mid(prefix.size());
+    if (rest == kLendAnswerNone) {
+        *known = true;
+        return std::nullopt;
+    }
+    const int blank = rest.indexOf(' ');
+    if (blank <= 0 || blank + 1 >= rest.size())
+        return std::nullopt;
+    const auto param = parseNumber(rest.left(blank));
+    if (!param || *param > 0xFFFFFFFFu)
+        return std::nullopt;
+    *known = true;
+    return HeldPort{std::int64_t(*param), QFile::decodeName(rest.mid(blank + 1))};
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+// The runtime folder only when it is the user's alone to write to: in a folder others may
+// write to, another user could have made the socket first and would hear every request.
+bool privateRuntimeFolder(const QString &folder) {
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return false;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(folder);
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+} // namespace
+#endif
+
 LendSocketPath lendSocketPath() {
 #ifdef Q_OS_UNIX
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+    if (privateRuntimeFolder(runtime))
         return {QDir::cleanPath(runtime) + QLatin1Char('/') + QLatin1String(kLendSocketName), {}};
     return privateTempFolderSocket();
 #else

@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace {
 // A loader that keeps sending without line feeds is cut off here.
@@ -47,32 +48,98 @@ QString PortLendingServer::serverName() const {
 
 void PortLendingServer::acceptConnections() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_connections >= kMaxConnections) {
+        if (m_connections >= kMaxConnections && !dropIdleClient()) {
             // More loaders than any real use needs: refuse rather than pile up sockets.
             socket->abort();
             socket->deleteLater();
             continue;
         }
         ++m_connections;
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
+        Client &client = m_clients[socket];
+        // A line must be whole within the limit of its start (of the connection, for the
+        // first): a client that sends nothing, or half a line, is let go.
+        client.deadline = new QTimer(socket);
+        client.deadline->setSingleShot(true);
+        client.deadline->setInterval(kLineTimeoutMs);
+        connect(client.deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+        client.deadline->start();
+        client.idle.start();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            const bool spoke = readLines(socket);
+            const auto it = m_clients.find(socket);
+            if (it == m_clients.end() || socket->state() != QLocalSocket::ConnectedState)
+                return;
+            Client &c = it->second;
+            if (spoke) {
+                c.spoke = true;
+                c.idle.restart();
+            }
+            if (socket->bytesAvailable() > 0) {
+                if (spoke || !c.deadline->isActive())
+                    c.deadline->start();
+            } else if (c.spoke) {
+                c.deadline->stop(); // between whole lines a loader may wait
+            }
+        });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             --m_connections;
+            m_clients.erase(socket);
             socket->deleteLater();
         });
     }
 }
 
-void PortLendingServer::readLines(QLocalSocket *socket) {
+bool PortLendingServer::dropIdleClient() {
+    // The client that has been quiet longest between whole lines makes room; one that has
+    // not finished its first line is let go by its own deadline soon.
+    QLocalSocket *longest = nullptr;
+    qint64 quiet = -1;
+    for (const auto &[socket, client] : m_clients) {
+        if (!client.spoke || socket->bytesAvailable() > 0 ||
+            socket->state() != QLocalSocket::ConnectedState)
+            continue;
+        if (client.idle.elapsed() > quiet) {
+            quiet = client.idle.elapsed();
+            longest = socket;
+        }
+    }
+    if (!longest)
+        return false;
+    m_clients.erase(longest);
+    --m_connections;
+    // Counted already: the disconnect handler must not count it again.
+    disconnect(longest, &QLocalSocket::disconnected, this, nullptr);
+    longest->abort();
+    longest->deleteLater();
+    return true;
+}
+
+bool PortLendingServer::readLines(QLocalSocket *socket) {
+    bool whole = false;
     while (socket->canReadLine()) {
         QByteArray line = socket->readLine(kMaxPendingBytes);
         if (!line.endsWith('\n')) {
             socket->abort();
-            return;
+            return false;
         }
+        whole = true;
         line.chop(1);
-        if (const auto message = parseLendMessage(line.trimmed()); message && onMessage)
-            onMessage(*message);
+        line = line.trimmed();
+        if (line == kLendQueryLine) {
+            answer(socket, heldPortAnswer(onQuery ? onQuery() : std::nullopt));
+        } else if (const auto message = parseLendMessage(line)) {
+            const bool acted = onMessage && onMessage(*message);
+            answer(socket, acted ? kLendAnswerDone : kLendAnswerIgnored);
+        }
     }
-    if (socket->bytesAvailable() > kMaxPendingBytes)
+    if (socket->bytesAvailable() > kMaxPendingBytes) {
         socket->abort();
+        return false;
+    }
+    return whole;
+}
+
+void PortLendingServer::answer(QLocalSocket *socket, const QByteArray &line) {
+    socket->write(line + '\n');
+    socket->flush();
 }

@@ -469,7 +469,15 @@ void TFormHlav::portOpenFailed(const QString &reason) {
 
 void TFormHlav::startLendingServer() {
     m_lending = new PortLendingServer(this);
-    m_lending->onMessage = [this](const LendMessage &m) { loaderMessage(m); };
+    m_lending->onMessage = [this](const LendMessage &m) { return loaderMessage(m); };
+    // Which device the window holds, so that a borrower who names it by another name (a
+    // path, a link) still finds it here.
+    m_lending->onQuery = [this]() -> std::optional<HeldPort> {
+        PortControl &port = m_link->port();
+        if (!port.enabled() || !port.isOpen())
+            return std::nullopt;
+        return HeldPort{port.comNumber() - 1, portDevice(port.devicePath())};
+    };
     const LendSocketPath socket = lendSocketPath();
     if (m_lending->listen(socket.path))
         return;
@@ -482,9 +490,9 @@ void TFormHlav::startLendingServer() {
     m_log.logNotice(m_doc.image(), QStringLiteral("PortLendingUnavailable"), where);
 }
 
-void TFormHlav::loaderMessage(const LendMessage &message) {
-    m_link->loaderMessage(int(std::clamp<std::int64_t>(message.portParam, -1, 255)),
-                          message.action);
+bool TFormHlav::loaderMessage(const LendMessage &message) {
+    return m_link->loaderMessage(int(std::clamp<std::int64_t>(message.portParam, -1, 255)),
+                                 message.action);
 }
 
 // ---- the document and the pages -----------------------------------------------------------

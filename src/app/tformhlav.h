@@ -118,8 +118,9 @@ public:
 public slots:
     // Timer.
     void Timer1Timer();
-    // A firmware loader's request; the local socket delivers it here.
-    void loaderMessage(const LendMessage &message);
+    // A firmware loader's request; the local socket delivers it here. True when it was acted
+    // on (the socket answers the loader so).
+    bool loaderMessage(const LendMessage &message);
 
 private slots:
     // File.

@@ -120,6 +120,9 @@ bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error
     return true;
 }
 
+// The help text names the default time.
+static_assert(kDefaultTimeoutSeconds == 10, "--help and the man page say 10 seconds");
+
 QString cliHelpText() {
     return QStringLiteral(
         "Usage: korvalent-cli [options] COMMAND [FILE...]\n"
@@ -143,7 +146,8 @@ QString cliHelpText() {
         "      --com n=PATH        COM number n stands for PATH in this run (as in the window)\n"
         "  -o, --output FILE       where read, export and import write\n"
         "      --format json|csv   export format (default json)\n"
-        "      --timeout SECONDS   give up on a unit after this long\n"
+        "      --timeout SECONDS   time a unit is given, resending what goes unanswered\n"
+        "                          (default 10)\n"
         "      --accept-damaged    program, verify or export a parameter file even when\n"
         "                          fields are missing or out of range (they are listed)\n"
         "  -q, --quiet             no progress on standard error\n"
@@ -159,12 +163,12 @@ QString cliHelpText() {
         "\n"
         "Exit codes:\n"
         "  0  success\n"
-        "  1  verify or diff found differences\n"
+        "  1  verify or diff found differences (the unit answered with other values)\n"
         "  2  wrong command line\n"
         "  3  a file cannot be read, is no parameter file, is damaged (fields missing or\n"
         "     out of range, without --accept-damaged), or cannot be written\n"
-        "  4  the port cannot be opened (missing, no permission, busy)\n"
-        "  5  the unit does not answer\n"
+        "  4  the port cannot be opened (missing, no permission, busy, not lent)\n"
+        "  5  the unit did not answer in time; the file stays the copy to trust\n"
         "  6  the unit refuses (other firmware version, reading forbidden)\n"
         "  7  an imported value or shape is invalid\n"
         "With several ports the exit code is that of the first port (in the order given)\n"

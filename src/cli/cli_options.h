@@ -9,6 +9,9 @@ enum class CliCommand { None, Help, Version, Info, Read, Program, Verify, Diff, 
 
 enum class ExportFormat { Json, Csv };
 
+// The time a unit is given (--timeout) when the command line names none.
+constexpr int kDefaultTimeoutSeconds = 10;
+
 struct CliOptions {
     CliCommand command = CliCommand::None;
     QStringList operands;            // files (or "unit" for diff)
@@ -18,7 +21,7 @@ struct CliOptions {
     ExportFormat format = ExportFormat::Json;
     bool quiet = false;         // no progress on standard error
     bool acceptDamaged = false; // use a parameter file with missing or out-of-range fields
-    int timeoutSeconds = 0;     // 0: the command timer's own limits only
+    int timeoutSeconds = kDefaultTimeoutSeconds; // per unit, from opening its port
 };
 
 // Parses `arguments` (without the program name). On a mistake returns false with `error`,

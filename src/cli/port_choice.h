@@ -11,9 +11,11 @@ struct PortChoice {
     QString path;      // the device
 };
 
-// `argument` is a COM number ("3", "COM3", "com3") or a device path (anything with a
-// "/"). A path gets the first COM number that resolves to the same device, so that a
-// window holding it can be asked to lend it. Returns false with `error` for anything else.
+// `argument` is a COM number ("3", "COM3", "com3") or a device path: anything with a "/",
+// or a name that exists in the working folder or under /dev/ ("ttyUSB0"). A relative path
+// is made absolute (a file in the working folder first, else under /dev/). A path gets the
+// first COM number that resolves to the same device, for its title. Returns false with
+// `error` for anything else.
 bool resolvePort(const QString &argument, const ComPortMap &map, PortChoice &port, QString *error);
 
 // "COM3 /dev/ttyUSB0", or the path alone when no COM number leads to it.

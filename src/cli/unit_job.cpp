@@ -1,6 +1,7 @@
 #include "cli/unit_job.h"
 
 #include "cli/lend_client.h"
+#include "link/com_ports.h"
 #include "link/lock_code.h"
 #include "params/param_document.h"
 
@@ -44,6 +45,13 @@ QString openFailure(const SerialPortFactory &factory, const QString &path, Seria
     return reason.isEmpty() ? QStringLiteral("%1 cannot be opened").arg(path) : reason;
 }
 
+// "block 2 of 2", or the status block the commands begin with.
+QString blockName(int block) {
+    if (block == kStatusBlock)
+        return QStringLiteral("the status block");
+    return QStringLiteral("block %1 of %2").arg(block).arg(int(kLastBlock));
+}
+
 QString phaseOf(RunningCommand c) {
     switch (c) {
     case RunningCommand::Program:
@@ -69,32 +77,57 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             progress(UnitProgress{phase, value, maximum});
     };
 
-    // The port: free, or held by a window that lends it on request.
+    // The port: free, or held by a window that lends it on request. The window is asked
+    // first: a device it holds under another name (a link) may still open here, and two
+    // programs would then read each other's replies.
     report(QStringLiteral("opening"), 0, 1);
+    QString problem;
+    const WindowPort window = queryWindowPort(&problem);
+    // Whichever name each side uses (COM number, path, link), the device decides.
+    const bool windowHoldsIt = window.reply == LendReply::Done && window.held &&
+                               portDevice(window.held->device) == portDevice(job.port.path);
+    std::int64_t lentParam = -1; // the window's number for the port it lent us
+    QString notLent;             // why a window that may hold the port did not lend it
     SerialOpenError kind = SerialOpenError::None;
-    QString failure = openFailure(factory, job.port.path, &kind);
-    if (kind == SerialOpenError::Busy && job.port.comNumber > 0 &&
-        sendLendRequest(job.port.comNumber, kLoaderLend)) {
-        result.borrowed = true;
-        QElapsedTimer waited;
-        waited.start();
-        while (kind == SerialOpenError::Busy && waited.elapsed() < kBorrowWaitMs) {
-            waitMs(100);
+    QString failure;
+    if (windowHoldsIt) {
+        if (sendLendRequest(window.held->portParam, kLoaderLend, &problem) == LendReply::Done) {
+            lentParam = window.held->portParam;
+            result.borrowed = true;
+            QElapsedTimer waited;
+            waited.start();
             failure = openFailure(factory, job.port.path, &kind);
+            while (kind == SerialOpenError::Busy && waited.elapsed() < kBorrowWaitMs) {
+                waitMs(100);
+                failure = openFailure(factory, job.port.path, &kind);
+            }
+            if (kind == SerialOpenError::Busy)
+                notLent = QStringLiteral("the port stayed busy");
+        } else {
+            notLent = problem;
+            kind = SerialOpenError::Busy;
         }
+    } else {
+        failure = openFailure(factory, job.port.path, &kind);
+        if (kind == SerialOpenError::Busy && window.reply == LendReply::NoAnswer)
+            notLent = problem;
     }
     auto giveBack = [&] {
         if (result.borrowed)
-            sendLendRequest(job.port.comNumber, kLoaderTakeBack);
+            sendLendRequest(lentParam, kLoaderTakeBack);
     };
     if (kind != SerialOpenError::None) {
         giveBack();
         result.exit = ExitPort;
-        // QSerialPort reports a port locked by another program as a permission error, so its
-        // text would send the user to a group they may already be in.
-        result.message = kind == SerialOpenError::Busy
-                             ? QStringLiteral("%1 is in use by another program").arg(job.port.path)
-                             : failure;
+        if (!notLent.isEmpty())
+            result.message = QStringLiteral("%1: the Korvalent window did not lend the port (%2)")
+                                 .arg(job.port.path, notLent);
+        // QSerialPort reports a port locked by another program as a permission error, so
+        // its text would send the user to a group they may already be in.
+        else if (kind == SerialOpenError::Busy)
+            result.message = QStringLiteral("%1 is in use by another program").arg(job.port.path);
+        else
+            result.message = failure;
         return result;
     }
 
@@ -104,12 +137,16 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     ParamDocument document;
     document.start(job.image, 0);
     CommandTimer timer(&host, &document, nullptr, nullptr, factory);
+    // The window gives up on a block after five frames; here the time the user gave is
+    // what counts, so a bad line gets every resend that fits into it.
+    timer.setFrameLimit(0);
     timer.comMap().setSystemDevices({});
     timer.comMap().setOverrides({{1, job.port.path}});
     timer.port().restore(0, 0);
     timer.openPort();
 
-    const qint64 limitMs = job.timeoutSeconds > 0 ? qint64(job.timeoutSeconds) * 1000 : -1;
+    const int seconds = job.timeoutSeconds > 0 ? job.timeoutSeconds : kDefaultTimeoutSeconds;
+    const qint64 limitMs = qint64(seconds) * 1000;
     QElapsedTimer clock;
     clock.start();
     qint64 nextTick = 0;
@@ -120,19 +157,19 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         nextTick = std::max(nextTick + kCliTickMs, clock.elapsed());
         timer.tick();
     };
-    auto outOfTime = [&] {
-        return (limitMs >= 0 && clock.elapsed() > limitMs) || (cancel && cancel->load());
-    };
+    auto outOfTime = [&] { return clock.elapsed() > limitMs || (cancel && cancel->load()); };
+    const QString where = portTitle(job.port);
 
     // Connect: the idle timer asks for a monitor reply every sixth tick.
     report(QStringLiteral("connecting"), 0, 1);
-    for (int i = 0; i < kConnectTicks && !timer.connected() && !outOfTime(); ++i)
+    while (!timer.connected() && !outOfTime())
         tick();
     if (!timer.connected()) {
         timer.closePort();
         giveBack();
         result.exit = ExitNoAnswer;
-        result.message = QStringLiteral("no answer from the unit on %1").arg(portTitle(job.port));
+        result.message =
+            QStringLiteral("no answer from the unit on %1 within %2 s").arg(where).arg(seconds);
         return result;
     }
 
@@ -169,11 +206,11 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         if (timer.runningCommand() != RunningCommand::Idle)
             report(phaseOf(timer.runningCommand()), d.gaugeValue, std::max(1, d.gaugeMaximum));
     }
-    // A unit that kept replying to a Verify that never matched differs; a silent one is gone.
-    const bool answering = timer.connected();
+    // Out of time: the block being sent is where it stopped.
+    timer.giveUp();
     // The monitor reply after the command carries the programming count and lock state.
     if (job.task == UnitTask::Info)
-        for (int i = 0; i < 2 * kMonitorTicks && !outOfTime(); ++i)
+        for (int i = 0; i < 2 * kMonitorTicks; ++i)
             tick();
     timer.closePort();
     giveBack();
@@ -185,13 +222,12 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     result.lockState = timer.lockState().state;
     result.image = document.image();
 
-    const CommandOutcome outcome =
-        timer.runningCommand() == RunningCommand::Idle ? timer.outcome() : CommandOutcome::Failed;
-    const QString where = portTitle(job.port);
     // A locked unit takes no writes and gives no reads.
     const QString lockedText =
         QStringLiteral("the unit on %1 is locked: unlock it in the window first").arg(where);
-    switch (outcome) {
+    const int block = timer.failedHeader() & kHeaderBlockMask;
+    const RunningCommand failed = timer.failedCommand();
+    switch (timer.outcome()) {
     case CommandOutcome::Ok:
         result.exit = ExitOk;
         break;
@@ -206,19 +242,37 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             locked ? lockedText : QStringLiteral("the unit on %1 forbids reading").arg(where);
         break;
     default:
-        if (locked && timer.failedCommand() != RunningCommand::Verify) {
+        if (locked && failed != RunningCommand::Verify) {
             result.exit = ExitUnitRefused;
             result.message = lockedText;
-        } else if (timer.failedCommand() == RunningCommand::Verify && answering) {
-            result.exit = ExitDifferent;
-            result.message = job.task == UnitTask::Program
-                                 ? QStringLiteral("the unit on %1 was written but does not "
-                                                  "verify equal")
-                                       .arg(where)
-                                 : QStringLiteral("the unit on %1 differs").arg(where);
-        } else {
+        } else if (!timer.failedReplies().confirmed) {
+            // Lost or damaged replies say nothing about what the unit holds.
             result.exit = ExitNoAnswer;
-            result.message = QStringLiteral("the unit on %1 stopped answering").arg(where);
+            result.message =
+                QStringLiteral("no answer from the unit on %1 within %2 s: stopped %3 at %4")
+                    .arg(where)
+                    .arg(seconds)
+                    .arg(phaseOf(failed), blockName(block));
+        } else if (failed == RunningCommand::Verify && job.task == UnitTask::Verify) {
+            result.exit = ExitDifferent;
+            result.message =
+                QStringLiteral("the unit on %1 differs in %2").arg(where, blockName(block));
+        } else if (failed == RunningCommand::Verify && job.task == UnitTask::Program) {
+            result.exit = ExitDifferent;
+            result.message = QStringLiteral("the unit on %1 was written but does not verify "
+                                            "equal: %2 differs")
+                                 .arg(where, blockName(block));
+        } else if (failed == RunningCommand::Program) {
+            result.exit = ExitUnitRefused;
+            result.message = QStringLiteral("the unit on %1 does not take the parameters: %2 "
+                                            "echoes other values")
+                                 .arg(where, blockName(block));
+        } else {
+            // A Read whose read-back disagrees with what was read: nothing to trust.
+            result.exit = ExitNoAnswer;
+            result.message = QStringLiteral("the unit on %1 gave other values for %2 when "
+                                            "read back; nothing was saved")
+                                 .arg(where, blockName(block));
         }
         break;
     }

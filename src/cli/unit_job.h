@@ -27,7 +27,9 @@ struct UnitJob {
     PortChoice port;
     UnitTask task = UnitTask::Info;
     ParamImage image{}; // Program and Verify: the parameters to write or compare
-    int timeoutSeconds = 0;
+    // How long the unit is given, from opening the port to the end of the command; within
+    // it every unanswered frame is sent again.
+    int timeoutSeconds = kDefaultTimeoutSeconds;
 };
 
 struct UnitProgress {
@@ -53,8 +55,6 @@ struct UnitResult {
 constexpr int kCliTickMs = 55;
 // How long a window is given to let go of a port it was asked to lend.
 constexpr int kBorrowWaitMs = 2000;
-// Ticks to wait for the first monitor reply before a command starts.
-constexpr int kConnectTicks = 60;
 
 UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress = {},
                       const SerialPortFactory &factory = createSerialPort,

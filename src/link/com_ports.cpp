@@ -1,5 +1,7 @@
 #include "link/com_ports.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
 
@@ -58,4 +60,16 @@ QString ComPortMap::pathFor(int comNumber, const QStringList &devices) const {
     if (comNumber >= 1 && comNumber <= devices.size())
         return devices.at(comNumber - 1);
     return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+}
+
+QString portDevice(const QString &portName) {
+    if (portName.isEmpty())
+        return {};
+    QString path = portName;
+    if (!QDir::isAbsolutePath(path) && !path.startsWith(QLatin1String("./")) &&
+        !path.startsWith(QLatin1String("../")))
+        path = QStringLiteral("/dev/") + path;
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }

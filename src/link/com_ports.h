@@ -14,6 +14,12 @@
 constexpr int kComNumberMin = 1;
 constexpr int kComNumberMax = 31;
 
+// The device a port name opens, as the serial port reads it: absolute paths and names
+// starting with "./" or "../" are files (made absolute against the working folder), a bare
+// name or relative path is taken under /dev/. Symbolic links are followed, so every name
+// of one device gives the same path.
+QString portDevice(const QString &portName);
+
 class ComPortMap {
 public:
     void setOverrides(const QMap<int, QString> &comToPath) { m_overrides = comToPath; }

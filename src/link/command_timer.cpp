@@ -194,6 +194,7 @@ void CommandTimer::start(RunningCommand command, std::uint8_t header) {
     m_compareRead = false;
     m_header = header;
     m_retryCount = 0;
+    newBlock();
 }
 
 void CommandTimer::startProgram() {
@@ -244,6 +245,11 @@ void CommandTimer::startReset() {
 
 void CommandTimer::cancelCommand() {
     endCommand(CommandOutcome::Failed);
+}
+
+void CommandTimer::giveUp() {
+    if (commandRunning(m_command))
+        failCommand();
 }
 
 void CommandTimer::pressTestButton(int byteIndex, int bit) {
@@ -373,13 +379,31 @@ void CommandTimer::advanceBlock() {
     ++m_display.gaugeValue;
     ++m_header;
     m_retryCount = 1;
+    newBlock();
     sendCommandFrame();
+}
+
+void CommandTimer::newBlock() {
+    m_blockReplies = BlockReplies{};
+}
+
+void CommandTimer::unequalReply(const std::uint8_t *data) {
+    // One unequal reply may be line damage that kept its check byte; the same data twice is
+    // what the unit holds.
+    if (m_blockReplies.unequal > 0 &&
+        std::equal(data, data + kFrameDataSize, m_unequalData.begin()))
+        m_blockReplies.confirmed = true;
+    std::copy_n(data, kFrameDataSize, m_unequalData.begin());
+    ++m_blockReplies.unequal;
+    if (m_blockReplies.confirmed && m_frameLimit == 0)
+        failCommand();
 }
 
 void CommandTimer::enterVerifyAfterWrite() {
     m_command = RunningCommand::Verify;
     m_header = kHeaderReadBlock1;
     m_retryCount = 1;
+    newBlock();
     sendCommandFrame();
     // A compare read goes on under its "Read:" message: it verifies nothing of the image.
     if (!m_compareRead)
@@ -411,8 +435,10 @@ void CommandTimer::replyProgram(const std::uint8_t *data, int block) {
         return;
     }
     // The unit echoes a written block; anything else is resent by the timer.
-    if (!std::equal(data, data + kFrameDataSize, m_lastSent.begin() + kFrameDataPos))
+    if (!std::equal(data, data + kFrameDataSize, m_lastSent.begin() + kFrameDataPos)) {
+        unequalReply(data);
         return;
+    }
     if (block == kImageBlock1) {
         advanceBlock();
         return;
@@ -429,8 +455,10 @@ void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
         // The read-prohibit flag is the unit's to keep; Verify does not compare it.
         if (block == kImageBlock1 && i == static_cast<std::size_t>(kReadProhibitOffset))
             continue;
-        if (data[i] != expected[i])
+        if (data[i] != expected[i]) {
+            unequalReply(data);
             return;
+        }
     }
     if (block == kImageBlock1) {
         advanceBlock();
@@ -535,6 +563,8 @@ void CommandTimer::failCommand() {
     const RunningCommand failed = m_command;
     if (failed == RunningCommand::Verify)
         m_programmedOk = false;
+    m_failedHeader = m_header;
+    m_failedReplies = m_blockReplies;
     endCommand(CommandOutcome::Failed);
     m_failedCommand = failed;
     postMessage(failureText(failed), true, false);
@@ -598,7 +628,7 @@ void CommandTimer::tick() {
         if (++m_tickCount >= kResendTicks) {
             m_tickCount = 0;
             ++m_retryCount;
-            if (m_retryCount <= kMaxFramesPerBlock)
+            if (m_frameLimit == 0 || m_retryCount <= m_frameLimit)
                 sendCommandFrame();
             else
                 failCommand();

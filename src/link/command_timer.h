@@ -46,6 +46,13 @@ constexpr int kSilenceTicks = 18;         // "No Connection" after 18 ticks with
 constexpr int kMessageTicks = 200;        // a message stays 11 s
 constexpr int kSavingCountdownFull = 400; // the unit's saving countdown starts here
 
+// How the replies to the current block went, so that a caller can tell a line that loses
+// replies from a unit that answers with other data.
+struct BlockReplies {
+    int unequal = 0;        // intact replies whose data did not match (echo or comparison)
+    bool confirmed = false; // two such replies carried the same data: the unit holds it
+};
+
 // Label state the window copies into LabelHlaseni, CGaugeProgram, LabelSpojeni,
 // LabelVersion and LabelCom.
 struct LinkDisplay {
@@ -148,6 +155,15 @@ public:
     void startUnlock();
     void startReset();
     void cancelCommand(); // unlock dialog Cancel
+    // Ends the running command as the retry limit does (failure text, failedCommand()),
+    // for a caller whose own time is up.
+    void giveUp();
+
+    // Frames sent per block before the command fails; kMaxFramesPerBlock unless changed.
+    // 0: no limit, the block is resent until the caller gives up, or until the unit has
+    // answered twice with the same unequal data (then the command fails at once).
+    void setFrameLimit(int frames) { m_frameLimit = frames; }
+    int frameLimit() const { return m_frameLimit; }
 
     // Posting a message on LabelHlaseni (also for other parts of the window).
     void postMessage(const QString &text, bool error, bool progress);
@@ -163,6 +179,11 @@ public:
     // The command that was running when the last one failed (Program while writing,
     // Verify while comparing, ...).
     RunningCommand failedCommand() const { return m_failedCommand; }
+    // The header of the block the last failed command stopped at, and how its replies went.
+    std::uint8_t failedHeader() const { return m_failedHeader; }
+    const BlockReplies &failedReplies() const { return m_failedReplies; }
+    // How the replies to the block now being sent went.
+    const BlockReplies &blockReplies() const { return m_blockReplies; }
     bool connected() const { return m_connected; }
     const LinkDisplay &display() const { return m_display; }
     const LiveValues &liveValues() const { return m_live; }
@@ -203,6 +224,9 @@ private:
     void storeStatus(const std::uint8_t *data, bool rebuildIdentification);
     bool versionMismatch();
     void advanceBlock();
+    void newBlock();
+    // An intact reply to the current block whose data did not match.
+    void unequalReply(const std::uint8_t *data);
     void enterVerifyAfterWrite();
     void endCommand(CommandOutcome outcome = CommandOutcome::Ok);
     void failCommand();
@@ -231,6 +255,11 @@ private:
     ParamImage m_compareImage{};
     CommandOutcome m_outcome = CommandOutcome::None;
     RunningCommand m_failedCommand = RunningCommand::Idle;
+    std::uint8_t m_failedHeader = 0;
+    BlockReplies m_failedReplies;
+    BlockReplies m_blockReplies;
+    std::array<std::uint8_t, kFrameDataSize> m_unequalData{};
+    int m_frameLimit = kMaxFramesPerBlock;
     std::uint8_t m_header = 0;
     int m_tickCount = 0;
     int m_retryCount = 0;

@@ -57,7 +57,10 @@ TEST(PortLendingServer, PassesWellFormedLinesAndKeepsARunningOwner) {
     const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
     PortLendingServer server;
     std::vector<LendMessage> received;
-    server.onMessage = [&](const LendMessage &m) { received.push_back(m); };
+    server.onMessage = [&](const LendMessage &m) {
+        received.push_back(m);
+        return true;
+    };
     ASSERT_TRUE(server.listen(name));
     EXPECT_EQ(server.serverName(), name);
 
@@ -91,7 +94,7 @@ TEST(PortLendingServer, ServesOnlyAFewLoadersAtOnce) {
     const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
     PortLendingServer server;
     int received = 0;
-    server.onMessage = [&](const LendMessage &) { ++received; };
+    server.onMessage = [&](const LendMessage &) { return ++received > 0; };
     ASSERT_TRUE(server.listen(name));
 
     constexpr int kTried = PortLendingServer::kMaxConnections + 3;
@@ -121,6 +124,77 @@ TEST(PortLendingServer, ServesOnlyAFewLoadersAtOnce) {
     late.write("0 0x7FFFFFA4\n");
     late.flush();
     EXPECT_TRUE(QTest::qWaitFor([&] { return received == 2; }, 2000));
+}
+
+TEST(PortLendingServer, AnswersEachRequestAndLetsSilentClientsGo) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("korvalent-v80"));
+    PortLendingServer server;
+    server.onMessage = [](const LendMessage &m) { return m.portParam == 0; };
+    server.onQuery = [] { return std::optional<HeldPort>(HeldPort{0, "/dev/ttyUSB0"}); };
+    ASSERT_TRUE(server.listen(name));
+
+    QLocalSocket client;
+    client.connectToServer(name);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    auto ask = [&](const QByteArray &line) {
+        client.write(line);
+        client.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 2000)) << line.data();
+        return client.readLine().trimmed();
+    };
+    EXPECT_EQ(ask("port?\n"), "port 0 /dev/ttyUSB0");
+    EXPECT_EQ(ask("0 0x7FFFFFA1\n"), "ok");
+    EXPECT_EQ(ask("3 0x7FFFFFA1\n"), "ignored") << "another port";
+
+    // Clients that never finish a line take the other places, then are let go; the one
+    // that spoke may wait between its lines.
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 1; i < PortLendingServer::kMaxConnections; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(name);
+        ASSERT_TRUE(silent.back()->waitForConnected(2000));
+        if (i == 1) {
+            silent.back()->write("0 0x7FF"); // half a line
+            silent.back()->flush();
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.connectionCount() == PortLendingServer::kMaxConnections; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 1; },
+                                PortLendingServer::kLineTimeoutMs + 2000));
+    for (const auto &s : silent)
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return s->state() == QLocalSocket::UnconnectedState; }, 1000));
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState);
+    QTest::qWait(PortLendingServer::kLineTimeoutMs / 2);
+    EXPECT_EQ(ask("0 0x7FFFFFA4\n"), "ok") << "still served after a pause";
+
+    // Every place taken by clients that spoke: a newcomer is served in place of the one
+    // that has been quiet longest.
+    std::vector<std::unique_ptr<QLocalSocket>> talkers;
+    for (int i = 1; i < PortLendingServer::kMaxConnections; ++i) {
+        QTest::qWait(20);
+        talkers.push_back(std::make_unique<QLocalSocket>());
+        talkers.back()->connectToServer(name);
+        ASSERT_TRUE(talkers.back()->waitForConnected(2000));
+        talkers.back()->write("port?\n");
+        talkers.back()->flush();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return talkers.back()->canReadLine(); }, 2000));
+    }
+    QLocalSocket late;
+    late.connectToServer(name);
+    ASSERT_TRUE(late.waitForConnected(2000));
+    late.write("0 0x7FFFFFA4\n");
+    late.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return late.canReadLine(); }, 2000));
+    EXPECT_EQ(late.readLine().trimmed(), "ok");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 1000))
+        << "the longest quiet";
+    for (const auto &t : talkers)
+        EXPECT_EQ(t->state(), QLocalSocket::ConnectedState);
+    EXPECT_EQ(server.connectionCount(), PortLendingServer::kMaxConnections);
 }
 
 // The socket lives in the user's runtime folder, so whatever another user left under the

@@ -61,6 +61,22 @@ TEST(LendMessage, ParsesDecimalAndHexAndRefusesTheRest) {
     EXPECT_FALSE(parseLendMessage(QByteArray(kLendLineMax + 1, '1')));
 }
 
+TEST(LendMessage, HeldPortAnswersRoundTrip) {
+    bool known = false;
+    const auto held = parseHeldPortAnswer(
+        heldPortAnswer(HeldPort{2, QStringLiteral("/dev/serial/by-id/usb adapter")}), &known);
+    EXPECT_TRUE(known);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->portParam, 2);
+    EXPECT_EQ(held->device, QStringLiteral("/dev/serial/by-id/usb adapter"));
+    EXPECT_FALSE(parseHeldPortAnswer(heldPortAnswer(std::nullopt), &known));
+    EXPECT_TRUE(known) << "holding no port is an answer too";
+    for (const char *other : {"ok", "port", "port x /dev/ttyS0", "port 1", "port 1 "}) {
+        EXPECT_FALSE(parseHeldPortAnswer(QByteArray(other), &known)) << other;
+        EXPECT_FALSE(known) << other;
+    }
+}
+
 TEST(LendSocketPath, RuntimeFolderElseAFolderOfTheUsersOwn) {
     QTemporaryDir runtime;
     QTemporaryDir shared; // stands for /tmp
@@ -72,8 +88,19 @@ TEST(LendSocketPath, RuntimeFolderElseAFolderOfTheUsersOwn) {
         EXPECT_TRUE(p.error.isEmpty());
     }
     const QString own = shared.filePath(QStringLiteral("korvalent-%1").arg(::getuid()));
+    // Runtime folders others may write to: whoever made the socket there first would hear
+    // every request.
+    QTemporaryDir open;
+    const QString world = open.filePath("world"), sticky = open.filePath("sticky"),
+                  group = open.filePath("group");
+    for (const auto &[folder, mode] :
+         {std::pair{world, 0777}, std::pair{sticky, 01777}, std::pair{group, 0770}}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+    }
     for (const QByteArray &unusable :
-         {QByteArray(), QByteArray("relative/run"), shared.filePath("missing").toUtf8()}) {
+         {QByteArray(), QByteArray("relative/run"), shared.filePath("missing").toUtf8(),
+          world.toUtf8(), sticky.toUtf8(), group.toUtf8()}) {
         SCOPED_TRACE(unusable.toStdString());
         ScopedEnv xdg("XDG_RUNTIME_DIR", unusable);
         const LendSocketPath p = lendSocketPath();

@@ -1,6 +1,10 @@
 #include "cli/cli_options.h"
 #include "cli/port_choice.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(CliOptions, CommandsOperandsAndOptions) {
@@ -90,10 +94,49 @@ TEST(CliPorts, ComNumbersAndPathsMapAsInTheWindow) {
         EXPECT_EQ(port.comNumber, c.com) << c.given;
         EXPECT_EQ(port.path, QLatin1String(c.path)) << c.given;
     }
-    for (const char *bad : {"0", "32", "COM", "tty1", "-3"}) {
+    for (const char *bad : {"0", "32", "COM", "ttyNoSuchPort", "-3"}) {
         PortChoice port;
         QString error;
         EXPECT_FALSE(resolvePort(QLatin1String(bad), map, port, &error)) << bad;
         EXPECT_TRUE(error.contains(QLatin1String(bad))) << error.toStdString();
     }
+}
+
+TEST(CliPorts, ARelativePathOrALinkNamesTheSameDevice) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lab")));
+    // A link in a folder of the working folder to a device, as the simulator's --link.
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("lab/unit1"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("unit2"))));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ComPortMap map;
+    map.setSystemDevices({});
+    map.setOverrides({{4, dir.filePath(QStringLiteral("lab/unit1"))}});
+    struct Case {
+        const char *given;
+        QString path;
+        int com;
+    };
+    const Case cases[] = {
+        {"lab/unit1", dir.filePath(QStringLiteral("lab/unit1")), 4}, // not /dev/lab/unit1
+        {"./lab/../lab/unit1", dir.filePath(QStringLiteral("lab/unit1")), 4},
+        {"unit2", dir.filePath(QStringLiteral("unit2")), 4}, // a file here first
+        {"null", QStringLiteral("/dev/null"), 4},            // else under /dev
+        {"/dev/null", QStringLiteral("/dev/null"), 4},
+    };
+    for (const Case &c : cases) {
+        PortChoice port;
+        QString error;
+        EXPECT_TRUE(resolvePort(QLatin1String(c.given), map, port, &error))
+            << c.given << ": " << error.toStdString();
+        EXPECT_EQ(port.path, c.path) << c.given;
+        EXPECT_EQ(port.comNumber, c.com) << c.given << ": the device COM4 stands for";
+        EXPECT_EQ(portDevice(port.path), QStringLiteral("/dev/null")) << c.given;
+    }
+    QDir::setCurrent(before);
+    // The serial port's own reading of a bare name: under /dev/.
+    EXPECT_EQ(portDevice(QStringLiteral("null")), QStringLiteral("/dev/null"));
 }

@@ -1,6 +1,11 @@
 // The built korvalent-cli against simulated units.
 #include "cli_fixture.h"
 
+#include "cli/cli_options.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSerialPort>
 
 TEST_F(CliProcessTest, ProgramsSeveralUnitsAtOnceAndReportsEach) {
@@ -106,6 +111,51 @@ TEST_F(CliProcessTest, APortHeldByAnotherProgramIsNamedBusyNotAPermissionProblem
     EXPECT_TRUE(run.err.contains(QStringLiteral("in use by another program")))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("Permission denied"))) << run.err.toStdString();
+}
+
+TEST_F(CliProcessTest, AWindowThatDoesNotLendThePortIsNamed) {
+    SimProcess unit(dir, QStringLiteral("ttyH"));
+    ASSERT_TRUE(unit.ready);
+    QSerialPort holder(unit.link);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    // Something listens on the window's socket but never answers, or turns every client
+    // away at once.
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "refuses" : "silent");
+        QLocalServer window;
+        ASSERT_TRUE(window.listen(dir.filePath(QStringLiteral("runtime/korvalent-v80"))));
+        QObject::connect(&window, &QLocalServer::newConnection, [&] {
+            while (QLocalSocket *s = window.nextPendingConnection())
+                refuses ? s->abort() : void();
+        });
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KV_CLI_EXE),
+                {QStringLiteral("-p"), unit.link, QStringLiteral("info")});
+        QDeadlineTimer deadline(30000);
+        while (!p.waitForFinished(20) && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), ExitPort) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("the Korvalent window did not lend the port")))
+            << err.toStdString();
+    }
+}
+
+TEST_F(CliProcessTest, TheTimeoutGivesALossyLineItsResends) {
+    // Most replies are lost: five frames a block would often not be enough.
+    SimProcess unit(dir, QStringLiteral("ttyD"),
+                    {QStringLiteral("--drop"), QStringLiteral("70"), QStringLiteral("--seed"),
+                     QStringLiteral("11")});
+    ASSERT_TRUE(unit.ready);
+    const QString file = parameterFile("set.qtr", 127);
+    CliRun run = cli({QStringLiteral("program"), file, QStringLiteral("-p"), unit.link,
+                      QStringLiteral("--timeout"), QStringLiteral("40")});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(equalButReadProhibit(unit.stored().image, fileImage(file)));
+    run = cli({QStringLiteral("verify"), file, QStringLiteral("-p"), unit.link,
+               QStringLiteral("--timeout"), QStringLiteral("40")});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 }
 
 TEST_F(CliProcessTest, ExportImportAndDiffOfFilesAndAUnit) {

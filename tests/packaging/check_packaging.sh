@@ -77,6 +77,7 @@ expected=(
     share/man/man1/korvalent.1.gz
     share/man/man1/korvalent-cli.1.gz
     share/man/man1/ztq71-sim.1.gz
+    share/bash-completion/completions/korvalent-cli
 )
 for entry in "$@"; do
     expected+=("share/doc/korvalent/manual_Korvalent_${entry%%=*}.pdf")
@@ -107,6 +108,12 @@ for page in "$root"/share/man/man1/*.gz; do
 done
 "$root/bin/ztq71-sim" --help >/dev/null || fail "the installed ztq71-sim does not run"
 "$root/bin/korvalent-cli" --help >/dev/null || fail "the installed korvalent-cli does not run"
+# bash-completion loads a completion by the command's name from this folder.
+completion="$root/share/bash-completion/completions/korvalent-cli"
+if [ -f "$completion" ]; then
+    bash -c 'source "$1" && complete -p korvalent-cli' _ "$completion" >/dev/null 2>&1 ||
+        fail "the installed bash completion does not register korvalent-cli"
+fi
 
 desktop="$root/share/applications/org.example.korvalent.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
