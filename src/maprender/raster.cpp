@@ -117,3 +117,192 @@ void Raster::line(QPoint a, QPoint b, QRgb colour) {
         }
     }
 }
+
+namespace {
+
+// Boxes of up to this many pixels are scanned whole rather than bounded row by row.
+constexpr int kSmallBox = 48;
+
+// floor and ceil for values well inside the int range, without a call into the library.
+int floorToInt(double v) {
+    const int i = int(v);
+    return i > v ? i - 1 : i;
+}
+int ceilToInt(double v) {
+    const int i = int(v);
+    return i < v ? i + 1 : i;
+}
+
+} // namespace
+
+NearFirstRaster::NearFirstRaster(QImage &image, const QRect &clip) {
+    if (image.depth() != 32 || image.isNull()) {
+        return;
+    }
+    m_clip = clip.intersected(image.rect());
+    if (m_clip.isEmpty()) {
+        return;
+    }
+    m_bits = image.bits();
+    m_stride = image.bytesPerLine();
+    m_cover.assign(size_t(m_clip.width()) * size_t(m_clip.height()), 0);
+}
+
+void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
+    if (m_bits == nullptr) {
+        return;
+    }
+    const qint64 area =
+        qint64(b.x() - a.x()) * (c.y() - a.y()) - qint64(b.y() - a.y()) * (c.x() - a.x());
+    if (area == 0) {
+        // As its two lines, the way the painter's raster draws such a sliver.
+        const auto px = [](QPoint p) { return QPoint(p.x() >> kSubBits, p.y() >> kSubBits); };
+        line(px(a), px(b), colour);
+        line(px(b), px(c), colour);
+        return;
+    }
+    if (area < 0) {
+        std::swap(b, c);
+    }
+    // Rows and columns of pixel centres (x * kSub, y * kSub) within the triangle's box.
+    const int minY = std::min({a.y(), b.y(), c.y()});
+    const int maxY = std::max({a.y(), b.y(), c.y()});
+    const int minX = std::min({a.x(), b.x(), c.x()});
+    const int maxX = std::max({a.x(), b.x(), c.x()});
+    const int top = std::max(m_clip.top(), (minY + kSub - 1) >> kSubBits);
+    const int bottom = std::min(m_clip.bottom(), maxY >> kSubBits);
+    const int boxLeft = std::max(m_clip.left(), (minX + kSub - 1) >> kSubBits);
+    const int boxRight = std::min(m_clip.right(), maxX >> kSubBits);
+    if (top > bottom || boxLeft > boxRight) {
+        return;
+    }
+    const int coverWidth = m_clip.width();
+    auto plot = [&](int y, int x1, int x2) {
+        auto *pixels = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
+        uchar *cover =
+            m_cover.data() + size_t(y - m_clip.top()) * size_t(coverWidth) - m_clip.left();
+        for (int x = x1; x <= x2; ++x) {
+            if (cover[x] == 0) {
+                cover[x] = 1;
+                pixels[x] = colour;
+                ++m_written;
+            }
+        }
+    };
+    // With the corners counter-clockwise on screen (area > 0), a point P lies inside where
+    // every edge p -> q has cross(q - p, P - p) >= 0 (on an edge counts as inside).
+    const QPoint corners[3][2] = {{a, b}, {b, c}, {c, a}};
+    if ((boxRight - boxLeft + 1) * (bottom - top + 1) <= kSmallBox) {
+        // A small triangle (most parts of a gradient): the three edge functions stepped
+        // over its box in whole numbers, with no set-up beyond them.
+        qint64 row[3], stepX[3], stepY[3];
+        for (int k = 0; k < 3; ++k) {
+            const QPoint p = corners[k][0];
+            const QPoint q = corners[k][1];
+            const qint64 dx = q.x() - p.x();
+            const qint64 dy = q.y() - p.y();
+            row[k] = dx * (qint64(top) * kSub - p.y()) - dy * (qint64(boxLeft) * kSub - p.x());
+            stepX[k] = -dy * kSub;
+            stepY[k] = dx * kSub;
+        }
+        for (int y = top; y <= bottom; ++y) {
+            qint64 e0 = row[0], e1 = row[1], e2 = row[2];
+            int first = -1, last = -2;
+            for (int x = boxLeft; x <= boxRight; ++x) {
+                if ((e0 | e1 | e2) >= 0) {
+                    if (first < 0) {
+                        first = x;
+                    }
+                    last = x;
+                } else if (first >= 0) {
+                    break; // a row of a triangle is one run
+                }
+                e0 += stepX[0];
+                e1 += stepX[1];
+                e2 += stepX[2];
+            }
+            if (first >= 0) {
+                plot(y, first, last);
+            }
+            row[0] += stepY[0];
+            row[1] += stepY[1];
+            row[2] += stepY[2];
+        }
+        return;
+    }
+    // A larger one, row by row: an edge going up (dy < 0) bounds the row from the left,
+    // one going down from the right; a level edge bounds the rows, which the box already
+    // does. The bound of an edge at row y is base + slope * y in pixels.
+    struct Bound {
+        double base, slope;
+    };
+    Bound lefts[3], rights[3];
+    int nl = 0, nr = 0;
+    for (const auto &e : corners) {
+        const QPoint p = e[0];
+        const QPoint q = e[1];
+        const int dy = q.y() - p.y();
+        if (dy == 0) {
+            continue;
+        }
+        const double slope = double(q.x() - p.x()) / dy;
+        const Bound bound{(p.x() - slope * p.y()) / kSub, slope};
+        if (dy < 0) {
+            lefts[nl++] = bound;
+        } else {
+            rights[nr++] = bound;
+        }
+    }
+    // A centre on an edge is inside; a centre off an edge lies at least 1/(8 * 1100) of a
+    // pixel away from it, far more than the rounding of the bounds.
+    constexpr double kOnEdge = 1e-7;
+    for (int y = top; y <= bottom; ++y) {
+        int left = boxLeft;
+        int right = boxRight;
+        for (int k = 0; k < nl; ++k) {
+            left = std::max(left, ceilToInt(lefts[k].base + lefts[k].slope * y - kOnEdge));
+        }
+        for (int k = 0; k < nr; ++k) {
+            right = std::min(right, floorToInt(rights[k].base + rights[k].slope * y + kOnEdge));
+        }
+        if (left <= right) {
+            plot(y, left, right);
+        }
+    }
+}
+
+void NearFirstRaster::line(QPoint a, QPoint b, QRgb colour) {
+    if (m_bits == nullptr) {
+        return;
+    }
+    if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x())) {
+        std::swap(a, b);
+    }
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), sx = x < b.x() ? 1 : -1;
+    const int dy = -std::abs(b.y() - y), sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (m_clip.contains(x, y)) {
+            uchar &cover = m_cover[size_t(y - m_clip.top()) * size_t(m_clip.width()) +
+                                   size_t(x - m_clip.left())];
+            if (cover == 0) {
+                cover = 1;
+                reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = colour;
+                ++m_written;
+            }
+        }
+        if (x == b.x() && y == b.y()) {
+            break;
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}

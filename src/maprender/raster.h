@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QRgb>
 
+#include <vector>
+
 class Raster {
 public:
     // Draws into `image` (Format_RGB32 or ARGB32) inside `clip`.
@@ -23,4 +25,33 @@ private:
     uchar *m_bits = nullptr;
     qsizetype m_stride = 0;
     QRect m_clip;
+};
+
+// Draws the nearest things first: a pixel that has been set is never written again, so a
+// surface drawn near to far paints each of its pixels once, however much of it lies
+// behind. Vertices are in 1/8 pixel (kSub units), so the parts of a triangle split at its
+// edges' middles three times keep exact corners and fit without gaps or overlaps.
+class NearFirstRaster {
+public:
+    static constexpr int kSubBits = 3;
+    static constexpr int kSub = 1 << kSubBits;
+
+    // Draws into `image` (Format_RGB32 or ARGB32) inside `clip`, which starts uncovered.
+    NearFirstRaster(QImage &image, const QRect &clip);
+
+    bool valid() const { return m_bits != nullptr; }
+    // The pixels whose centres lie inside or on the edge of the triangle, not yet set.
+    // Corners in kSub units; a triangle without area is drawn as its lines.
+    void fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour);
+    // A line between pixel centres (the same pixels as Raster::line), where not yet set.
+    void line(QPoint a, QPoint b, QRgb colour);
+    // Pixels set so far (each at most once).
+    qint64 written() const { return m_written; }
+
+private:
+    uchar *m_bits = nullptr;
+    qsizetype m_stride = 0;
+    QRect m_clip;
+    std::vector<uchar> m_cover; // one byte per pixel of the clip, set once drawn
+    qint64 m_written = 0;
 };
