@@ -52,8 +52,12 @@ QRgb rgbOf(quint32 tcolor) {
 }
 
 QRgb paletteRgb(double coordinate) {
-    const int k = std::clamp(int(std::floor(coordinate + 0.5)), 0, kPaletteSize - 1);
-    return 0xFF000000u | graphPalette()[size_t(k)];
+    // floor(coordinate + 0.5) without a library call: this runs for every part of the
+    // gradient. Coordinates are clamped first, so the conversion cannot overflow.
+    const double v = std::clamp(coordinate + 0.5, 0.0, double(kPaletteSize - 1));
+    const int k = int(v);
+    static const Palette &palette = graphPalette();
+    return 0xFF000000u | palette[size_t(k)];
 }
 
 struct Vertex {
@@ -155,9 +159,10 @@ public:
             const int h = std::max({t.a.at.y(), t.b.at.y(), t.c.at.y()}) -
                           std::min({t.a.at.y(), t.b.at.y(), t.c.at.y()});
             // Parts smaller than a few pixels would only share out the same pixels.
+            // |trunc(d)| >= 1 exactly when |d| >= 1.
             const bool split = t.depth > 0 && std::max(w, h) >= kSmallestSplit * kSub &&
-                               (std::abs(std::trunc(t.a.colour - t.b.colour)) >= 1.0 ||
-                                std::abs(std::trunc(t.b.colour - t.c.colour)) >= 1.0);
+                               (std::abs(t.a.colour - t.b.colour) >= 1.0 ||
+                                std::abs(t.b.colour - t.c.colour) >= 1.0);
             if (!split) {
                 m_raster.fillTriangle(t.a.at, t.b.at, t.c.at,
                                       paletteRgb((t.a.colour + t.b.colour + t.c.colour) / 3.0));

@@ -278,12 +278,14 @@ void NearFirstRaster::line(QPoint a, QPoint b, QRgb colour) {
     if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x())) {
         std::swap(a, b);
     }
+    const int clipLeft = m_clip.left(), clipRight = m_clip.right();
+    const int clipTop = m_clip.top(), clipBottom = m_clip.bottom();
     int x = a.x(), y = a.y();
     const int dx = std::abs(b.x() - x), sx = x < b.x() ? 1 : -1;
     const int dy = -std::abs(b.y() - y), sy = y < b.y() ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        if (m_clip.contains(x, y)) {
+        if (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom) {
             uchar &cover = m_cover[size_t(y - m_clip.top()) * size_t(m_clip.width()) +
                                    size_t(x - m_clip.left())];
             if (cover == 0) {
@@ -306,3 +308,115 @@ void NearFirstRaster::line(QPoint a, QPoint b, QRgb colour) {
         }
     }
 }
+
+namespace raster2d {
+
+void wideLine(QImage &image, const QRect &clip, QPoint a, QPoint b, int width, QRgb colour) {
+    if (image.depth() != 32 || image.isNull()) {
+        return;
+    }
+    const QRect room = clip.intersected(image.rect());
+    const double half = width / 2.0;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // Unit direction; a line of no length is a square of the width, as a pen draws it.
+    const double ux = length > 0.0 ? dx / length : 1.0;
+    const double uy = length > 0.0 ? dy / length : 0.0;
+    const double reach = half + 1.0;
+    const int left = std::max(room.left(), int(std::floor(std::min(a.x(), b.x()) - reach)));
+    const int right = std::min(room.right(), int(std::ceil(std::max(a.x(), b.x()) + reach)));
+    const int top = std::max(room.top(), int(std::floor(std::min(a.y(), b.y()) - reach)));
+    const int bottom = std::min(room.bottom(), int(std::ceil(std::max(a.y(), b.y()) + reach)));
+    const int sr = qRed(colour), sg = qGreen(colour), sb = qBlue(colour);
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // Along a row, only the pixels whose centres lie within half the width plus half a
+    // pixel across the line and past its ends can be touched.
+    const double r = half + 0.5;
+    for (int y = top; y <= bottom; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        const double cy = y + 0.5 - a.y();
+        double lo = left - a.x() - 0.5; // in centre offsets cx
+        double hi = right - a.x() + 0.5;
+        if (std::abs(uy) > 1e-9) {
+            const double mid = cy * ux / uy;
+            const double spread = r / std::abs(uy);
+            lo = std::max(lo, mid - spread);
+            hi = std::min(hi, mid + spread);
+        }
+        if (std::abs(ux) > 1e-9) {
+            const double e1 = (-r - cy * uy) / ux;
+            const double e2 = (length + r - cy * uy) / ux;
+            lo = std::max(lo, std::min(e1, e2));
+            hi = std::min(hi, std::max(e1, e2));
+        }
+        const int x1 = std::max(left, int(std::floor(lo + a.x() - 0.5)));
+        const int x2 = std::min(right, int(std::ceil(hi + a.x() - 0.5)));
+        // Across and along stepped by the direction from pixel to pixel.
+        const double cx1 = x1 + 0.5 - a.x();
+        double across = cx1 * uy - cy * ux;
+        double along = cx1 * ux + cy * uy;
+        for (int x = x1; x <= x2; ++x, across += uy, along += ux) {
+            // A pixel is covered by the part of it within half the width plus half a
+            // pixel across the line and past its ends.
+            const double beyond = std::max(-along, along - length);
+            const double cover = std::min(1.0, r - std::abs(across)) * std::min(1.0, r - beyond);
+            if (!(cover > 0.0) || r - std::abs(across) <= 0.0 || r - beyond <= 0.0) {
+                continue;
+            }
+            const int alpha = int(cover * 256.0 + 0.5);
+            const QRgb d = line[x];
+            const int red = qRed(d) + (((sr - qRed(d)) * alpha) >> 8);
+            const int green = qGreen(d) + (((sg - qGreen(d)) * alpha) >> 8);
+            const int blue = qBlue(d) + (((sb - qBlue(d)) * alpha) >> 8);
+            line[x] = qRgb(red, green, blue);
+        }
+    }
+}
+
+void rowLine(QImage &image, const QRect &clip, int y, int x1, int x2, QRgb colour) {
+    const QRect room = clip.intersected(image.rect());
+    if (image.depth() != 32 || y < room.top() || y > room.bottom()) {
+        return;
+    }
+    const int left = std::max(std::min(x1, x2), room.left());
+    const int right = std::min(std::max(x1, x2), room.right());
+    auto *line = reinterpret_cast<QRgb *>(image.bits() + y * image.bytesPerLine());
+    for (int x = left; x <= right; ++x) {
+        line[x] = colour;
+    }
+}
+
+void columnLine(QImage &image, const QRect &clip, int x, int y1, int y2, QRgb colour) {
+    const QRect room = clip.intersected(image.rect());
+    if (image.depth() != 32 || x < room.left() || x > room.right()) {
+        return;
+    }
+    const int top = std::max(std::min(y1, y2), room.top());
+    const int bottom = std::min(std::max(y1, y2), room.bottom());
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = top; y <= bottom; ++y) {
+        reinterpret_cast<QRgb *>(bits + y * stride)[x] = colour;
+    }
+}
+
+void stamp(QImage &image, const QRect &clip, const QImage &stamp, QPoint at) {
+    if (image.depth() != 32 || image.isNull() || stamp.depth() != 32) {
+        return;
+    }
+    const QRect room = clip.intersected(image.rect()).intersected(QRect(at, stamp.size()));
+    for (int y = room.top(); y <= room.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const auto *source = reinterpret_cast<const QRgb *>(stamp.constScanLine(y - at.y()));
+        for (int x = room.left(); x <= room.right(); ++x) {
+            const QRgb s = source[x - at.x()];
+            if (qAlpha(s) != 0) {
+                line[x] = 0xFF000000u | s;
+            }
+        }
+    }
+}
+
+} // namespace raster2d

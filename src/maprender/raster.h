@@ -55,3 +55,23 @@ private:
     std::vector<uchar> m_cover; // one byte per pixel of the clip, set once drawn
     qint64 m_written = 0;
 };
+
+// Antialiased lines and stamps straight into a 32-bit image, for the 2D graph's thousands
+// of short curve segments and points.
+namespace raster2d {
+
+// A line of `width` pixels from a to b (integer points lie on pixel corners, as a
+// QPainter draws antialiased), with square ends reaching width / 2 past both points,
+// blended over the image by how much of each pixel it covers. Inside `clip` only.
+void wideLine(QImage &image, const QRect &clip, QPoint a, QPoint b, int width, QRgb colour);
+
+// Copies the opaque pixels of `stamp` (premultiplied ARGB, each pixel fully opaque or
+// fully clear) with its top left corner at `at`. Inside `clip` only.
+void stamp(QImage &image, const QRect &clip, const QImage &stamp, QPoint at);
+
+// A one-pixel line along a row or a column, both ends included (as a QPainter draws a
+// one-pixel line without antialiasing). Inside `clip` only.
+void rowLine(QImage &image, const QRect &clip, int y, int x1, int x2, QRgb colour);
+void columnLine(QImage &image, const QRect &clip, int x, int y1, int y2, QRgb colour);
+
+} // namespace raster2d
