@@ -172,3 +172,51 @@ TEST(SurfaceRaster, SamePictureAtEveryQuality) {
         expectSamePicture(s, QStringLiteral("top-q%1").arg(quality));
     }
 }
+
+namespace {
+
+QImage paint2D(TabModel &model, bool throughThePainter) {
+    model.SetView(kView2D);
+    model.Layout(kControl.width(), kControl.height());
+    const Graph2DGeometry g = computeGraph2D(model, model);
+    QImage image(kControl, QImage::Format_RGB32);
+    image.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter p(&image);
+    if (throughThePainter) {
+        p.setClipRect(image.rect()); // a clipped painter draws everything itself
+    }
+    paintGraph2D(p, model, model, g, PaintStyle{});
+    return image;
+}
+
+int channelDifference(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+} // namespace
+
+// The 2D graph's grid, curves and points drawn straight into the image look as the
+// painter draws them: the antialiased curves' edges within a shade, hardly a pixel more.
+TEST(GraphRaster, TwoDGraphLooksAsThePainterDrawsIt) {
+    for (bool largest : {false, true}) {
+        auto model = largest ? largestMap() : advanceMap();
+        if (!largest) {
+            model->sheets[0].sel.selectSingle(3, 4); // a blue point and its frame
+        }
+        const QImage drawn = paint2D(*model, false);
+        const QImage reference = paint2D(*model, true);
+        // Pixels that differ at all, and by more than a quarter of the scale.
+        int differing = 0, strong = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int d = channelDifference(drawn.pixel(x, y), reference.pixel(x, y));
+                differing += d > 0 ? 1 : 0;
+                strong += d > 64 ? 1 : 0;
+            }
+        }
+        const int pixels = drawn.width() * drawn.height();
+        EXPECT_LE(differing, pixels / 30) << largest;
+        EXPECT_LE(strong, pixels / 10000) << largest;
+    }
+}
