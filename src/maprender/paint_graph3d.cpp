@@ -141,6 +141,9 @@ public:
     void triangle(const QPoint &a, const QPoint &b, const QPoint &c, QRgb colour) {
         m_raster.fillTriangle(sub(a), sub(b), sub(c), colour);
     }
+    bool hidden(const QPoint &a, const QPoint &b, const QPoint &c) const {
+        return m_raster.hidden(sub(a), sub(b), sub(c));
+    }
     void line(const QPoint &a, const QPoint &b, QRgb colour) { m_raster.line(a, b, colour); }
     // The parts a triangle splits into while its colour changes by a palette step or more
     // and depth is left, each in the colour of its average coordinate.
@@ -368,6 +371,9 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                 const MeshPoint &B = *quad.c[t->b];
                 const QPoint pa = pixel(A.screen), pb = pixel(B.screen);
                 const qint64 z = facing(pa, pb, pc);
+                if (z != 0 && near.hidden(pa, pb, pc)) {
+                    continue; // behind what is drawn already
+                }
                 if (z < 0) {
                     if (quality == 1) {
                         near.triangle(pa, pb, pc, flat);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 Raster::Raster(QImage &image, const QRect &clip) {
@@ -123,14 +124,16 @@ namespace {
 // Boxes of up to this many pixels are scanned whole rather than bounded row by row.
 constexpr int kSmallBox = 48;
 
-// floor and ceil for values well inside the int range, without a call into the library.
+// floor and ceil without a call into the library or a branch. The bounds they take lie
+// near the screen, or far beyond it for a nearly level edge; held within +-kLimit (past
+// every clip) and shifted positive by kBias, a conversion truncates towards the floor.
+constexpr int kBias = 1 << 24;
+constexpr double kLimit = 1 << 23;
 int floorToInt(double v) {
-    const int i = int(v);
-    return i > v ? i - 1 : i;
+    return int(std::clamp(v, -kLimit, kLimit) + kBias) - kBias;
 }
 int ceilToInt(double v) {
-    const int i = int(v);
-    return i < v ? i + 1 : i;
+    return kBias - int(kBias - std::clamp(v, -kLimit, kLimit));
 }
 
 } // namespace
@@ -181,6 +184,14 @@ void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
         auto *pixels = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
         uchar *cover =
             m_cover.data() + size_t(y - m_clip.top()) * size_t(coverWidth) - m_clip.left();
+        const size_t n = size_t(x2 - x1 + 1);
+        if (n >= 8 && std::memchr(cover + x1, 1, n) == nullptr) {
+            // Nothing of the run drawn yet (the usual case near the viewer): all at once.
+            std::memset(cover + x1, 1, n);
+            std::fill(pixels + x1, pixels + x2 + 1, colour);
+            m_written += qint64(n);
+            return;
+        }
         for (int x = x1; x <= x2; ++x) {
             if (cover[x] == 0) {
                 cover[x] = 1;
@@ -269,6 +280,30 @@ void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
             plot(y, left, right);
         }
     }
+}
+
+bool NearFirstRaster::hidden(QPoint a, QPoint b, QPoint c) const {
+    if (m_bits == nullptr) {
+        return true;
+    }
+    const int top =
+        std::max(m_clip.top(), (std::min({a.y(), b.y(), c.y()}) + kSub - 1) >> kSubBits);
+    const int bottom = std::min(m_clip.bottom(), std::max({a.y(), b.y(), c.y()}) >> kSubBits);
+    const int left =
+        std::max(m_clip.left(), (std::min({a.x(), b.x(), c.x()}) + kSub - 1) >> kSubBits);
+    const int right = std::min(m_clip.right(), std::max({a.x(), b.x(), c.x()}) >> kSubBits);
+    if (top > bottom || left > right) {
+        return true; // no pixel centre inside the clip
+    }
+    const size_t width = size_t(m_clip.width());
+    for (int y = top; y <= bottom; ++y) {
+        const uchar *row =
+            m_cover.data() + size_t(y - m_clip.top()) * width + size_t(left - m_clip.left());
+        if (std::memchr(row, 0, size_t(right - left + 1)) != nullptr) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void NearFirstRaster::line(QPoint a, QPoint b, QRgb colour) {

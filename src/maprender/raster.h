@@ -45,6 +45,9 @@ public:
     void fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour);
     // A line between pixel centres (the same pixels as Raster::line), where not yet set.
     void line(QPoint a, QPoint b, QRgb colour);
+    // Whether every pixel of the box around a triangle (corners in kSub units) is already
+    // set, so that nothing of it can show: a far triangle is then passed over whole.
+    bool hidden(QPoint a, QPoint b, QPoint c) const;
     // Pixels set so far (each at most once).
     qint64 written() const { return m_written; }
 
