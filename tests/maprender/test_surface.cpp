@@ -1,6 +1,8 @@
-// The 3D surface as it is drawn into the pixels, near to far with each pixel set once,
-// against the same surface drawn far to near with every triangle painted over what lies
-// behind it (the painter's algorithm): the same picture at every angle, without cracks.
+// The painters that draw straight into the pixels, against what they replace: the 3D
+// surface near to far with each pixel set once, against the same surface far to near with
+// every triangle painted over what lies behind it (the painter's algorithm), the same
+// picture at every angle and without cracks; the 2D graph's grid, curves and points
+// against the painter's own drawing; the near-first raster on its own.
 #include "mapedit/tab_model.h"
 #include "maprender/map_painters.h"
 #include "maprender/raster.h"
@@ -219,4 +221,42 @@ TEST(GraphRaster, TwoDGraphLooksAsThePainterDrawsIt) {
         EXPECT_LE(differing, pixels / 30) << largest;
         EXPECT_LE(strong, pixels / 10000) << largest;
     }
+}
+
+// A fan of triangles with corners between pixels (as the parts of a split triangle have)
+// covers its polygon without a gap, and no pixel is written twice however often the fan's
+// triangles are drawn again.
+TEST(NearFirstRasterTest, AFanCoversItsPolygonOncePerPixel) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    NearFirstRaster raster(image, image.rect());
+    const int k = NearFirstRaster::kSub;
+    const QPoint centre(32 * k + 3, 31 * k + 5);
+    std::vector<QPoint> rim;
+    for (int n = 0; n < 16; ++n) {
+        const double angle = n * 2.0 * M_PI / 16;
+        rim.emplace_back(int(centre.x() + 25 * k * std::cos(angle)),
+                         int(centre.y() + 25 * k * std::sin(angle)));
+    }
+    const QRgb first = qRgb(255, 0, 0);
+    for (int pass = 0; pass < 2; ++pass) // the second pass finds everything drawn
+        for (size_t n = 0; n < rim.size(); ++n)
+            raster.fillTriangle(centre, rim[n], rim[(n + 1) % rim.size()],
+                                n == 0 && pass == 0 ? first : qRgb(0, 0, 255 - int(n)));
+    int set = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            set += image.pixel(x, y) != QColor(Qt::black).rgb() ? 1 : 0;
+    EXPECT_EQ(raster.written(), set);
+    // Every pixel well inside the rim (radius 25 pixels) is covered.
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (std::hypot(x - centre.x() / double(k), y - centre.y() / double(k)) < 23.0) {
+                ASSERT_NE(image.pixel(x, y), QColor(Qt::black).rgb()) << x << "," << y;
+            }
+        }
+    }
+    // The first triangle drawn keeps its pixels through the second pass.
+    const QPoint inFirst = (centre + rim[0] + rim[1]) / (3 * k);
+    EXPECT_EQ(image.pixel(inFirst), first);
 }
