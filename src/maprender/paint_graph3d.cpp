@@ -1,7 +1,8 @@
-// The 3D surface: axes with their names, the quads far to near, each as four triangles
-// filled flat, in a colour gradient subdivided where the colour changes, or as a wire
-// frame; value labels, the live point, the colour legend with the live value's arrow and
-// the angle read-out.
+// The 3D surface: axes with their names, the quads (near to far into the pixels, each
+// pixel set once; far to near for the references), each as four triangles filled flat,
+// in a colour gradient subdivided where the colour changes, or as a wire frame; value
+// labels, the live point, the colour legend with the live value's arrow and the angle
+// read-out.
 #include "i18n/language.h"
 #include "maprender/map_painters.h"
 #include "maprender/paint_primitives.h"
