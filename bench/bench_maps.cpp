@@ -1,8 +1,10 @@
 // Painting the map editor into an image, as its paint cycle does on every change: the
 // table, the 2D graph and the 3D surface, and a rotate-and-paint loop as a 3D drag runs
-// it. The 3D surface is measured twice, with its triangles drawn straight into the pixels
-// and the naive way (one antialiased QPainter polygon per triangle), so that the figure
-// reads as a ratio on any machine.
+// it. The 3D surface is measured three ways in the same run, so that the figure reads as a
+// ratio on any machine: fill 0 near to far into the pixels, each pixel once (the
+// program's way); fill 1 far to near into the pixels, each triangle over what lies behind
+// it (the painter's algorithm); fill 2 the naive way, one antialiased QPainter polygon per
+// triangle.
 #include "mapedit/tab_model.h"
 #include "maprender/map_painters.h"
 #include "session/page_sheets.h"
@@ -108,6 +110,16 @@ void BM_Graph2D10Curves(benchmark::State &state) {
 }
 BENCHMARK(BM_Graph2D10Curves)->Unit(benchmark::kMillisecond);
 
+// The largest sheet as 30 curves of 50 points each.
+void BM_Graph2D30Curves50Points(benchmark::State &state) {
+    Frame f(largestMap(), kView2D);
+    for (auto _ : state) {
+        f.paint();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_Graph2D30Curves50Points)->Unit(benchmark::kMillisecond);
+
 void BM_Surface10x10Quality4(benchmark::State &state) {
     Frame f(advanceMap(), kView3D);
     const auto fill = SurfaceFill(state.range(0));
@@ -117,8 +129,9 @@ void BM_Surface10x10Quality4(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_Surface10x10Quality4)
-    ->ArgName("painterPolygons")
+    ->ArgName("fill")
     ->Arg(int(SurfaceFill::Raster))
+    ->Arg(int(SurfaceFill::FarToNearRaster))
     ->Arg(int(SurfaceFill::PainterPolygons))
     ->Unit(benchmark::kMillisecond);
 
@@ -131,8 +144,9 @@ void BM_SurfaceLargestQuality5(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_SurfaceLargestQuality5)
-    ->ArgName("painterPolygons")
+    ->ArgName("fill")
     ->Arg(int(SurfaceFill::Raster))
+    ->Arg(int(SurfaceFill::FarToNearRaster))
     ->Arg(int(SurfaceFill::PainterPolygons))
     ->Unit(benchmark::kMillisecond);
 

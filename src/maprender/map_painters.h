@@ -38,9 +38,12 @@ struct GraphGeometry {
     Graph3DGeometry g3;
 };
 
-// How the 3D surface's triangles are filled: straight into the image's pixels, or (the
-// naive way, kept for comparison) one antialiased QPainter polygon per triangle.
-enum class SurfaceFill { Raster, PainterPolygons };
+// How the 3D surface is drawn: straight into the image's pixels near to far, each pixel
+// once (what the control uses); or, kept as references for tests and benchmarks, far to
+// near into the pixels with every triangle painted over what lies behind it (the
+// painter's algorithm), or the naive way, one antialiased QPainter polygon per triangle
+// far to near.
+enum class SurfaceFill { Raster, FarToNearRaster, PainterPolygons };
 
 // The whole control: background, table, graphs, sheet tabs or title, buttons.
 void paintControl(QImage &image, const SheetDocument &doc, const TabView &view,

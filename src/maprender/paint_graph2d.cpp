@@ -4,9 +4,11 @@
 #include "i18n/language.h"
 #include "maprender/map_painters.h"
 #include "maprender/paint_primitives.h"
+#include "maprender/raster.h"
 #include "maprender/value_format.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,9 +39,39 @@ int toInt(double v) {
     return int(v);
 }
 
-QString scaled(const CAxe &axis, qint32 stored) {
-    return valueText(stored, axis.scale, screenMarks(currentLanguage()), axis.unit, true);
+QString scaled(const CAxe &axis, qint32 stored, const NumberMarks &marks) {
+    return valueText(stored, axis.scale, marks, axis.unit, true);
 }
+
+// A point's rounded square drawn once, to be stamped at every point of its kind: with a
+// thousand and more points, a path built and filled per point is most of the paint.
+class PointStamp {
+public:
+    PointStamp(const QColor &pen, const QColor &brush, int size, int radius)
+        : m_image(size + 2 * kMargin, size + 2 * kMargin, QImage::Format_ARGB32_Premultiplied),
+          m_size(size) {
+        m_image.fill(Qt::transparent);
+        QPainter p(&m_image);
+        p.setPen(pen);
+        p.setBrush(brush);
+        p.drawRoundedRect(QRect(kMargin, kMargin, size, size), radius, radius);
+    }
+    // The same pixels as the square drawn at centre `c` (no antialiasing, whole pixels):
+    // straight into `image` when there is one, else through the painter.
+    void draw(QPainter &p, QImage *image, QPoint c) const {
+        const QPoint at(c.x() - m_size / 2 - kMargin, c.y() - m_size / 2 - kMargin);
+        if (image != nullptr) {
+            raster2d::stamp(*image, image->rect(), m_image, at);
+        } else {
+            p.drawImage(at, m_image);
+        }
+    }
+
+private:
+    static constexpr int kMargin = 2; // the pen's pixels right of and below the rectangle
+    QImage m_image;
+    int m_size;
+};
 
 } // namespace
 
@@ -95,6 +127,18 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         }
     }
 
+    // Where the painter draws unscaled and unclipped into an image, the grid, the curves'
+    // segments and the points go straight into its pixels: a QPainter line or stroke per
+    // grid line or segment costs more than all the rest of the graph.
+    QImage *direct = nullptr;
+    if (p.device() != nullptr && p.device()->devType() == QInternal::Image &&
+        p.transform().isIdentity() && !p.hasClipping()) {
+        direct = static_cast<QImage *>(p.device());
+        if (direct->depth() != 32) {
+            direct = nullptr;
+        }
+    }
+
     // Grid.
     p.setPen(toColor(kGridPen));
     const double hScaleUnits = H.scale > 0.0 ? H.scale : 1.0;
@@ -102,19 +146,34 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     const double hGrid = std::max(1e-9, a.h.grid[kGridLine] / (H.proportional ? hScaleUnits : 1.0));
     const double vGrid = std::max(1e-9, a.v.grid[kGridLine] / vScaleUnits);
     constexpr int kMaxLines = 400; // a malformed grid table cannot stall the paint
+    // The whole grid in one call.
+    std::vector<QLine> grid;
+    grid.reserve(64);
     int n = 0;
     for (double r = a.h.min; r <= a.h.max + 1e-9 && n < kMaxLines; r += hGrid, ++n) {
         const int x = toInt(std::floor((r - a.h.min) * g.hScale + 0.5) + g.plotLeft);
-        p.drawLine(x, g.plotBottom + kTick, x, plotTop);
+        grid.emplace_back(x, g.plotBottom + kTick, x, plotTop);
     }
     n = 0;
     for (double r = a.v.min; r <= a.valueTop + 1e-9 && n < kMaxLines; r += vGrid, ++n) {
         const int y = toInt(g.plotBottom - std::floor((r - a.v.min) * g.vScale + 0.5));
-        p.drawLine(g.plotLeft - kTick, y, plot.right(), y);
+        grid.emplace_back(g.plotLeft - kTick, y, plot.right(), y);
     }
     if (stacked) {
         const int y = bandOfSelected(plot.left(), plot.right()).bottom();
-        p.drawLine(g.plotLeft - kTick, y, plot.right(), y);
+        grid.emplace_back(g.plotLeft - kTick, y, plot.right(), y);
+    }
+    if (direct != nullptr) {
+        const QRgb rgb = toColor(kGridPen).rgb();
+        for (const QLine &l : grid) {
+            if (l.x1() == l.x2()) {
+                raster2d::columnLine(*direct, direct->rect(), l.x1(), l.y1(), l.y2(), rgb);
+            } else {
+                raster2d::rowLine(*direct, direct->rect(), l.y1(), l.x1(), l.x2(), rgb);
+            }
+        }
+    } else {
+        p.drawLines(grid.data(), int(grid.size()));
     }
 
     // Horizontal labels.
@@ -207,24 +266,58 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         }
         return k == selected ? kOverlaidSelectedWidth : 1;
     };
+    // A curve as few polylines as its colours allow: each run of segments of one colour
+    // (the curve's, or blue between marked points) is one stroke with one pen.
+    QPolygon run;
+    run.reserve(Graph2DGeometry::kMaxPoints + 2);
     auto drawCurve = [&](int k) {
         const QColor colour = toColor(k == selected ? kRed : kGrey);
         if (points == 0) {
             return;
         }
         const int width = widthOf(k);
-        if (!noEnds) {
+        const QPen plain(colour, width);
+        const QPen marked(toColor(kBlue), width);
+        if (!noEnds && direct != nullptr) {
+            const QRgb rgb = colour.rgb();
             const QPoint first = pointAt(0, k);
-            p.setPen(QPen(colour, width));
+            const QPoint base(g.plotLeft, g.baseY[size_t(k)]);
+            const QPoint last = pointAt(points - 1, k);
+            raster2d::wideLine(*direct, direct->rect(), base, QPoint(first.x(), base.y()), width,
+                               rgb);
+            raster2d::wideLine(*direct, direct->rect(), QPoint(first.x(), base.y()), first, width,
+                               rgb);
+            raster2d::wideLine(*direct, direct->rect(), last, QPoint(axisEnd, last.y()), width,
+                               rgb);
+        } else if (!noEnds) {
+            const QPoint first = pointAt(0, k);
+            p.setPen(plain);
             p.drawPolyline(QPolygon({QPoint(g.plotLeft, g.baseY[size_t(k)]),
                                      QPoint(first.x(), g.baseY[size_t(k)]), first}));
             const QPoint last = pointAt(points - 1, k);
             p.drawLine(last, QPoint(axisEnd, last.y()));
         }
-        for (int i = 0; i + 1 < points; ++i) {
-            const bool marked = flagsAt(i, k) != 0 && flagsAt(i + 1, k) != 0;
-            p.setPen(QPen(marked ? toColor(kBlue) : colour, width));
-            p.drawLine(pointAt(i, k), pointAt(i + 1, k));
+        if (direct != nullptr) {
+            const QRgb plainRgb = colour.rgb();
+            const QRgb markedRgb = toColor(kBlue).rgb();
+            for (int i = 0; i + 1 < points; ++i) {
+                const bool isMarked = flagsAt(i, k) != 0 && flagsAt(i + 1, k) != 0;
+                raster2d::wideLine(*direct, direct->rect(), pointAt(i, k), pointAt(i + 1, k), width,
+                                   isMarked ? markedRgb : plainRgb);
+            }
+            return;
+        }
+        int i = 0;
+        while (i + 1 < points) {
+            const bool isMarked = flagsAt(i, k) != 0 && flagsAt(i + 1, k) != 0;
+            run.clear();
+            run << pointAt(i, k);
+            while (i + 1 < points && (flagsAt(i, k) != 0 && flagsAt(i + 1, k) != 0) == isMarked) {
+                run << pointAt(i + 1, k);
+                ++i;
+            }
+            p.setPen(isMarked ? marked : plain);
+            p.drawPolyline(run);
         }
     };
     for (int k = 0; k < curves; ++k) {
@@ -255,7 +348,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
                 continue;
             }
             taken.push_back(y);
-            const QString text = scaled(C, C.values[size_t(k)]);
+            const QString text = scaled(C, C.values[size_t(k)], marks);
             p.setFont(k == selected ? bold : style.font);
             p.setPen(k == selected ? toColor(kRed) : QColor(Qt::black));
             p.drawText((noEnds ? last.x() : axisEnd) + kLabelInset,
@@ -265,7 +358,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     } else if (curves > 1) {
         p.setPen(Qt::black);
         for (int k = 0; k < curves; ++k) {
-            const QString text = scaled(C, C.values[size_t(k)]);
+            const QString text = scaled(C, C.values[size_t(k)], marks);
             const int y = g.baseY[size_t(k)];
             p.drawText(g.plotLeft - kLabelInset - fm.horizontalAdvance(text),
                        y - fm.height() / 2 + fm.ascent(), text);
@@ -275,6 +368,20 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     // Points.
     auto square = [&](QPoint c, int size, int radius) {
         p.drawRoundedRect(QRect(c.x() - size / 2, c.y() - size / 2, size, size), radius, radius);
+    };
+    // The two plain kinds of point, stamped; a painter that scales or turns draws them
+    // itself.
+    const bool stamps = p.transform().isIdentity() && !p.hasClipping();
+    const PointStamp greyPoint(toColor(kGrey), toColor(kGrey), kPointSize, 3);
+    const PointStamp selectedCurvePoint(toColor(kRed), toColor(kYellow), kPointSize, 3);
+    auto plainPoint = [&](QPoint c, bool onSelectedCurve) {
+        if (stamps) {
+            (onSelectedCurve ? selectedCurvePoint : greyPoint).draw(p, direct, c);
+            return;
+        }
+        p.setPen(toColor(onSelectedCurve ? kRed : kGrey));
+        p.setBrush(toColor(onSelectedCurve ? kYellow : kGrey));
+        square(c, kPointSize, 3);
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (int k = 0; k < curves; ++k) {
@@ -294,20 +401,12 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
                     square(c, kPointSize, 3);
                     p.setBrush(Qt::NoBrush);
                     square(c, kSelectedSize, 5);
-                } else if (k == selected) {
-                    p.setPen(toColor(kRed));
-                    p.setBrush(toColor(kYellow));
-                    square(c, kPointSize, 3);
                 } else {
-                    p.setPen(toColor(kGrey));
-                    p.setBrush(toColor(kGrey));
-                    square(c, kPointSize, 3);
+                    plainPoint(c, k == selected);
                 }
             }
             if (g.basePoint) {
-                p.setPen(toColor(k == selected ? kRed : kGrey));
-                p.setBrush(toColor(k == selected ? kYellow : kGrey));
-                square(QPoint(g.plotLeft, g.baseY[size_t(k)]), kPointSize, 3);
+                plainPoint(QPoint(g.plotLeft, g.baseY[size_t(k)]), k == selected);
             }
         }
     }

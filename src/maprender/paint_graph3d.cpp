@@ -1,7 +1,8 @@
-// The 3D surface: axes with their names, the quads far to near, each as four triangles
-// filled flat, in a colour gradient subdivided where the colour changes, or as a wire
-// frame; value labels, the live point, the colour legend with the live value's arrow and
-// the angle read-out.
+// The 3D surface: axes with their names, the quads (near to far into the pixels, each
+// pixel set once; far to near for the references), each as four triangles filled flat,
+// in a colour gradient subdivided where the colour changes, or as a wire frame; value
+// labels, the live point, the colour legend with the live value's arrow and the angle
+// read-out.
 #include "i18n/language.h"
 #include "maprender/map_painters.h"
 #include "maprender/paint_primitives.h"
@@ -37,7 +38,7 @@ constexpr int kLegendTop = 45;
 constexpr int kReadoutTop = 25;
 constexpr int kDegreesPerStep = 5;
 constexpr int kFirstGradientQuality = 2;
-constexpr double kSmallestSplit = 4.0; // pixels
+constexpr int kSmallestSplit = 4; // pixels
 
 int roundPixel(double v) {
     return int(std::floor(v + 0.5));
@@ -52,8 +53,12 @@ QRgb rgbOf(quint32 tcolor) {
 }
 
 QRgb paletteRgb(double coordinate) {
-    const int k = std::clamp(int(std::floor(coordinate + 0.5)), 0, kPaletteSize - 1);
-    return 0xFF000000u | graphPalette()[size_t(k)];
+    // floor(coordinate + 0.5) without a library call: this runs for every part of the
+    // gradient. Coordinates are clamped first, so the conversion cannot overflow.
+    const double v = std::clamp(coordinate + 0.5, 0.0, double(kPaletteSize - 1));
+    const int k = int(v);
+    static const Palette &palette = graphPalette();
+    return 0xFF000000u | palette[size_t(k)];
 }
 
 struct Vertex {
@@ -61,13 +66,15 @@ struct Vertex {
     double colour;
 };
 
+// The surface far to near, each triangle over what lies behind it: into the pixels, or as
+// QPainter polygons.
 class SurfacePainter {
 public:
     SurfacePainter(QPainter &p, QImage &image, const Graph3DGeometry &g, SurfaceFill fill)
         : m_p(p), m_raster(image, g.area), m_fill(fill) {}
 
     void triangle(const QPoint &a, const QPoint &b, const QPoint &c, QRgb colour) {
-        if (m_fill == SurfaceFill::Raster) {
+        if (m_fill == SurfaceFill::FarToNearRaster) {
             m_raster.fillTriangle(a, b, c, colour);
             return;
         }
@@ -77,7 +84,7 @@ public:
         m_p.drawPolygon(points, 3);
     }
     void line(const QPoint &a, const QPoint &b, QRgb colour) {
-        if (m_fill == SurfaceFill::Raster) {
+        if (m_fill == SurfaceFill::FarToNearRaster) {
             m_raster.line(a, b, colour);
             return;
         }
@@ -113,6 +120,71 @@ private:
     QPainter &m_p;
     Raster m_raster;
     SurfaceFill m_fill;
+};
+
+// The surface drawn near to far into the pixels: every pixel is set once, by the nearest
+// thing that covers it, and the far parts behind it cost no writes. A gradient triangle is
+// split at its edges' middles in exact 1/8 pixel corners and only its smallest parts are
+// filled; they fit one another and their neighbours without cracks.
+class NearFirstSurface {
+public:
+    static constexpr int kSub = NearFirstRaster::kSub;
+    static constexpr int kMaxDepth = NearFirstRaster::kSubBits; // middles stay exact
+
+    struct Corner {
+        QPoint at; // in kSub units
+        double colour;
+    };
+
+    NearFirstSurface(QImage &image, const QRect &clip) : m_raster(image, clip) {}
+
+    static QPoint sub(const QPoint &pixel) { return pixel * kSub; }
+    void triangle(const QPoint &a, const QPoint &b, const QPoint &c, QRgb colour) {
+        m_raster.fillTriangle(sub(a), sub(b), sub(c), colour);
+    }
+    bool hidden(const QPoint &a, const QPoint &b, const QPoint &c) const {
+        return m_raster.hidden(sub(a), sub(b), sub(c));
+    }
+    void line(const QPoint &a, const QPoint &b, QRgb colour) { m_raster.line(a, b, colour); }
+    // The parts a triangle splits into while its colour changes by a palette step or more
+    // and depth is left, each in the colour of its average coordinate.
+    void gradient(const Corner &a, const Corner &b, const Corner &c, int depth) {
+        struct Part {
+            Corner a, b, c;
+            int depth;
+        };
+        Part stack[1 + 3 * kMaxDepth];
+        int n = 0;
+        stack[n++] = Part{a, b, c, std::min(depth, kMaxDepth)};
+        while (n > 0) {
+            const Part t = stack[--n];
+            const int w = std::max({t.a.at.x(), t.b.at.x(), t.c.at.x()}) -
+                          std::min({t.a.at.x(), t.b.at.x(), t.c.at.x()});
+            const int h = std::max({t.a.at.y(), t.b.at.y(), t.c.at.y()}) -
+                          std::min({t.a.at.y(), t.b.at.y(), t.c.at.y()});
+            // Parts smaller than a few pixels would only share out the same pixels.
+            // |trunc(d)| >= 1 exactly when |d| >= 1.
+            const bool split = t.depth > 0 && std::max(w, h) >= kSmallestSplit * kSub &&
+                               (std::abs(t.a.colour - t.b.colour) >= 1.0 ||
+                                std::abs(t.b.colour - t.c.colour) >= 1.0);
+            if (!split) {
+                m_raster.fillTriangle(t.a.at, t.b.at, t.c.at,
+                                      paletteRgb((t.a.colour + t.b.colour + t.c.colour) / 3.0));
+                continue;
+            }
+            auto mid = [](const Corner &x, const Corner &y) {
+                return Corner{(x.at + y.at) / 2, (x.colour + y.colour) / 2.0};
+            };
+            const Corner ab = mid(t.a, t.b), bc = mid(t.b, t.c), ca = mid(t.c, t.a);
+            stack[n++] = Part{t.a, ab, ca, t.depth - 1};
+            stack[n++] = Part{ab, t.b, bc, t.depth - 1};
+            stack[n++] = Part{ca, bc, t.c, t.depth - 1};
+            stack[n++] = Part{ab, bc, ca, t.depth - 1};
+        }
+    }
+
+private:
+    NearFirstRaster m_raster;
 };
 
 // Text centred on a point in `ink` inside a one-pixel halo of `halo`, so that it reads on
@@ -209,7 +281,6 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
     if (fill == SurfaceFill::PainterPolygons) {
         p.setRenderHint(QPainter::Antialiasing, true);
     }
-    SurfacePainter surface(p, image, g, fill);
     const QRgb edgeFront = rgbOf(quality != 0 ? kWhite : kBlack);
     const QRgb flat = rgbOf(kFlatFill);
     const QRgb back = rgbOf(kBackFill);
@@ -247,52 +318,115 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                             : kBlack,
                  kWhite, false);
     };
+    // One quad: its corners, its centre and its four triangles far first.
+    struct Quad {
+        const MeshPoint *c[4];
+        Vertex centre;
+        std::array<QuadTriangle, 4> triangles;
+    };
+    auto quadAt = [&](size_t q) {
+        const int i = g.order[q].x();
+        const int j = g.order[q].y();
+        Quad quad{{&g.at(i - 1, j - 1), &g.at(i - 1, j), &g.at(i, j - 1), &g.at(i, j)}, {}, {}};
+        const MeshPoint *const *c = quad.c;
+        const double cg1 = (c[0]->g1 + c[1]->g1 + c[2]->g1 + c[3]->g1) / 4.0;
+        const double ch = (c[0]->height + c[1]->height + c[2]->height + c[3]->height) / 4.0;
+        const double cg2 = (c[0]->g2 + c[1]->g2 + c[2]->g2 + c[3]->g2) / 4.0;
+        quad.centre = Vertex{g.projection.project(cg1, ch, cg2),
+                             (c[0]->colour + c[1]->colour + c[2]->colour + c[3]->colour) / 4.0};
+        quad.triangles = quadTriangles({c[0]->depth, c[1]->depth, c[2]->depth, c[3]->depth});
+        return quad;
+    };
+    auto edgeColour = [&](const MeshPoint &A, const MeshPoint &B) {
+        QRgb edge = edgeFront;
+        if ((A.flags & kSelSelected) && (B.flags & kSelSelected)) {
+            edge = rgbOf(kBlue);
+        }
+        if ((A.flags | B.flags) & kSelCorner) {
+            edge = rgbOf(kDarkGreen);
+        }
+        return edge;
+    };
+    // The orientation of a triangle on the screen: below 0 its front faces the viewer.
+    auto facing = [](const QPoint &pa, const QPoint &pb, const QPoint &pc) {
+        return qint64(pa.x() - pc.x()) * (pb.y() - pc.y()) -
+               qint64(pa.y() - pc.y()) * (pb.x() - pc.x());
+    };
+    if (fill == SurfaceFill::Raster) {
+        // Near to far: within a quad its outline first (it lies over its triangles), then
+        // its triangles near first; what a nearer quad covered is never painted again.
+        NearFirstSurface near(image, g.area);
+        for (size_t q = g.order.size(); q-- > 0;) {
+            const Quad quad = quadAt(q);
+            for (auto t = quad.triangles.rbegin(); t != quad.triangles.rend(); ++t) {
+                const MeshPoint &A = *quad.c[t->a];
+                const MeshPoint &B = *quad.c[t->b];
+                near.line(pixel(A.screen), pixel(B.screen), edgeColour(A, B));
+            }
+            if (quality == 0) {
+                continue;
+            }
+            const QPoint pc = pixel(quad.centre.at);
+            for (auto t = quad.triangles.rbegin(); t != quad.triangles.rend(); ++t) {
+                const MeshPoint &A = *quad.c[t->a];
+                const MeshPoint &B = *quad.c[t->b];
+                const QPoint pa = pixel(A.screen), pb = pixel(B.screen);
+                const qint64 z = facing(pa, pb, pc);
+                if (z != 0 && near.hidden(pa, pb, pc)) {
+                    continue; // behind what is drawn already
+                }
+                if (z < 0) {
+                    if (quality == 1) {
+                        near.triangle(pa, pb, pc, flat);
+                    } else {
+                        using C = NearFirstSurface::Corner;
+                        near.gradient(C{NearFirstSurface::sub(pa), A.colour},
+                                      C{NearFirstSurface::sub(pb), B.colour},
+                                      C{NearFirstSurface::sub(pc), quad.centre.colour},
+                                      gradientDepth);
+                    }
+                } else if (z > 0) {
+                    near.triangle(pa, pb, pc, back);
+                }
+            }
+        }
+    } else {
+        // Far to near, each quad's triangles and then its outline over earlier ones.
+        SurfacePainter surface(p, image, g, fill);
+        for (size_t q = 0; q < g.order.size(); ++q) {
+            const Quad quad = quadAt(q);
+            for (const QuadTriangle &t : quad.triangles) {
+                const MeshPoint &A = *quad.c[t.a];
+                const MeshPoint &B = *quad.c[t.b];
+                const QPoint pa = pixel(A.screen), pb = pixel(B.screen), pc = pixel(quad.centre.at);
+                const qint64 z = facing(pa, pb, pc);
+                if (quality == 0) {
+                    continue;
+                }
+                if (z < 0) {
+                    if (quality == 1) {
+                        surface.triangle(pa, pb, pc, flat);
+                    } else {
+                        surface.gradient(Vertex{A.screen, A.colour}, Vertex{B.screen, B.colour},
+                                         quad.centre, gradientDepth);
+                    }
+                } else if (z > 0) {
+                    surface.triangle(pa, pb, pc, back);
+                }
+            }
+            for (const QuadTriangle &t : quad.triangles) {
+                const MeshPoint &A = *quad.c[t.a];
+                const MeshPoint &B = *quad.c[t.b];
+                surface.line(pixel(A.screen), pixel(B.screen), edgeColour(A, B));
+            }
+        }
+    }
+    // The labels in the order of the last quad that touches each point.
     for (size_t q = 0; q < g.order.size(); ++q) {
         const int i = g.order[q].x();
         const int j = g.order[q].y();
         const MeshPoint *c[4] = {&g.at(i - 1, j - 1), &g.at(i - 1, j), &g.at(i, j - 1),
                                  &g.at(i, j)};
-        const double cg1 = (c[0]->g1 + c[1]->g1 + c[2]->g1 + c[3]->g1) / 4.0;
-        const double ch = (c[0]->height + c[1]->height + c[2]->height + c[3]->height) / 4.0;
-        const double cg2 = (c[0]->g2 + c[1]->g2 + c[2]->g2 + c[3]->g2) / 4.0;
-        const Vertex centre{g.projection.project(cg1, ch, cg2),
-                            (c[0]->colour + c[1]->colour + c[2]->colour + c[3]->colour) / 4.0};
-        const std::array<double, 4> depths{c[0]->depth, c[1]->depth, c[2]->depth, c[3]->depth};
-        // The four triangles far to near, then the quad's outline over them: a thin quad's
-        // triangles would otherwise cover pieces of its own edges.
-        const std::array<QuadTriangle, 4> triangles = quadTriangles(depths);
-        for (const QuadTriangle &t : triangles) {
-            const MeshPoint &A = *c[t.a];
-            const MeshPoint &B = *c[t.b];
-            const QPoint pa = pixel(A.screen), pb = pixel(B.screen), pc = pixel(centre.at);
-            const qint64 z = qint64(pa.x() - pc.x()) * (pb.y() - pc.y()) -
-                             qint64(pa.y() - pc.y()) * (pb.x() - pc.x());
-            if (quality == 0) {
-                continue;
-            }
-            if (z < 0) {
-                if (quality == 1) {
-                    surface.triangle(pa, pb, pc, flat);
-                } else {
-                    surface.gradient(Vertex{A.screen, A.colour}, Vertex{B.screen, B.colour}, centre,
-                                     gradientDepth);
-                }
-            } else if (z > 0) {
-                surface.triangle(pa, pb, pc, back);
-            }
-        }
-        for (const QuadTriangle &t : triangles) {
-            const MeshPoint &A = *c[t.a];
-            const MeshPoint &B = *c[t.b];
-            QRgb edge = edgeFront;
-            if ((A.flags & kSelSelected) && (B.flags & kSelSelected)) {
-                edge = rgbOf(kBlue);
-            }
-            if ((A.flags | B.flags) & kSelCorner) {
-                edge = rgbOf(kDarkGreen);
-            }
-            surface.line(pixel(A.screen), pixel(B.screen), edge);
-        }
         for (const MeshPoint *m : c) {
             if (m->lastQuad != int(q)) {
                 continue;
