@@ -6,7 +6,7 @@
 #include "mapedit/tab_model.h"
 #include "maprender/map_painters.h"
 #include "maprender/raster.h"
-#include "params/page_sheets.h"
+#include "session/page_sheets.h"
 
 #include <QDir>
 #include <QImage>
