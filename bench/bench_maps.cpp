@@ -3,8 +3,8 @@
 // it. The 3D surface is measured twice, with its triangles drawn straight into the pixels
 // and the naive way (one antialiased QPainter polygon per triangle), so that the figure
 // reads as a ratio on any machine.
-#include "mapedit/tab_model.h"
-#include "maprender/map_painters.h"
+#include "mapmodel/tab_model.h"
+#include "mapview/map_painters.h"
 #include "params/page_sheets.h"
 
 #include <QGuiApplication>

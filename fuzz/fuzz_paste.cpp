@@ -5,7 +5,7 @@
 // language.
 
 #include "i18n/language.h"
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 
 #include <QByteArray>
 

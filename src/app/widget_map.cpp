@@ -1,6 +1,6 @@
 #include "app/widget_map.h"
 
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "pages/page_maps.h"
 
 #include "link/monitor.h"
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/field_table.h"
 #include "params/page_sheets.h"
 #include "params/param_groups.h"

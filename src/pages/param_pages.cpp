@@ -6,7 +6,7 @@
 #include "i18n/captions.h"
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 #include "pages/page_maps.h"
 #include "pages/page_widgets.h"
 #include "params/defaults.h"

@@ -1,6 +1,6 @@
 #include "params/page_sheets.h"
 
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/param_image.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "params/sheet_transfer.h"
 
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/page_sheets.h"
 
 #include <algorithm>

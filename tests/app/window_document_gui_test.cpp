@@ -5,8 +5,8 @@
 
 #include "files/event_log.h"
 #include "files/param_file.h"
-#include "mapedit/tab_model.h"
-#include "mapedit/ttab.h"
+#include "mapmodel/tab_model.h"
+#include "mapview/ttab.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

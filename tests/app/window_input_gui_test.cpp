@@ -2,14 +2,14 @@
 // temporary folder; languages, the COM menu, saving, opening damaged files, printing.
 #include "window_fixture.h"
 
-#include "../mapedit/gui_input.h"
+#include "../mapview/gui_input.h"
 #include "../support/ordinary_user.h"
 #include "app/event_log_viewer.h"
 #include "app/lend_message.h"
 #include "files/event_log.h"
 #include "i18n/captions.h"
 #include "link/port_control.h"
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

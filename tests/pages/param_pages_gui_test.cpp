@@ -1,12 +1,12 @@
 // The parameter pages driven through their real widgets, found by objectName.
 #include "pages/param_pages.h"
 
-#include "../mapedit/gui_input.h"
+#include "../mapview/gui_input.h"
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "link/frame.h"
-#include "mapedit/tab_model.h"
-#include "mapedit/ttab.h"
+#include "mapmodel/tab_model.h"
+#include "mapview/ttab.h"
 #include "params/defaults.h"
 #include "params/field_table.h"
 #include "params/image_rules.h"

@@ -2,7 +2,7 @@
 // image, and the reference markers as the editors keep them.
 
 #include "i18n/language.h"
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/page_sheets.h"
 #include "params/param_image.h"
 #include "params/sheet_transfer.h"
