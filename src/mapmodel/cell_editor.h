@@ -2,7 +2,7 @@
 // Text model of the in-place editor that opens over a cell or an axis value.
 //
 // The widget draws editText with the caret and forwards keys and mouse placement here;
-// TabModel opens it on an element and commits it (see TabModel::OpenEditor/CommitEditor).
+// TabView opens it on an element and commits it (see TabView::OpenEditor/CommitEditor).
 
 #include <QByteArray>
 #include <QString>

@@ -1,18 +1,17 @@
 #include "mapmodel/tab_model.h"
 
-TabModel::TabModel(int controlOptions)
-    : SheetDocument(), TabView(static_cast<SheetDocument &>(*this), controlOptions) {}
+TabModel::TabModel(int controlOptions) : m_doc(*this), m_view(m_doc, controlOptions) {}
 
 void TabModel::Tick() {
-    SheetDocument::Tick();
-    TabView::Tick();
+    m_doc.Tick();
+    m_view.Tick();
 }
 
-void TabModel::hostNotify(bool referenceValuesFirst) {
-    if (referenceValuesFirst && referenceValues) {
-        referenceValues(*this);
+void TabModel::Document::hostNotify(bool referenceValuesFirst) {
+    if (referenceValuesFirst && m_owner.referenceValues) {
+        m_owner.referenceValues(m_owner);
     }
-    if (tabEvent) {
-        tabEvent(*this);
+    if (m_owner.tabEvent) {
+        m_owner.tabEvent(m_owner);
     }
 }

@@ -46,26 +46,27 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (!m_model.textWidth) {
+    if (!m_model.doc().textWidth) {
         m_ownsTextWidth = true;
-        m_model.textWidth = [this](const QString &text, int pointSize) {
+        m_model.doc().textWidth = [this](const QString &text, int pointSize) {
             QFont f = font();
             f.setPointSize(pointSize);
             return QFontMetrics(f).horizontalAdvance(text);
         };
-        for (int i = 0; i < m_model.sheetCount; ++i) {
-            m_model.SetSheetTitle(i, m_model.sheets[i].title);
+        for (int i = 0; i < m_model.doc().sheetCount; ++i) {
+            m_model.doc().SetSheetTitle(i, m_model.doc().sheets[i].title);
         }
     }
-    if (!m_model.errorMessage) {
+    if (!m_model.doc().errorMessage) {
         m_ownsErrorMessage = true;
-        m_model.errorMessage = [this](const QString &text, const QString &caption) {
+        m_model.doc().errorMessage = [this](const QString &text, const QString &caption) {
             QMessageBox::warning(this, caption, text);
         };
     }
-    m_model.widgetCommand = [this](TabCommand code) { return DoCommand(code); };
-    m_docSubscription = m_model.notices().subscribe([this](int what) { onNotice(what); });
-    m_viewSubscription = m_model.viewNotices().subscribe([this](int what) { onNotice(what); });
+    m_model.view().widgetCommand = [this](TabCommand code) { return DoCommand(code); };
+    m_docSubscription = m_model.doc().notices().subscribe([this](int what) { onNotice(what); });
+    m_viewSubscription =
+        m_model.view().viewNotices().subscribe([this](int what) { onNotice(what); });
     m_language = currentLanguage();
     m_menu = new QMenu(this);
     m_timer.setInterval(kTickMs);
@@ -73,24 +74,24 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
     m_timer.start();
     // A copy made in another program changes what Paste offers at once.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (m_model.sheet != nullptr) {
+        if (m_model.doc().sheet != nullptr) {
             followClipboardAndStates();
         }
     });
-    m_model.Layout(std::max(1, width()), std::max(1, height()));
+    m_model.view().Layout(std::max(1, width()), std::max(1, height()));
     schedulePaint();
 }
 
 TTab::~TTab() {
     // The model may outlive the control: drop everything that points back at it.
-    m_model.notices().unsubscribe(m_docSubscription);
-    m_model.viewNotices().unsubscribe(m_viewSubscription);
-    m_model.widgetCommand = nullptr;
+    m_model.doc().notices().unsubscribe(m_docSubscription);
+    m_model.view().viewNotices().unsubscribe(m_viewSubscription);
+    m_model.view().widgetCommand = nullptr;
     if (m_ownsTextWidth) {
-        m_model.textWidth = nullptr;
+        m_model.doc().textWidth = nullptr;
     }
     if (m_ownsErrorMessage) {
-        m_model.errorMessage = nullptr;
+        m_model.doc().errorMessage = nullptr;
     }
 }
 
@@ -99,13 +100,13 @@ TTab::~TTab() {
 void TTab::onNotice(int what) {
     if (what == kNoticeLiveSpeed) {
         // Only the 2D graph draws the speed itself; other views wait for the live point.
-        if (m_model.viewMode & kView2D) {
+        if (m_model.view().viewMode & kView2D) {
             schedulePaint();
         }
         return;
     }
     // The bar's enabled states follow what the change allows now.
-    m_model.updateButtonStates();
+    m_model.view().updateButtonStates();
     if (what & (kNoticeGeometry | kNoticeSheet)) {
         m_geometryDirty = true;
     }
@@ -126,12 +127,12 @@ PaintStyle TTab::paintStyle() const {
 }
 
 void TTab::recomputeGraphs() {
-    if ((m_model.viewMode & kView2D) && (m_geometryDirty || !m_graphs.g2.valid)) {
-        m_graphs.g2 = computeGraph2D(m_model, m_model);
+    if ((m_model.view().viewMode & kView2D) && (m_geometryDirty || !m_graphs.g2.valid)) {
+        m_graphs.g2 = computeGraph2D(m_model.doc(), m_model.view());
     }
     // The 3D mesh carries the selection and the labels: it follows every change.
-    if (m_model.viewMode & kView3D) {
-        m_graphs.g3 = computeGraph3D(m_model, m_model);
+    if (m_model.view().viewMode & kView3D) {
+        m_graphs.g3 = computeGraph3D(m_model.doc(), m_model.view());
     }
     m_geometryDirty = false;
 }
@@ -140,10 +141,10 @@ void TTab::ensureGeometry() {
     if (!m_paintPending && !m_geometryDirty) {
         return;
     }
-    const QRect areaBefore = m_model.layout.graphArea();
-    const int modeBefore = m_model.viewMode;
-    m_model.Layout(width(), height());
-    if (m_model.layout.graphArea() != areaBefore || m_model.viewMode != modeBefore) {
+    const QRect areaBefore = m_model.view().layout.graphArea();
+    const int modeBefore = m_model.view().viewMode;
+    m_model.view().Layout(width(), height());
+    if (m_model.view().layout.graphArea() != areaBefore || m_model.view().viewMode != modeBefore) {
         m_geometryDirty = true;
     }
     if (m_geometryDirty) {
@@ -164,14 +165,14 @@ void TTab::PaintCycle() {
     if (m_backBuffer.size() != size()) {
         m_backBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     }
-    const QRect areaBefore = m_model.layout.graphArea();
-    const int modeBefore = m_model.viewMode;
-    m_model.Layout(width(), height());
-    if (m_model.layout.graphArea() != areaBefore || m_model.viewMode != modeBefore) {
+    const QRect areaBefore = m_model.view().layout.graphArea();
+    const int modeBefore = m_model.view().viewMode;
+    m_model.view().Layout(width(), height());
+    if (m_model.view().layout.graphArea() != areaBefore || m_model.view().viewMode != modeBefore) {
         m_geometryDirty = true;
     }
     recomputeGraphs();
-    paintControl(m_backBuffer, m_model, m_model, m_graphs, paintStyle(), &m_painted);
+    paintControl(m_backBuffer, m_model.doc(), m_model.view(), m_graphs, paintStyle(), &m_painted);
     m_paintPending = false;
     m_painting = false;
     update();
@@ -185,7 +186,7 @@ void TTab::paint(QPainter *painter, const QRect &r) {
         PaintCycle();
     }
     painter->drawImage(r.topLeft(), m_backBuffer, r.translated(-r.topLeft()) & m_backBuffer.rect());
-    const CellEditor &e = m_model.editor;
+    const CellEditor &e = m_model.view().editor;
     if (hasFocus() && e.editing && e.blink < 8 && !m_painted.editOffsets.empty()) {
         const int caret = std::clamp(e.caret, 0, int(m_painted.editOffsets.size()) - 1);
         const int x = r.left() + m_painted.editOffsets[size_t(caret)];
@@ -203,21 +204,21 @@ void TTab::paintEvent(QPaintEvent *) {
 
 void TTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    m_model.Layout(width(), height());
+    m_model.view().Layout(width(), height());
     m_geometryDirty = true;
     PaintCycle();
 }
 
 QImage TTab::graphPicture() {
-    if (!m_model.graphShown()) {
+    if (!m_model.view().graphShown()) {
         return QImage();
     }
     const quint32 colour = Color;
     Color = kWhite;
     PaintCycle();
-    const TabLayout &L = m_model.layout;
+    const TabLayout &L = m_model.view().layout;
     // The 3D view's picture leaves its legend out.
-    const int left = (m_model.viewMode & kView2D) ? L.graphLeft : kLegendPanel;
+    const int left = (m_model.view().viewMode & kView2D) ? L.graphLeft : kLegendPanel;
     const QRect r(QPoint(left, L.graphTop),
                   QPoint(width() - L.graphRightMargin, height() - L.graphBottomMargin));
     const QImage picture = m_backBuffer.copy(r.intersected(m_backBuffer.rect()));
@@ -231,9 +232,9 @@ QImage TTab::graphPicture() {
 void TTab::tick() {
     ++m_tickCount;
     autoScroll();
-    if (m_model.sheet != nullptr) {
-        m_model.syncScrollBars();
-        for (ScrollBarState *bar : {&m_model.hBar, &m_model.vBar}) {
+    if (m_model.doc().sheet != nullptr) {
+        m_model.view().syncScrollBars();
+        for (ScrollBarState *bar : {&m_model.view().hBar, &m_model.view().vBar}) {
             const int result = bar->tick();
             if (result == ScrollBarState::kPositionChanged) {
                 scrollToBar(*bar);
@@ -253,16 +254,16 @@ void TTab::tick() {
 
 void TTab::autoScroll() {
     TabModel &m = m_model;
-    if (m.sheet == nullptr || !m_leftHeld) {
+    if (m.doc().sheet == nullptr || !m_leftHeld) {
         return;
     }
-    const TSel &sel = m.sheet->sel;
+    const TSel &sel = m.doc().sheet->sel;
     const bool band = sel.bandKind != 0 && m_bandInTable;
-    if (!band && m.dragMode == kDragNone) {
+    if (!band && m.view().dragMode == kDragNone) {
         return;
     }
-    const CAxe &X = m.sheet->axisX;
-    const CAxe &Y = m.sheet->axisY;
+    const CAxe &X = m.doc().sheet->axisX;
+    const CAxe &Y = m.doc().sheet->axisY;
     bool horizontal, vertical;
     if (band) {
         const int kinds = sel.bandKind & 0xFF;
@@ -272,7 +273,7 @@ void TTab::autoScroll() {
         horizontal = sel.col1 >= 0 && !X.collapsed;
         vertical = sel.row1 >= 0 && !Y.collapsed;
     }
-    const QRect area = m.dataArea();
+    const QRect area = m.view().dataArea();
     const QPoint mouse = m_mouse;
     auto outside = [](int v, int lo, int hi) { return v < lo ? v - lo : v > hi ? v - hi : 0; };
     // The farther outside the mouse is, the faster the view follows it.
@@ -294,23 +295,23 @@ void TTab::autoScroll() {
     }
     const int oldX = X.firstVisible;
     const int oldY = Y.firstVisible;
-    m.ScrollBy(dc, dr);
+    m.view().ScrollBy(dc, dr);
     const int movedC = X.firstVisible - oldX;
     const int movedR = Y.firstVisible - oldY;
     if (movedC == 0 && movedR == 0) {
         return;
     }
     // Keep the band's anchor (the drag's press point) on the same element.
-    const int shiftX = toInt(movedC * m.layout.cellW);
-    const int shiftY = toInt(movedR * m.layout.cellH);
+    const int shiftX = toInt(movedC * m.view().layout.cellW);
+    const int shiftY = toInt(movedR * m.view().layout.cellH);
     if (band) {
-        m.sheet->sel.anchorX -= shiftX;
-        m.sheet->sel.anchorY -= shiftY;
+        m.doc().sheet->sel.anchorX -= shiftX;
+        m.doc().sheet->sel.anchorY -= shiftY;
         updateBand(mouse);
     } else {
-        m.dragDown -= QPoint(shiftX, shiftY);
-        m.UpdateDragTarget(int((mouse.x() - m.dragDown.x()) / m.layout.cellW),
-                           int((mouse.y() - m.dragDown.y()) / m.layout.cellH));
+        m.view().dragDown -= QPoint(shiftX, shiftY);
+        m.view().UpdateDragTarget(int((mouse.x() - m.view().dragDown.x()) / m.view().layout.cellW),
+                                  int((mouse.y() - m.view().dragDown.y()) / m.view().layout.cellH));
     }
     schedulePaint();
 }
@@ -345,20 +346,20 @@ void TTab::refreshClipboardFormats() {
             formats |= kClipSheet;
         }
     }
-    m_model.clipboardFormat = formats;
+    m_model.view().clipboardFormat = formats;
 }
 
 void TTab::followClipboardAndStates() {
-    const int formats = m_model.clipboardFormat;
+    const int formats = m_model.view().clipboardFormat;
     std::vector<bool> before;
-    for (const TabButton &button : m_model.buttons) {
+    for (const TabButton &button : m_model.view().buttons) {
         before.push_back(button.enabled);
     }
     refreshClipboardFormats();
-    m_model.updateButtonStates();
-    bool changed = formats != m_model.clipboardFormat;
-    for (size_t i = 0; i < m_model.buttons.size() && i < before.size(); ++i) {
-        changed = changed || before[i] != m_model.buttons[i].enabled;
+    m_model.view().updateButtonStates();
+    bool changed = formats != m_model.view().clipboardFormat;
+    for (size_t i = 0; i < m_model.view().buttons.size() && i < before.size(); ++i) {
+        changed = changed || before[i] != m_model.view().buttons[i].enabled;
     }
     if (changed) {
         schedulePaint();
@@ -368,10 +369,10 @@ void TTab::followClipboardAndStates() {
 bool TTab::DoCommand(TabCommand code) {
     switch (code) {
     case TabCommand::Copy:
-        copyToClipboard(m_model.CopyText(), QByteArray());
+        copyToClipboard(m_model.view().CopyText(), QByteArray());
         return true;
     case TabCommand::CopyTable:
-        copyToClipboard(m_model.CopyTablePlainText(), m_model.CopyTableLabelledText());
+        copyToClipboard(m_model.doc().CopyTablePlainText(), m_model.doc().CopyTableLabelledText());
         return true;
     case TabCommand::Paste: {
         const QMimeData *mime = QApplication::clipboard()->mimeData();
@@ -390,7 +391,7 @@ bool TTab::DoCommand(TabCommand code) {
         if (plain.isEmpty() && mime->hasText()) {
             plain = mime->text().toLatin1().left(SheetDocument::kClipboardReadLimit - 1);
         }
-        m_model.Paste(plain, labelled);
+        m_model.view().Paste(plain, labelled);
         return true;
     }
     case TabCommand::CopyGraph: {
@@ -401,21 +402,21 @@ bool TTab::DoCommand(TabCommand code) {
         return true;
     }
     default:
-        return m_model.TabView::DoCommand(code);
+        return m_model.view().DoCommand(code);
     }
 }
 
 bool TTab::overGraph(QPoint pos) const {
-    return m_model.graphShown() && m_model.layout.graphArea().contains(pos);
+    return m_model.view().graphShown() && m_model.view().layout.graphArea().contains(pos);
 }
 
 void TTab::buildPopupMenu(QPoint pos) {
     TabModel &m = m_model;
     m_menu->clear();
-    if (m.sheet == nullptr) {
+    if (m.doc().sheet == nullptr) {
         return;
     }
-    CSheet &s = *m.sheet;
+    CSheet &s = *m.doc().sheet;
     refreshClipboardFormats();
     auto addCommand = [this](const QString &text, TabCommand code) {
         QAction *a = m_menu->addAction(text);
@@ -443,13 +444,13 @@ void TTab::buildPopupMenu(QPoint pos) {
                    TabCommand::SheetOnOff);
         separate();
     }
-    const int tab = m.sheetTabAt(pos);
+    const int tab = m.view().sheetTabAt(pos);
     const bool inGraph = tab < 0 && overGraph(pos);
     // A switched-off sheet offers nothing that edits, copies or changes the view; the
     // autoscroll choice stays, as it is shared by every map.
     if (s.enabled) {
-        const bool copyOffered = (m.editor.editing && m.editor.hasSelection()) ||
-                                 (!m.editor.editing && m.selectionCopyable());
+        const bool copyOffered = (m.view().editor.editing && m.view().editor.hasSelection()) ||
+                                 (!m.view().editor.editing && m.doc().selectionCopyable());
         if (tab < 0 && copyOffered) {
             addCommand(menuText("Copy"), TabCommand::Copy);
         }
@@ -459,8 +460,9 @@ void TTab::buildPopupMenu(QPoint pos) {
         if (inGraph) {
             addCommand(menuText("Copy graph"), TabCommand::CopyGraph);
         }
-        if (m.pastePossible(m.clipboardFormat) && (tab < 0 || (m.clipboardFormat & kClipSheet))) {
-            addCommand(menuText((m.clipboardFormat & kClipSheet) ? "Paste table" : "Paste"),
+        if (m.doc().pastePossible(m.view().clipboardFormat) &&
+            (tab < 0 || (m.view().clipboardFormat & kClipSheet))) {
+            addCommand(menuText((m.view().clipboardFormat & kClipSheet) ? "Paste table" : "Paste"),
                        TabCommand::Paste);
         }
     }
@@ -469,61 +471,64 @@ void TTab::buildPopupMenu(QPoint pos) {
     }
     if (s.enabled) {
         separate();
-        if (m.selectionEditable() && s.sel.rectValid) {
+        if (m.doc().selectionEditable() && s.sel.rectValid) {
             addCommand(menuText("Interpolate"), TabCommand::Interpolate);
             separate();
         }
         int col = -2, row = -2;
-        const int kinds = m.bandTest(pos, &col, &row);
+        const int kinds = m.view().bandTest(pos, &col, &row);
         auto insert = [this](int which, int at) {
-            m_model.CommitEditor();
-            m_model.InsertLine(which, at);
-            m_model.ScrollSelectionIntoView();
+            m_model.view().CommitEditor();
+            m_model.doc().InsertLine(which, at);
+            m_model.view().ScrollSelectionIntoView();
         };
-        if (m.InsertRowAllowed(kinds, col, row)) {
-            const int at = m.insertPosition(0, pos);
+        if (m.doc().InsertRowAllowed(kinds, col, row)) {
+            const int at = m.view().insertPosition(0, pos);
             addAction(menuText("Insert row here"), [insert, at] { insert(0, at); });
         }
-        if (m.InsertColumnAllowed(kinds, col, row)) {
-            const int at = m.insertPosition(1, pos);
+        if (m.doc().InsertColumnAllowed(kinds, col, row)) {
+            const int at = m.view().insertPosition(1, pos);
             addAction(menuText("Insert column here"), [insert, at] { insert(1, at); });
         }
         for (int which : {0, 1}) {
-            const int n = which == 0 ? m.DeleteRowCount(kinds) : m.DeleteColumnCount(kinds);
+            const int n =
+                which == 0 ? m.doc().DeleteRowCount(kinds) : m.doc().DeleteColumnCount(kinds);
             if (n > 0) {
                 addAction(SheetDocument::deleteLinesCaption(which, n), [this, which] {
-                    m_model.CommitEditor();
-                    m_model.DeleteSelectedLines(which);
+                    m_model.view().CommitEditor();
+                    m_model.doc().DeleteSelectedLines(which);
                 });
             }
         }
     }
     const QRect tableArea =
-        m.tableRect().adjusted(-kMenuMargin, -kMenuMargin, kMenuMargin, kMenuMargin);
-    const bool moreThanShown = (!s.axisX.collapsed && s.axisX.count > m.visibleCols) ||
-                               (!s.axisY.collapsed && s.axisY.count > m.visibleRows);
-    if (m.autoscroll != nullptr && (m.options & kTabToolbar) && (m.viewMode & kViewTable) &&
-        tableArea.contains(pos) && moreThanShown) {
+        m.view().tableRect().adjusted(-kMenuMargin, -kMenuMargin, kMenuMargin, kMenuMargin);
+    const bool moreThanShown = (!s.axisX.collapsed && s.axisX.count > m.view().visibleCols) ||
+                               (!s.axisY.collapsed && s.axisY.count > m.view().visibleRows);
+    if (m.view().autoscroll != nullptr && (m.view().options & kTabToolbar) &&
+        (m.view().viewMode & kViewTable) && tableArea.contains(pos) && moreThanShown) {
         separate();
-        int *flag = m.autoscroll;
+        int *flag = m.view().autoscroll;
         addChoice(menuText("Autoscroll actual position"), *flag != 0, [flag] { *flag = 1; });
         addChoice(menuText("Disable autoscroll"), *flag == 0, [flag] { *flag = 0; });
     }
-    if ((m.viewMode & kView2D) && inGraph && s.enabled) {
+    if ((m.view().viewMode & kView2D) && inGraph && s.enabled) {
         const GraphAxes &axes = graphs().g2.axes;
         if (axes.valid && axes.kind == kGraphCurves && axes.curveCount > 1) {
             separate();
             auto layout = [this](bool overlaid) {
-                if (m_model.curvesOverlaid != overlaid) {
-                    m_model.curvesOverlaid = overlaid;
-                    m_model.ContentsChanged(kNoticeRepaint | kNoticeGeometry);
+                if (m_model.view().curvesOverlaid != overlaid) {
+                    m_model.view().curvesOverlaid = overlaid;
+                    m_model.doc().ContentsChanged(kNoticeRepaint | kNoticeGeometry);
                 }
             };
-            addChoice(menuText("Stacked curves"), !m.curvesOverlaid, [layout] { layout(false); });
-            addChoice(menuText("Overlaid curves"), m.curvesOverlaid, [layout] { layout(true); });
+            addChoice(menuText("Stacked curves"), !m.view().curvesOverlaid,
+                      [layout] { layout(false); });
+            addChoice(menuText("Overlaid curves"), m.view().curvesOverlaid,
+                      [layout] { layout(true); });
         }
     }
-    if ((m.viewMode & kView3D) && inGraph) {
+    if ((m.view().viewMode & kView3D) && inGraph) {
         separate();
         const struct {
             const char *text;
@@ -534,7 +539,7 @@ void TTab::buildPopupMenu(QPoint pos) {
         for (const auto &preset : presets) {
             QAction *a = addCommand(menuText(preset.text), preset.code);
             a->setCheckable(true);
-            a->setChecked(m.presetShown(preset.code));
+            a->setChecked(m.view().presetShown(preset.code));
         }
         separate();
         const char *qualities[] = {"Wire model",
@@ -544,24 +549,24 @@ void TTab::buildPopupMenu(QPoint pos) {
                                    "Height colors (grain 2)",
                                    "Height colors (grain 3)"};
         for (int q = 0; q < 6; ++q) {
-            addChoice(menuText(qualities[q]), m.g3.quality == q, [this, q] {
-                m_model.g3.quality = q;
-                m_model.ContentsChanged();
+            addChoice(menuText(qualities[q]), m.view().g3.quality == q, [this, q] {
+                m_model.view().g3.quality = q;
+                m_model.doc().ContentsChanged();
             });
         }
         separate();
         const char *labels[] = {"No values", "Only active value", "Only interresting values",
                                 "All values"};
         for (int l = 0; l < 4; ++l) {
-            addChoice(menuText(labels[l]), m.g3.labelMode == l, [this, l] {
-                m_model.g3.labelMode = l;
-                m_model.ContentsChanged();
+            addChoice(menuText(labels[l]), m.view().g3.labelMode == l, [this, l] {
+                m_model.view().g3.labelMode = l;
+                m_model.doc().ContentsChanged();
             });
         }
     }
     int allowed = 0;
     for (int bit : {kTabViewTable, kTabView2D, kTabView3D}) {
-        allowed += (m.options & bit) ? 1 : 0;
+        allowed += (m.view().options & bit) ? 1 : 0;
     }
     if (s.enabled && allowed >= 2) {
         separate();
@@ -573,10 +578,10 @@ void TTab::buildPopupMenu(QPoint pos) {
                      {kTabView2D, kView2D, "View as graph 2D"},
                      {kTabView3D, kView3D, "View as graph 3D"}};
         for (const auto &v : views) {
-            if (m.options & v.option) {
+            if (m.view().options & v.option) {
                 const int request = v.view;
-                addChoice(menuText(v.text), m.viewRequest == request,
-                          [this, request] { m_model.SetView(request); });
+                addChoice(menuText(v.text), m.view().viewRequest == request,
+                          [this, request] { m_model.view().SetView(request); });
             }
         }
     }
@@ -586,7 +591,7 @@ void TTab::buildPopupMenu(QPoint pos) {
         separate();
         const QString nx = lookupText(kTableMapEditor, s.axisX.name);
         const QString ny = lookupText(kTableMapEditor, s.axisY.name);
-        const TabCommand use = m.axisUse();
+        const TabCommand use = m.doc().axisUse();
         auto addUse = [&](const QString &text, TabCommand code) {
             QAction *a = addCommand(text, code);
             a->setCheckable(true);
@@ -609,8 +614,8 @@ void TTab::buildPopupMenu(QPoint pos) {
 // ---- keys -------------------------------------------------------------------------------------
 
 void TTab::syncModifiers(Qt::KeyboardModifiers mods) {
-    m_model.shiftDown = (mods & Qt::ShiftModifier) ? 1 : 0;
-    m_model.ctrlDown = (mods & Qt::ControlModifier) ? 1 : 0;
+    m_model.view().shiftDown = (mods & Qt::ShiftModifier) ? 1 : 0;
+    m_model.view().ctrlDown = (mods & Qt::ControlModifier) ? 1 : 0;
 }
 
 bool TTab::event(QEvent *event) {
@@ -618,7 +623,7 @@ bool TTab::event(QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            m_model.sheetCount > 1) {
+            m_model.doc().sheetCount > 1) {
             keyPressEvent(key);
             return true;
         }
@@ -627,9 +632,10 @@ bool TTab::event(QEvent *event) {
 }
 
 void TTab::modifiersChanged(QKeyEvent *event) {
-    const int before = m_model.shiftDown * 2 + m_model.ctrlDown;
+    const int before = m_model.view().shiftDown * 2 + m_model.view().ctrlDown;
     syncModifiers(event->modifiers());
-    if ((m_model.viewMode & kView2D) && before != m_model.shiftDown * 2 + m_model.ctrlDown) {
+    if ((m_model.view().viewMode & kView2D) &&
+        before != m_model.view().shiftDown * 2 + m_model.view().ctrlDown) {
         schedulePaint();
     }
 }
@@ -641,7 +647,7 @@ void TTab::keyReleaseEvent(QKeyEvent *event) {
 
 void TTab::keyPressEvent(QKeyEvent *event) {
     modifiersChanged(event);
-    if (m_model.sheet == nullptr) {
+    if (m_model.doc().sheet == nullptr) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -711,12 +717,12 @@ void TTab::keyPressEvent(QKeyEvent *event) {
     }
     bool handled = false;
     if (isKey) {
-        handled = m_model.KeyDown(key);
+        handled = m_model.view().KeyDown(key);
     } else {
         const QString text = event->text();
         if (!ctrl && text.size() == 1 && text.at(0).unicode() >= 0x20 &&
             text.at(0).unicode() < 0x7F) {
-            handled = m_model.TypeChar(text.at(0));
+            handled = m_model.view().TypeChar(text.at(0));
         }
     }
     if (handled) {
@@ -729,8 +735,8 @@ void TTab::keyPressEvent(QKeyEvent *event) {
 // ---- mouse: table -------------------------------------------------------------------------------
 
 bool TTab::pressCorner(QPoint pos, bool toggle) {
-    const TabLayout &L = m_model.layout;
-    const CSheet &s = *m_model.sheet;
+    const TabLayout &L = m_model.view().layout;
+    const CSheet &s = *m_model.doc().sheet;
     const int x = pos.x();
     const int y = pos.y();
     if (x < L.rowHeaderLeft || x >= L.dataLeft || y < L.top || y >= L.dataTop) {
@@ -738,21 +744,21 @@ bool TTab::pressCorner(QPoint pos, bool toggle) {
     }
     if (s.axisX.collapsed || s.axisY.collapsed) {
         if (s.axisX.collapsed && x <= L.rowHeaderLeft + L.rowHeaderWidth) {
-            m_model.SelectAll(s.axisY.collapsed ? kKindCells : kKindY);
+            m_model.doc().SelectAll(s.axisY.collapsed ? kKindCells : kKindY);
         } else if (s.axisY.collapsed && y <= L.top + L.colHeaderHeight) {
-            m_model.SelectAll(s.axisX.collapsed ? kKindCells : kKindX);
+            m_model.doc().SelectAll(s.axisX.collapsed ? kKindCells : kKindX);
         } else {
-            m_model.SelectAll(kKindCells);
+            m_model.doc().SelectAll(kKindCells);
         }
         return true;
     }
     const int squareLeft = L.rowHeaderLeft + L.rowHeaderWidth + 2;
     const int squareTop = L.top + L.colHeaderHeight + 2;
     if (x > squareLeft && y > squareTop) {
-        if (toggle && m_model.allSelected(kKindCells)) {
-            m_model.ClearSelection();
+        if (toggle && m_model.doc().allSelected(kKindCells)) {
+            m_model.doc().ClearSelection();
         } else {
-            m_model.SelectAll(kKindCells);
+            m_model.doc().SelectAll(kKindCells);
         }
         return true;
     }
@@ -760,13 +766,13 @@ bool TTab::pressCorner(QPoint pos, bool toggle) {
     const double dx = L.dataLeft - L.rowHeaderLeft;
     const double dy = L.dataTop - L.top;
     const bool above = (y - L.top) * dx < (x - L.rowHeaderLeft) * dy;
-    m_model.SelectAll(above ? kKindX : kKindY);
+    m_model.doc().SelectAll(above ? kKindX : kKindY);
     return true;
 }
 
 bool TTab::pressScrollBar(QPoint pos) {
-    m_model.syncScrollBars();
-    for (ScrollBarState *bar : {&m_model.hBar, &m_model.vBar}) {
+    m_model.view().syncScrollBars();
+    for (ScrollBarState *bar : {&m_model.view().hBar, &m_model.view().vBar}) {
         if (bar->moved(pos) == ScrollBarState::kPositionChanged) {
             scrollToBar(*bar);
         }
@@ -784,9 +790,9 @@ bool TTab::pressScrollBar(QPoint pos) {
 }
 
 bool TTab::moveScrollBars(QPoint pos) {
-    m_model.syncScrollBars();
+    m_model.view().syncScrollBars();
     bool dragging = false;
-    for (ScrollBarState *bar : {&m_model.hBar, &m_model.vBar}) {
+    for (ScrollBarState *bar : {&m_model.view().hBar, &m_model.view().vBar}) {
         const int result = bar->moved(pos);
         if (result == ScrollBarState::kPositionChanged) {
             scrollToBar(*bar);
@@ -799,20 +805,20 @@ bool TTab::moveScrollBars(QPoint pos) {
 }
 
 void TTab::scrollToBar(const ScrollBarState &bar) {
-    m_model.DoCommand(bar.horizontal ? TabCommand::ScrollH : TabCommand::ScrollV);
+    m_model.view().DoCommand(bar.horizontal ? TabCommand::ScrollH : TabCommand::ScrollV);
 }
 
 void TTab::updateBand(QPoint pos) {
     TabModel &m = m_model;
-    TSel &sel = m.sheet->sel;
-    const QRect area = m.dataArea().adjusted(1, 1, -1, -1);
+    TSel &sel = m.doc().sheet->sel;
+    const QRect area = m.view().dataArea().adjusted(1, 1, -1, -1);
     const QPoint p(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right())),
                    std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom())));
     sel.bandX = p.x();
     sel.bandY = p.y();
-    const CAxe &X = m.sheet->axisX;
-    const CAxe &Y = m.sheet->axisY;
-    const TabLayout &L = m.layout;
+    const CAxe &X = m.doc().sheet->axisX;
+    const CAxe &Y = m.doc().sheet->axisY;
+    const TabLayout &L = m.view().layout;
     auto colOf = [&](int x) {
         if (X.collapsed) {
             return X.fixedIndex;
@@ -831,32 +837,34 @@ void TTab::updateBand(QPoint pos) {
     const int c2 = colOf(std::max(sel.anchorX, p.x()));
     const int r1 = rowOf(std::min(sel.anchorY, p.y()));
     const int r2 = rowOf(std::max(sel.anchorY, p.y()));
-    m.UpdateBand(c1, c2, r1, r2);
+    m.view().UpdateBand(c1, c2, r1, r2);
 }
 
 void TTab::updateSpin(QPoint pos) {
     TabModel &m = m_model;
-    const int before = m.spinShown * 1000 + m.spinHot + m.spinCol * 7 + m.spinRow * 131;
+    const int before = m.view().spinShown * 1000 + m.view().spinHot + m.view().spinCol * 7 +
+                       m.view().spinRow * 131;
     QRect up, down;
-    m.spinBoxes(&up, &down);
-    m.spinHot = 0;
-    if (m.spinShown && up.contains(pos)) {
-        m.spinHot = 1;
-    } else if (m.spinShown && down.contains(pos)) {
-        m.spinHot = 2;
-    } else if (m.spinPressedUp || m.spinPressedDown) {
-        m.spinPressedUp = m.spinPressedDown = 0;
+    m.view().spinBoxes(&up, &down);
+    m.view().spinHot = 0;
+    if (m.view().spinShown && up.contains(pos)) {
+        m.view().spinHot = 1;
+    } else if (m.view().spinShown && down.contains(pos)) {
+        m.view().spinHot = 2;
+    } else if (m.view().spinPressedUp || m.view().spinPressedDown) {
+        m.view().spinPressedUp = m.view().spinPressedDown = 0;
     } else {
         int col = -2, row = -2;
-        if (m.elementAt(pos, &col, &row) != 0 && m.sheet->elementEditable(col, row)) {
-            m.spinShown = 1;
-            m.spinCol = col;
-            m.spinRow = row;
+        if (m.view().elementAt(pos, &col, &row) != 0 && m.doc().sheet->elementEditable(col, row)) {
+            m.view().spinShown = 1;
+            m.view().spinCol = col;
+            m.view().spinRow = row;
         } else {
-            m.spinShown = 0;
+            m.view().spinShown = 0;
         }
     }
-    const int after = m.spinShown * 1000 + m.spinHot + m.spinCol * 7 + m.spinRow * 131;
+    const int after = m.view().spinShown * 1000 + m.view().spinHot + m.view().spinCol * 7 +
+                      m.view().spinRow * 131;
     if (before != after) {
         schedulePaint();
     }
@@ -864,59 +872,62 @@ void TTab::updateSpin(QPoint pos) {
 
 void TTab::updateHandles(QPoint pos) {
     TabModel &m = m_model;
-    const TSel &sel = m.sheet->sel;
-    const int before = m.cornerHot * 100 + m.edgeHot * 2 + (m.interpHover ? 1 : 0);
-    m.cornerHot = 0;
-    m.edgeHot = 0;
-    m.interpHover = false;
-    const bool editable = sel.kind != kKindNone && (sel.kind == kKindX   ? m.sheet->axisX.editable
-                                                    : sel.kind == kKindY ? m.sheet->axisY.editable
-                                                                         : m.sheet->data.editable);
-    const bool inArea = m.kindArea(sel.kind).adjusted(-2, -2, 2, 2).contains(pos);
+    const TSel &sel = m.doc().sheet->sel;
+    const int before =
+        m.view().cornerHot * 100 + m.view().edgeHot * 2 + (m.view().interpHover ? 1 : 0);
+    m.view().cornerHot = 0;
+    m.view().edgeHot = 0;
+    m.view().interpHover = false;
+    const bool editable =
+        sel.kind != kKindNone && (sel.kind == kKindX   ? m.doc().sheet->axisX.editable
+                                  : sel.kind == kKindY ? m.doc().sheet->axisY.editable
+                                                       : m.doc().sheet->data.editable);
+    const bool inArea = m.view().kindArea(sel.kind).adjusted(-2, -2, 2, 2).contains(pos);
     if (sel.bandKind == 0 && sel.count > 0 && editable && inArea && sel.col1 >= -1) {
-        const QRect f = m.framePixels(sel.col1, sel.row1, sel.col2, sel.row2);
+        const QRect f = m.view().framePixels(sel.col1, sel.row1, sel.col2, sel.row2);
         const int right = f.right();
         const int bottom = f.bottom();
         if (std::abs(pos.x() - right) <= 5 && std::abs(pos.y() - bottom) <= 5) {
-            m.cornerHot = 1;
+            m.view().cornerHot = 1;
         } else {
             const bool inX = pos.x() >= f.left() - 2 && pos.x() <= right + 2;
             const bool inY = pos.y() >= f.top() - 2 && pos.y() <= bottom + 2;
             if (inX && std::abs(pos.y() - f.top()) <= 2) {
-                m.edgeHot = 1;
+                m.view().edgeHot = 1;
             }
             if (inY && std::abs(pos.x() - f.left()) <= 2) {
-                m.edgeHot = 2;
+                m.view().edgeHot = 2;
             }
             if (inY && std::abs(pos.x() - right) <= 2) {
-                m.edgeHot = 4;
+                m.view().edgeHot = 4;
             }
             if (inX && std::abs(pos.y() - bottom) <= 2) {
-                m.edgeHot = 8;
+                m.view().edgeHot = 8;
             }
         }
     }
-    if (sel.rectValid && editable && m.kindArea(sel.kind).contains(pos)) {
-        const QRect r = m.framePixels(
+    if (sel.rectValid && editable && m.view().kindArea(sel.kind).contains(pos)) {
+        const QRect r = m.view().framePixels(
             sel.kind == kKindY ? -1 : sel.rectCol1, sel.kind == kKindX ? -1 : sel.rectRow1,
             sel.kind == kKindY ? -1 : sel.rectCol2, sel.kind == kKindX ? -1 : sel.rectRow2);
-        const int reach = toInt(0.5 * m.layout.cellH);
+        const int reach = toInt(0.5 * m.view().layout.cellH);
         if (r.contains(pos)) {
             for (const QPoint &corner :
                  {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
                 if ((pos - corner).manhattanLength() <= reach) {
-                    m.interpHover = true;
-                    m.cornerHot = 0;
-                    m.edgeHot = 0;
+                    m.view().interpHover = true;
+                    m.view().cornerHot = 0;
+                    m.view().edgeHot = 0;
                     break;
                 }
             }
         }
     }
-    if (m.interpHover) {
-        m.ComputePreview();
+    if (m.view().interpHover) {
+        m.view().ComputePreview();
     }
-    const int after = m.cornerHot * 100 + m.edgeHot * 2 + (m.interpHover ? 1 : 0);
+    const int after =
+        m.view().cornerHot * 100 + m.view().edgeHot * 2 + (m.view().interpHover ? 1 : 0);
     if (before != after) {
         schedulePaint();
     }
@@ -925,14 +936,15 @@ void TTab::updateHandles(QPoint pos) {
 void TTab::hoverTable(QPoint pos) {
     TabModel &m = m_model;
     int col = -2, row = -2;
-    m.elementAt(pos, &col, &row);
-    m.editor.overEditor = m.editor.editing && col == m.editor.editCol && row == m.editor.editRow;
+    m.view().elementAt(pos, &col, &row);
+    m.view().editor.overEditor =
+        m.view().editor.editing && col == m.view().editor.editCol && row == m.view().editor.editRow;
     updateHandles(pos);
-    if (m.spinHot == 0 && (m.cornerHot || m.edgeHot || m.interpHover)) {
-        if (m.spinShown) {
+    if (m.view().spinHot == 0 && (m.view().cornerHot || m.view().edgeHot || m.view().interpHover)) {
+        if (m.view().spinShown) {
             schedulePaint();
         }
-        m.spinShown = 0;
+        m.view().spinShown = 0;
     } else {
         updateSpin(pos);
     }
@@ -940,34 +952,34 @@ void TTab::hoverTable(QPoint pos) {
 
 void TTab::clearHover() {
     TabModel &m = m_model;
-    if (m.spinShown || m.cornerHot || m.edgeHot || m.interpHover ||
-        m.g2.hovered != Graph2DState::kNothing) {
+    if (m.view().spinShown || m.view().cornerHot || m.view().edgeHot || m.view().interpHover ||
+        m.view().g2.hovered != Graph2DState::kNothing) {
         schedulePaint();
     }
-    m.spinShown = 0;
-    m.spinHot = 0;
-    m.spinPressedUp = m.spinPressedDown = 0;
-    m.editor.overEditor = 0;
-    m.cornerHot = 0;
-    m.edgeHot = 0;
-    m.interpHover = false;
-    m.g2.hovered = Graph2DState::kNothing;
-    m.g2.status.clear();
+    m.view().spinShown = 0;
+    m.view().spinHot = 0;
+    m.view().spinPressedUp = m.view().spinPressedDown = 0;
+    m.view().editor.overEditor = 0;
+    m.view().cornerHot = 0;
+    m.view().edgeHot = 0;
+    m.view().interpHover = false;
+    m.view().g2.hovered = Graph2DState::kNothing;
+    m.view().g2.status.clear();
 }
 
 bool TTab::pressButton(QPoint pos) {
-    const int hit = m_model.buttonAt(pos);
+    const int hit = m_model.view().buttonAt(pos);
     if (hit < 0) {
         return false;
     }
     refreshClipboardFormats();
-    m_model.updateButtonStates();
-    const TabButton &button = m_model.buttons[size_t(hit)];
+    m_model.view().updateButtonStates();
+    const TabButton &button = m_model.view().buttons[size_t(hit)];
     if (button.enabled) {
         if (button.toggle) {
             DoCommand(button.code);
         } else {
-            m_model.pressedButton = hit;
+            m_model.view().pressedButton = hit;
             schedulePaint();
         }
     }
@@ -977,36 +989,37 @@ bool TTab::pressButton(QPoint pos) {
 bool TTab::pressTable(QPoint pos) {
     TabModel &m = m_model;
     int col = -2, row = -2;
-    const int kinds = m.bandTest(pos, &col, &row);
-    if (m.spinShown && m.spinHot != 0) {
-        m.CommitEditor();
-        m.SpinPress(m.spinHot == 1);
+    const int kinds = m.view().bandTest(pos, &col, &row);
+    if (m.view().spinShown && m.view().spinHot != 0) {
+        m.view().CommitEditor();
+        m.view().SpinPress(m.view().spinHot == 1);
         return true;
     }
-    if (m.editor.editing && col == m.editor.editCol && row == m.editor.editRow &&
-        !m_painted.editOffsets.empty()) {
-        m.editor.moveCaret(CellEditor::boundaryAt(m_painted.editOffsets, pos.x()), false);
+    if (m.view().editor.editing && col == m.view().editor.editCol &&
+        row == m.view().editor.editRow && !m_painted.editOffsets.empty()) {
+        m.view().editor.moveCaret(CellEditor::boundaryAt(m_painted.editOffsets, pos.x()), false);
         schedulePaint();
         return true;
     }
-    m.CommitEditor();
-    if (m.interpHover && !overGraph(pos)) {
-        m.ContentsChanged(kNoticeRepaint);
-        m.Interpolate();
-        m.interpHover = false;
+    m.view().CommitEditor();
+    if (m.view().interpHover && !overGraph(pos)) {
+        m.doc().ContentsChanged(kNoticeRepaint);
+        m.doc().Interpolate();
+        m.view().interpHover = false;
         return true;
     }
-    if ((m.cornerHot || m.edgeHot) && m.StartDrag(m.cornerHot ? kDragExtend : kDragCopy)) {
-        m.dragDown = pos;
+    if ((m.view().cornerHot || m.view().edgeHot) &&
+        m.view().StartDrag(m.view().cornerHot ? kDragExtend : kDragCopy)) {
+        m.view().dragDown = pos;
         return true;
     }
     if (pressCorner(pos, true) || pressScrollBar(pos)) {
         return true;
     }
-    if (m.tableRect().contains(pos) && kinds != 0) {
+    if (m.view().tableRect().contains(pos) && kinds != 0) {
         int ec = -2, er = -2;
-        m.elementAt(pos, &ec, &er);
-        m.StartBand(kinds, pos.x(), pos.y(), ec >= -1 ? ec : col, er >= -1 ? er : row, true);
+        m.view().elementAt(pos, &ec, &er);
+        m.view().StartBand(kinds, pos.x(), pos.y(), ec >= -1 ? ec : col, er >= -1 ? er : row, true);
         m_bandInTable = true;
         updateBand(pos);
         return true;
@@ -1020,30 +1033,30 @@ bool TTab::pressGraph(QPoint pos) {
     if (!overGraph(pos)) {
         return false;
     }
-    if (m_model.viewMode & kView2D) {
-        Graph2DInput input(m_model, m_model, m_graphs.g2);
+    if (m_model.view().viewMode & kView2D) {
+        Graph2DInput input(m_model.doc(), m_model.view(), m_graphs.g2);
         // The graph ignores the mouse while another control has the focus, so what it
         // last saw hovered may be stale or nothing: the press takes what lies under it.
-        if (!m_model.g2.dragging && !m_model.g2.band) {
+        if (!m_model.view().g2.dragging && !m_model.view().g2.band) {
             input.moved(pos);
         }
         return input.pressed(pos);
     }
-    return Graph3DInput(m_model, m_model).pressed(pos);
+    return Graph3DInput(m_model.doc(), m_model.view()).pressed(pos);
 }
 
 void TTab::moveGraph(QPoint pos) {
     TabModel &m = m_model;
-    if (m.viewMode & kView2D) {
-        const bool band = m.g2.band;
+    if (m.view().viewMode & kView2D) {
+        const bool band = m.view().g2.band;
         // The graph follows the mouse only while the control has the focus, as the table
         // does; a band started in it runs on.
         if (hasFocus() || band) {
-            Graph2DInput(m, m, m_graphs.g2).moved(pos);
+            Graph2DInput(m.doc(), m.view(), m_graphs.g2).moved(pos);
         }
     }
-    if (m.viewMode & kView3D) {
-        Graph3DInput(m, m).moved(pos);
+    if (m.view().viewMode & kView3D) {
+        Graph3DInput(m.doc(), m.view()).moved(pos);
     }
 }
 
@@ -1051,12 +1064,12 @@ void TTab::updateHint(int button) {
     TabModel &m = m_model;
     QString hint;
     if (button >= 0) {
-        hint = m.buttons[size_t(button)].hint;
+        hint = m.view().buttons[size_t(button)].hint;
     }
-    if (m.interpHover) {
+    if (m.view().interpHover) {
         hint = menuText("Interpolation");
     }
-    const QString graph = (m.viewMode & kView3D) ? m.g3.hint : m.g2.status;
+    const QString graph = (m.view().viewMode & kView3D) ? m.view().g3.hint : m.view().g2.status;
     if (!graph.isEmpty() && button < 0) {
         hint = graph;
     }
@@ -1066,7 +1079,7 @@ void TTab::updateHint(int button) {
     const QString longHint = bar >= 0 ? hint.mid(bar + 1) : hint;
     if (toolTip() != shortHint) {
         setToolTip(shortHint);
-        if (m.g2.dragging) {
+        if (m.view().g2.dragging) {
             QToolTip::showText(QCursor::pos(), shortHint, this);
         }
     }
@@ -1085,28 +1098,29 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     m_mouse = pos;
     syncModifiers(event->modifiers());
     TabModel &m = m_model;
-    if (event->button() != Qt::LeftButton || m.sheet == nullptr) {
+    if (event->button() != Qt::LeftButton || m.doc().sheet == nullptr) {
         QWidget::mousePressEvent(event);
         return;
     }
     event->accept();
     m_leftHeld = true;
-    const int tab = m.sheetTabAt(pos);
+    const int tab = m.view().sheetTabAt(pos);
     if (tab >= 0) {
-        if (tab != m.currentIndex) {
+        if (tab != m.doc().currentIndex) {
             m.SelectSheet(tab);
         }
         return;
     }
-    if (m.sheetCount == 1 && (m.options & kTabSingleTitle) && (m.options & kTabToolbar) &&
-        (m.sheet->options & kSheetSwitchable) && pos.x() > 9 && pos.x() <= 25 && pos.y() > 4 &&
-        pos.y() <= 20) {
+    if (m.doc().sheetCount == 1 && (m.view().options & kTabSingleTitle) &&
+        (m.view().options & kTabToolbar) && (m.doc().sheet->options & kSheetSwitchable) &&
+        pos.x() > 9 && pos.x() <= 25 && pos.y() > 4 && pos.y() <= 20) {
         DoCommand(TabCommand::SheetOnOff);
         return;
     }
-    if (!m.sheet->enabled) {
+    if (!m.doc().sheet->enabled) {
         // The line that stands in for a switched-off sheet switches it on.
-        if ((m.sheet->options & kSheetSwitchable) && m.switchedOffRect().contains(pos)) {
+        if ((m.doc().sheet->options & kSheetSwitchable) &&
+            m.view().switchedOffRect().contains(pos)) {
             DoCommand(TabCommand::SheetOnOff);
         }
         return;
@@ -1114,13 +1128,14 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     if (pressButton(pos)) {
         return;
     }
-    if (m.viewToggleRect().contains(pos) && (m.viewMode == kViewTable || m.viewMode == kView2D)) {
-        m.SetView(m.viewRequest == kViewTable ? kView2D : kViewTable);
+    if (m.view().viewToggleRect().contains(pos) &&
+        (m.view().viewMode == kViewTable || m.view().viewMode == kView2D)) {
+        m.view().SetView(m.view().viewRequest == kViewTable ? kView2D : kViewTable);
         return;
     }
-    const bool handled = (m.tableShown() && pressTable(pos)) || pressGraph(pos);
+    const bool handled = (m.view().tableShown() && pressTable(pos)) || pressGraph(pos);
     if (!handled) {
-        m.ClearSelection();
+        m.doc().ClearSelection();
     }
 }
 
@@ -1133,26 +1148,27 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
     m_mouse = pos;
     syncModifiers(event->modifiers());
     TabModel &m = m_model;
-    const int hit = m.buttonAt(pos);
-    for (size_t i = 0; i < m.buttons.size(); ++i) {
+    const int hit = m.view().buttonAt(pos);
+    for (size_t i = 0; i < m.view().buttons.size(); ++i) {
         const bool hot = int(i) == hit;
-        if (m.buttons[i].hot != hot) {
-            m.buttons[i].hot = hot;
+        if (m.view().buttons[i].hot != hot) {
+            m.view().buttons[i].hot = hot;
             schedulePaint();
         }
     }
-    if (m.sheet == nullptr || !m.sheet->enabled) {
+    if (m.doc().sheet == nullptr || !m.doc().sheet->enabled) {
         // The line standing in for a switched-off sheet is clickable.
-        const bool overSwitch = m.sheet != nullptr && (m.sheet->options & kSheetSwitchable) &&
-                                m.switchedOffRect().contains(pos);
+        const bool overSwitch = m.doc().sheet != nullptr &&
+                                (m.doc().sheet->options & kSheetSwitchable) &&
+                                m.view().switchedOffRect().contains(pos);
         setCursor(overSwitch ? Qt::PointingHandCursor : Qt::ArrowCursor);
         updateHint(hit);
         return;
     }
-    if (m.g2.dragging) {
+    if (m.view().g2.dragging) {
         bool warp = false;
         QPoint pointer;
-        Graph2DInput(m, m, m_graphs.g2).dragged(pos, &warp, &pointer);
+        Graph2DInput(m.doc(), m.view(), m_graphs.g2).dragged(pos, &warp, &pointer);
         if (warp) {
             // Keep the pointer on the dragged point when the graph's scale moved under it.
             m_mouse = pointer;
@@ -1161,12 +1177,12 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
         updateHint(-1);
         return;
     }
-    if (m.g3.rotating) {
-        Graph3DInput(m, m).moved(pos);
+    if (m.view().g3.rotating) {
+        Graph3DInput(m.doc(), m.view()).moved(pos);
         updateHint(-1);
         return;
     }
-    if (m.tableShown()) {
+    if (m.view().tableShown()) {
         const bool thumbDragged = moveScrollBars(pos);
         // The table follows the mouse only while the control has the focus: a map the user
         // is not working in shows no spin pair, handles or previews as the mouse passes.
@@ -1174,36 +1190,36 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
             // The bar has taken the mouse.
         } else if (!hasFocus()) {
             clearHover();
-        } else if (m.editor.editing && (event->buttons() & Qt::LeftButton) &&
+        } else if (m.view().editor.editing && (event->buttons() & Qt::LeftButton) &&
                    !m_painted.editOffsets.empty()) {
-            m.editor.moveCaret(CellEditor::boundaryAt(m_painted.editOffsets, pos.x()), true);
+            m.view().editor.moveCaret(CellEditor::boundaryAt(m_painted.editOffsets, pos.x()), true);
             schedulePaint();
-        } else if (m.dragMode != kDragNone) {
+        } else if (m.view().dragMode != kDragNone) {
             // The target moves by whole cells once the mouse has gone a whole cell.
-            const int dc = int((pos.x() - m.dragDown.x()) / m.layout.cellW);
-            const int dr = int((pos.y() - m.dragDown.y()) / m.layout.cellH);
-            m.UpdateDragTarget(dc, dr);
-        } else if (m.sheet->sel.bandKind != 0 && m_bandInTable) {
+            const int dc = int((pos.x() - m.view().dragDown.x()) / m.view().layout.cellW);
+            const int dr = int((pos.y() - m.view().dragDown.y()) / m.view().layout.cellH);
+            m.view().UpdateDragTarget(dc, dr);
+        } else if (m.doc().sheet->sel.bandKind != 0 && m_bandInTable) {
             updateBand(pos);
-            m.spinShown = 0;
+            m.view().spinShown = 0;
         } else if (!overGraph(pos)) {
             hoverTable(pos);
         }
     }
-    if (m.graphShown() && !(m.sheet->sel.bandKind != 0 && m_bandInTable)) {
+    if (m.view().graphShown() && !(m.doc().sheet->sel.bandKind != 0 && m_bandInTable)) {
         moveGraph(pos);
     }
     Qt::CursorShape shape = Qt::ArrowCursor;
-    if (m.cornerHot) {
+    if (m.view().cornerHot) {
         shape = Qt::CrossCursor;
     }
-    if (m.edgeHot) {
+    if (m.view().edgeHot) {
         shape = Qt::SizeAllCursor;
     }
-    if (m.editor.overEditor) {
+    if (m.view().editor.overEditor) {
         shape = Qt::IBeamCursor;
     }
-    if ((m.viewMode & kView2D) && m.g2.hovered != Graph2DState::kNothing) {
+    if ((m.view().viewMode & kView2D) && m.view().g2.hovered != Graph2DState::kNothing) {
         shape = Qt::PointingHandCursor;
     }
     setCursor(shape);
@@ -1213,26 +1229,26 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
 void TTab::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     TabModel &m = m_model;
-    for (ScrollBarState *bar : {&m.hBar, &m.vBar}) {
+    for (ScrollBarState *bar : {&m.view().hBar, &m.view().vBar}) {
         if (bar->hotPart != 0 && bar->pressedPart == 0) {
             bar->hotPart = 0;
             schedulePaint();
         }
     }
-    for (TabButton &button : m.buttons) {
+    for (TabButton &button : m.view().buttons) {
         if (button.hot) {
             button.hot = false;
             schedulePaint();
         }
     }
-    if (m.spinShown && !(m.spinPressedUp || m.spinPressedDown)) {
-        m.spinShown = 0;
-        m.spinHot = 0;
+    if (m.view().spinShown && !(m.view().spinPressedUp || m.view().spinPressedDown)) {
+        m.view().spinShown = 0;
+        m.view().spinHot = 0;
         schedulePaint();
     }
-    if (!m.g2.dragging && m.g2.hovered != Graph2DState::kNothing) {
-        m.g2.hovered = Graph2DState::kNothing;
-        m.g2.status.clear();
+    if (!m.view().g2.dragging && m.view().g2.hovered != Graph2DState::kNothing) {
+        m.view().g2.hovered = Graph2DState::kNothing;
+        m.view().g2.status.clear();
         schedulePaint();
     }
 }
@@ -1243,38 +1259,38 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
     m_mouse = pos;
     syncModifiers(event->modifiers());
     TabModel &m = m_model;
-    if (event->button() != Qt::LeftButton || m.sheet == nullptr) {
+    if (event->button() != Qt::LeftButton || m.doc().sheet == nullptr) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     m_leftHeld = false;
-    const bool barHeld = m.hBar.pressedPart != 0 || m.vBar.pressedPart != 0;
-    if (m.pressedButton >= 0 && size_t(m.pressedButton) < m.buttons.size()) {
-        const TabCommand code = m.buttons[size_t(m.pressedButton)].code;
-        const bool over = m.buttons[size_t(m.pressedButton)].rect.contains(pos);
-        m.pressedButton = -1;
+    const bool barHeld = m.view().hBar.pressedPart != 0 || m.view().vBar.pressedPart != 0;
+    if (m.view().pressedButton >= 0 && size_t(m.view().pressedButton) < m.view().buttons.size()) {
+        const TabCommand code = m.view().buttons[size_t(m.view().pressedButton)].code;
+        const bool over = m.view().buttons[size_t(m.view().pressedButton)].rect.contains(pos);
+        m.view().pressedButton = -1;
         schedulePaint();
         if (over) {
             DoCommand(code);
         }
-    } else if (m.g2.dragging || m.g2.band) {
-        Graph2DInput(m, m, m_graphs.g2).released(pos);
-    } else if (m.g3.rotating) {
-        Graph3DInput(m, m).released(pos);
+    } else if (m.view().g2.dragging || m.view().g2.band) {
+        Graph2DInput(m.doc(), m.view(), m_graphs.g2).released(pos);
+    } else if (m.view().g3.rotating) {
+        Graph3DInput(m.doc(), m.view()).released(pos);
     } else if (barHeld) {
-        m.hBar.released();
-        m.vBar.released();
+        m.view().hBar.released();
+        m.view().vBar.released();
         schedulePaint();
-    } else if (m.dragMode != kDragNone) {
-        m.ApplyDrag();
-    } else if (m.spinPressedUp || m.spinPressedDown) {
+    } else if (m.view().dragMode != kDragNone) {
+        m.view().ApplyDrag();
+    } else if (m.view().spinPressedUp || m.view().spinPressedDown) {
         updateSpin(pos);
-        m.SpinRelease(m.spinHot);
-    } else if (m.sheet->sel.bandKind != 0) {
-        m.CommitBand();
+        m.view().SpinRelease(m.view().spinHot);
+    } else if (m.doc().sheet->sel.bandKind != 0) {
+        m.view().CommitBand();
         m_bandInTable = false;
     }
-    updateHint(m.buttonAt(pos));
+    updateHint(m.view().buttonAt(pos));
 }
 
 void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
@@ -1283,7 +1299,7 @@ void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
     m_mouse = pos;
     syncModifiers(event->modifiers());
     TabModel &m = m_model;
-    if (event->button() != Qt::LeftButton || m.sheet == nullptr || !m.sheet->enabled) {
+    if (event->button() != Qt::LeftButton || m.doc().sheet == nullptr || !m.doc().sheet->enabled) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
@@ -1298,25 +1314,26 @@ void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
         pressGraph(pos);
         return;
     }
-    if (!m.tableShown()) {
+    if (!m.view().tableShown()) {
         return;
     }
-    if (m.spinShown && m.spinHot != 0) {
-        m.SpinPress(m.spinHot == 1);
+    if (m.view().spinShown && m.view().spinHot != 0) {
+        m.view().SpinPress(m.view().spinHot == 1);
         return;
     }
     int col = -2, row = -2;
-    if (m.elementAt(pos, &col, &row) != 0 && m.sheet->elementEditable(col, row)) {
-        if (m.sheet->sel.bandKind != 0) {
-            m.CommitBand();
+    if (m.view().elementAt(pos, &col, &row) != 0 && m.doc().sheet->elementEditable(col, row)) {
+        if (m.doc().sheet->sel.bandKind != 0) {
+            m.view().CommitBand();
         }
-        if (!(m.editor.editing && m.editor.editCol == col && m.editor.editRow == row)) {
-            m.OpenEditor(col, row, true);
+        if (!(m.view().editor.editing && m.view().editor.editCol == col &&
+              m.view().editor.editRow == row)) {
+            m.view().OpenEditor(col, row, true);
         }
-        m.editor.selectAll();
+        m.view().editor.selectAll();
         PaintCycle(); // lays the text out so the caret lands under the mouse
         if (!m_painted.editOffsets.empty()) {
-            m.editor.caret = CellEditor::boundaryAt(m_painted.editOffsets, pos.x());
+            m.view().editor.caret = CellEditor::boundaryAt(m_painted.editOffsets, pos.x());
             schedulePaint();
         }
     } else {
@@ -1328,13 +1345,13 @@ void TTab::wheelEvent(QWheelEvent *event) {
     ensureGeometry();
     TabModel &m = m_model;
     // A map that does not have the focus leaves the wheel to the page around it.
-    if (!hasFocus() || m.sheet == nullptr || !m.sheet->enabled) {
+    if (!hasFocus() || m.doc().sheet == nullptr || !m.doc().sheet->enabled) {
         event->ignore();
         return;
     }
     const QPoint pos = event->position().toPoint();
     const bool inGraph = overGraph(pos);
-    if (!m.tableShown() && !inGraph) {
+    if (!m.view().tableShown() && !inGraph) {
         event->ignore();
         return;
     }
@@ -1349,54 +1366,54 @@ void TTab::wheelEvent(QWheelEvent *event) {
     syncModifiers(event->modifiers());
     const int dir = delta > 0 ? 1 : -1;
     if (inGraph) {
-        if (m.viewMode & kView3D) {
-            Graph3DInput(m, m).wheel(pos, dir);
+        if (m.view().viewMode & kView3D) {
+            Graph3DInput(m.doc(), m.view()).wheel(pos, dir);
         } else {
-            Graph2DInput(m, m, m_graphs.g2).wheel(pos, dir);
+            Graph2DInput(m.doc(), m.view(), m_graphs.g2).wheel(pos, dir);
         }
         updateHint(-1);
         return;
     }
-    if (m.spinShown) {
-        m.StepSpinElement(dir);
-    } else if (!m.layout.vBar.isEmpty()) {
-        m.ScrollBy(0, -dir);
-    } else if (!m.layout.hBar.isEmpty()) {
-        m.ScrollBy(-dir, 0);
+    if (m.view().spinShown) {
+        m.view().StepSpinElement(dir);
+    } else if (!m.view().layout.vBar.isEmpty()) {
+        m.view().ScrollBy(0, -dir);
+    } else if (!m.view().layout.hBar.isEmpty()) {
+        m.view().ScrollBy(-dir, 0);
     }
 }
 
 void TTab::contextMenuEvent(QContextMenuEvent *event) {
     ensureGeometry();
     TabModel &m = m_model;
-    if (m.sheet == nullptr) {
+    if (m.doc().sheet == nullptr) {
         return;
     }
     const QPoint pos = event->pos();
     setFocus(Qt::MouseFocusReason);
-    const int tab = m.sheetTabAt(pos);
-    if (tab >= 0 && tab != m.currentIndex) {
+    const int tab = m.view().sheetTabAt(pos);
+    if (tab >= 0 && tab != m.doc().currentIndex) {
         m.SelectSheet(tab);
     }
-    if (tab < 0 && m.sheet->enabled) {
+    if (tab < 0 && m.doc().sheet->enabled) {
         if (overGraph(pos)) {
-            if (m.viewMode & kView2D) {
-                Graph2DInput(m, m, m_graphs.g2).rightPressed(pos);
+            if (m.view().viewMode & kView2D) {
+                Graph2DInput(m.doc(), m.view(), m_graphs.g2).rightPressed(pos);
             }
-        } else if (m.tableShown()) {
-            if (m.sheet->sel.bandKind != 0) {
-                m.CommitBand();
+        } else if (m.view().tableShown()) {
+            if (m.doc().sheet->sel.bandKind != 0) {
+                m.view().CommitBand();
             }
             int col = -2, row = -2;
-            const int kinds = m.bandTest(pos, &col, &row);
-            const TabLayout &L = m.layout;
+            const int kinds = m.view().bandTest(pos, &col, &row);
+            const TabLayout &L = m.view().layout;
             // The header corner selects (never clears): the menu then offers what the whole
             // selection can do.
             if (kinds == 0 && pos.x() >= L.rowHeaderLeft && pos.x() < L.dataLeft &&
                 pos.y() >= L.top && pos.y() < L.dataTop) {
                 pressCorner(pos, false);
             } else {
-                m.ContextSelect(kinds, col, row);
+                m.doc().ContextSelect(kinds, col, row);
             }
         }
     }
@@ -1414,15 +1431,15 @@ void TTab::focusInEvent(QFocusEvent *event) {
 void TTab::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
     m_leftHeld = false;
-    m_model.CommitEditor();
+    m_model.view().CommitEditor();
     // A popup menu of the control takes the focus only for a moment; any other loss ends
     // what the mouse was doing over the table.
     if (event->reason() != Qt::PopupFocusReason) {
         clearHover();
     }
     // Tabbing back in only makes sense where the keys have something to act on.
-    const bool keysUseful = m_model.sheet != nullptr && !m_model.sheet->sel.isEmpty() &&
-                            m_model.viewRequest == kViewTable;
+    const bool keysUseful = m_model.doc().sheet != nullptr && !m_model.doc().sheet->sel.isEmpty() &&
+                            m_model.view().viewRequest == kViewTable;
     setFocusPolicy(keysUseful ? Qt::StrongFocus : Qt::ClickFocus);
     schedulePaint();
 }

@@ -29,9 +29,9 @@ public:
     ~TTab() override;
 
     TabModel &model() { return m_model; }
-    SheetDocument &document() { return m_model; }
-    TabView &view() { return m_model; }
-    const TabLayout &layoutBox() const { return m_model.layout; }
+    SheetDocument &document() { return m_model.doc(); }
+    TabView &view() { return m_model.view(); }
+    const TabLayout &layoutBox() const { return m_model.view().layout; }
 
     // Background colour (TColor 0x00BBGGRR).
     quint32 Color = 0xF0F0F0;
@@ -52,18 +52,18 @@ public:
     bool DoCommand(TabCommand code);
 
     // Rectangle of an element in client pixels (empty when not visible).
-    QRect elementRect(int col, int row) const { return m_model.elementRect(col, row); }
+    QRect elementRect(int col, int row) const { return m_model.view().elementRect(col, row); }
     // Buttons of the button bar as last laid out (empty without the bar).
-    const std::vector<TabButton> &buttons() const { return m_model.buttons; }
+    const std::vector<TabButton> &buttons() const { return m_model.view().buttons; }
     // The mouse rests on a corner of the interpolation rectangle (the table previews).
-    bool interpolationHover() const { return m_model.interpHover; }
+    bool interpolationHover() const { return m_model.view().interpHover; }
     // The popup menu as it was last built (tests look at its items).
     QMenu *popupMenu() const { return m_menu; }
     // Builds the popup menu for a right click at pos (after the context selection).
     void buildPopupMenu(QPoint pos);
     // The scroll bars as last laid out (hidden ones have an empty rect).
     const ScrollBarState &scrollBar(bool horizontal) const {
-        return horizontal ? m_model.hBar : m_model.vBar;
+        return horizontal ? m_model.view().hBar : m_model.view().vBar;
     }
     // The graph geometry as it stands now (recomputed first when a change made it stale).
     const GraphGeometry &graphs();

@@ -47,10 +47,10 @@ PageMaps::PageMaps()
     addAdvanceSheet(*m_advance, 0, 0);
     addServoSheet(*m_servo, false);
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
-        editor->autoscroll = &m_autoscroll;
-        editor->g3.quality = kEditorGraphQuality;
-        editor->baseLimits = storedRangeOf(AdrbBaseAdv);
-        editor->markerBLimits = storedRangeOf(AdrbLimiter);
+        editor->view().autoscroll = &m_autoscroll;
+        editor->view().g3.quality = kEditorGraphQuality;
+        editor->doc().baseLimits = storedRangeOf(AdrbBaseAdv);
+        editor->doc().markerBLimits = storedRangeOf(AdrbLimiter);
     }
 }
 
@@ -97,14 +97,14 @@ void PageMaps::normalize(ParamImage &image) {
 void PageMaps::setTpsCalibration(int row, int millivolts) {
     if (CSheet *s = mapSheet(*m_tps)) {
         s->cell(0, row) = millivolts;
-        m_tps->ContentsChanged();
+        m_tps->doc().ContentsChanged();
     }
 }
 
 EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &image) const {
     EditorChanges changes;
-    changes.code = editor.changeFlags;
-    changes.sheet = editor.sheet ? editor.sheet->title : QString();
+    changes.code = editor.doc().changeFlags;
+    changes.sheet = editor.doc().sheet ? editor.doc().sheet->title : QString();
     // A marker the user moved in a graph; the editor's own limits on a marker change nothing.
     const int base = markedBaseAdvance(editor);
     if (base != baseAdvanceAsKept(editor, m_givenBaseAdvance))
@@ -121,21 +121,21 @@ EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &
 
 void PageMaps::takeUnfinishedEdits() {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
-        editor->CommitEditor();
+        editor->view().CommitEditor();
         // A compound edit (a drag, a paste) is left to close itself.
-        if (editor->sheet != nullptr && editor->changeFlags != 0 && editor->changeOpen &&
-            editor->changeKey != SheetDocument::groupOpen)
-            editor->Change(editor->changeFlags, 0);
+        if (editor->doc().sheet != nullptr && editor->doc().changeFlags != 0 &&
+            editor->doc().changeOpen && editor->doc().changeKey != SheetDocument::groupOpen)
+            editor->doc().Change(editor->doc().changeFlags, 0);
     }
 }
 
 void PageMaps::tick(const LiveValues &live, bool connected) {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
-        editor->liveInvalid = connected ? 0 : 1;
-        editor->liveRpm = live.rpm;
-        editor->liveTps = live.throttle < 0 ? kNoThrottle : live.throttle / kThrottleTenths;
-        editor->liveIap = live.intakePressure;
-        editor->UpdateLivePoint();
+        editor->doc().liveInvalid = connected ? 0 : 1;
+        editor->doc().liveRpm = live.rpm;
+        editor->doc().liveTps = live.throttle < 0 ? kNoThrottle : live.throttle / kThrottleTenths;
+        editor->doc().liveIap = live.intakePressure;
+        editor->doc().UpdateLivePoint();
         // The editor's own timing (spin repeat, closing a run of steps) hangs on our tick.
         editor->Tick();
     }

@@ -187,7 +187,7 @@ QMap<QString, int> ParamPages::mapCurvesOverlaid() const {
     const PageEditors editors = m_maps->editors();
     const TabModel *models[] = {editors.tps, editors.advance, editors.servo};
     for (int i = 0; i < 3; ++i)
-        choices.insert(QLatin1String(kEditorNames[i]), models[i]->curvesOverlaid ? 1 : 0);
+        choices.insert(QLatin1String(kEditorNames[i]), models[i]->view().curvesOverlaid ? 1 : 0);
     return choices;
 }
 
@@ -195,9 +195,9 @@ void ParamPages::setMapCurvesOverlaid(const QMap<QString, int> &choices) {
     TabModel *models[] = {&m_maps->tps(), &m_maps->advance(), &m_maps->servo()};
     for (int i = 0; i < 3; ++i) {
         const bool overlaid = choices.value(QLatin1String(kEditorNames[i]), 0) != 0;
-        if (models[i]->curvesOverlaid != overlaid) {
-            models[i]->curvesOverlaid = overlaid;
-            models[i]->ContentsChanged(kNoticeRepaint | kNoticeGeometry);
+        if (models[i]->view().curvesOverlaid != overlaid) {
+            models[i]->view().curvesOverlaid = overlaid;
+            models[i]->doc().ContentsChanged(kNoticeRepaint | kNoticeGeometry);
         }
     }
 }
@@ -674,8 +674,8 @@ void ParamPages::refreshTexts() {
         applyCaptions(root, currentLanguage());
     // A switched-off servo curve names the check box that switches it on.
     if (auto *enable = m_w->get<QCheckBox>("CheckBoxServoEnable")) {
-        m_maps->servo().switchedOffText = enable->text();
-        m_maps->servo().ContentsChanged(kNoticeRepaint);
+        m_maps->servo().view().switchedOffText = enable->text();
+        m_maps->servo().doc().ContentsChanged(kNoticeRepaint);
     }
     for (const FieldDef &f : fieldTable())
         if (f.control == ControlKind::Number)

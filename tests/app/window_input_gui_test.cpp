@@ -318,10 +318,10 @@ TEST_F(WindowTest, OverlaidCurvesOfAMapAreRememberedAcrossAStart) {
     for (const TabButton &b : tab->buttons())
         if (b.code == TabCommand::View2D)
             gui::click(tab, b.rect.center());
-    ASSERT_EQ(tab->model().viewRequest, kView2D);
+    ASSERT_EQ(tab->model().view().viewRequest, kView2D);
     gui::rightClick(tab, tab->layoutBox().graphArea().center());
     ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Overlaid curves")));
-    ASSERT_TRUE(tab->model().curvesOverlaid);
+    ASSERT_TRUE(tab->model().view().curvesOverlaid);
     window->close(); // the user closes the window
     window.reset();
 
@@ -333,6 +333,6 @@ TEST_F(WindowTest, OverlaidCurvesOfAMapAreRememberedAcrossAStart) {
     EXPECT_TRUE(text.contains("TabServo.CurvesOverlaid=0")) << text.toStdString();
 
     create();
-    EXPECT_TRUE(window->pages().advanceEditor().curvesOverlaid);
-    EXPECT_FALSE(window->pages().servoEditor().curvesOverlaid);
+    EXPECT_TRUE(window->pages().advanceEditor().view().curvesOverlaid);
+    EXPECT_FALSE(window->pages().servoEditor().view().curvesOverlaid);
 }

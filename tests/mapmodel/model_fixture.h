@@ -9,9 +9,9 @@
 // A TabModel that records its host notifications.
 struct RecordingTab : TabModel {
     explicit RecordingTab(int options = 0x071) : TabModel(options) {
-        tabEvent = [this](TabModel &t) { events.push_back(t.changeFlags); };
+        tabEvent = [this](TabModel &t) { events.push_back(t.doc().changeFlags); };
         referenceValues = [this](TabModel &) { order.push_back('R'); };
-        errorMessage = [this](const QString &text, const QString &caption) {
+        doc().errorMessage = [this](const QString &text, const QString &caption) {
             messages.push_back(caption + QLatin1Char('|') + text);
         };
     }
@@ -24,14 +24,14 @@ struct RecordingTab : TabModel {
 // -1000..1000, X and Y 0..200 step 1, everything editable and resizable.
 inline int addGrid(TabModel &tab, int nx, int ny, std::initializer_list<qint32> xs = {},
                    std::initializer_list<qint32> ys = {}, int sheetOptions = 0) {
-    const int i = tab.AddSheet("T", "RPM", "TPS", "ADV", nx, ny, sheetOptions);
-    tab.SetAxis(i, kAxisX, "RPM", "", 0, 200, 1.0, 1, nullptr, 1, kAxisProportional, 1, nx, 0, 0, 1,
-                kFixedFirst, 0);
-    tab.SetAxis(i, kAxisY, "TPS", "%", 0, 200, 1.0, 1, nullptr, 1, kAxisProportional, 1, ny, 1, 0,
-                1, kFixedLast, 0);
-    tab.SetAxis(i, kAxisData, "ADV", "", -1000, 1000, 1.0, 1, nullptr, 1, 0, 1, 1, 0, 0, 0,
-                kFixedFirst, 0);
-    CSheet &s = tab.sheets[i];
+    const int i = tab.doc().AddSheet("T", "RPM", "TPS", "ADV", nx, ny, sheetOptions);
+    tab.doc().SetAxis(i, kAxisX, "RPM", "", 0, 200, 1.0, 1, nullptr, 1, kAxisProportional, 1, nx, 0,
+                      0, 1, kFixedFirst, 0);
+    tab.doc().SetAxis(i, kAxisY, "TPS", "%", 0, 200, 1.0, 1, nullptr, 1, kAxisProportional, 1, ny,
+                      1, 0, 1, kFixedLast, 0);
+    tab.doc().SetAxis(i, kAxisData, "ADV", "", -1000, 1000, 1.0, 1, nullptr, 1, 0, 1, 1, 0, 0, 0,
+                      kFixedFirst, 0);
+    CSheet &s = tab.doc().sheets[i];
     int k = 0;
     for (qint32 v : xs) {
         s.axisX.values[k++] = v;
@@ -40,7 +40,7 @@ inline int addGrid(TabModel &tab, int nx, int ny, std::initializer_list<qint32> 
     for (qint32 v : ys) {
         s.axisY.values[k++] = v;
     }
-    tab.Normalize(i, kNormFull);
+    tab.doc().Normalize(i, kNormFull);
     tab.SelectSheet(i);
     return i;
 }

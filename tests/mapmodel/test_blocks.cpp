@@ -32,18 +32,18 @@ TEST(Interpolation, CellsBetweenTheFourCorners) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingTab tab;
-        CSheet &s = tab.sheets[addGrid(tab, c.cols, c.rows)];
+        CSheet &s = tab.doc().sheets[addGrid(tab, c.cols, c.rows)];
         std::copy(c.xs.begin(), c.xs.end(), s.axisX.values.begin());
         s.axisX.proportional = c.proportional;
-        tab.Normalize(tab.currentIndex, kNormFull);
+        tab.doc().Normalize(tab.doc().currentIndex, kNormFull);
         const int c2 = c.cols - 1, r2 = c.rows - 1;
         s.cell(0, 0) = c.tl, s.cell(c2, 0) = c.tr, s.cell(0, r2) = c.bl, s.cell(c2, r2) = c.br;
         selectCells(s, 0, 0, c2, r2);
         ASSERT_TRUE(s.sel.rectValid);
-        ASSERT_TRUE(tab.ComputePreview());
-        EXPECT_EQ(tab.preview[cellIndex(c.col, c.row)], c.expect);
+        ASSERT_TRUE(tab.view().ComputePreview());
+        EXPECT_EQ(tab.view().preview[cellIndex(c.col, c.row)], c.expect);
         tab.events.clear();
-        tab.DoCommand(TabCommand::Interpolate);
+        tab.view().DoCommand(TabCommand::Interpolate);
         EXPECT_EQ(s.cell(c.col, c.row), c.expect);
         EXPECT_EQ(tab.events, std::vector<int>{kChangeCells});
     }
@@ -51,37 +51,37 @@ TEST(Interpolation, CellsBetweenTheFourCorners) {
 
 TEST(Interpolation, AxisRunsAndReadOnlyAxes) {
     RecordingTab tab;
-    CSheet &s = tab.sheets[addGrid(tab, 4, 2, {10, 11, 12, 70})];
+    CSheet &s = tab.doc().sheets[addGrid(tab, 4, 2, {10, 11, 12, 70})];
     selectCells(s, 0, -1, 3, -1);
-    tab.Interpolate();
+    tab.doc().Interpolate();
     EXPECT_EQ(std::vector<qint32>(s.axisX.values.begin(), s.axisX.values.begin() + 4),
               (std::vector<qint32>{10, 30, 50, 70}));
 
     s.data.editable = 0;
     s.cell(1, 0) = 99;
     selectCells(s, 0, 0, 3, 0);
-    tab.Interpolate();
+    tab.doc().Interpolate();
     EXPECT_EQ(s.cell(1, 0), 99);
 }
 
 TEST(Drags, ExtendExtrapolatesFromTheFirstAndLastStep) {
     RecordingTab tab;
-    CSheet &s = tab.sheets[addGrid(tab, 6, 4)];
+    CSheet &s = tab.doc().sheets[addGrid(tab, 6, 4)];
     setRow(s, 0, {2, 4, 6});
     selectCells(s, 0, 0, 2, 0);
-    ASSERT_TRUE(tab.StartDrag(1));
-    tab.UpdateDragTarget(2, 0);
-    EXPECT_EQ(tab.dragTarget.col2, 4);
-    tab.ApplyDrag();
+    ASSERT_TRUE(tab.view().StartDrag(1));
+    tab.view().UpdateDragTarget(2, 0);
+    EXPECT_EQ(tab.view().dragTarget.col2, 4);
+    tab.view().ApplyDrag();
     EXPECT_EQ(s.cell(3, 0), 8);
     EXPECT_EQ(s.cell(4, 0), 10);
     EXPECT_EQ(s.sel.count, 5);
 
     // A row extended downwards and to the left repeats the extrapolated row.
     selectCells(s, 1, 0, 2, 0);
-    tab.StartDrag(1);
-    tab.UpdateDragTarget(-2, 1); // far corner (2, 0) -> (0, 1): columns 0..1, rows 0..1
-    tab.ApplyDrag();
+    tab.view().StartDrag(1);
+    tab.view().UpdateDragTarget(-2, 1); // far corner (2, 0) -> (0, 1): columns 0..1, rows 0..1
+    tab.view().ApplyDrag();
     EXPECT_EQ(s.cell(0, 0), 2);
     EXPECT_EQ(s.cell(0, 1), 2);
     EXPECT_EQ(s.cell(1, 1), 4);
@@ -90,12 +90,12 @@ TEST(Drags, ExtendExtrapolatesFromTheFirstAndLastStep) {
 
 TEST(Drags, ExtendFillsFromASingleCellAndExtrapolatesRectangles) {
     RecordingTab tab;
-    CSheet &s = tab.sheets[addGrid(tab, 6, 4)];
+    CSheet &s = tab.doc().sheets[addGrid(tab, 6, 4)];
     s.cell(0, 0) = 7;
     s.sel.selectSingle(0, 0);
-    tab.StartDrag(1);
-    tab.UpdateDragTarget(2, 1);
-    tab.ApplyDrag();
+    tab.view().StartDrag(1);
+    tab.view().UpdateDragTarget(2, 1);
+    tab.view().ApplyDrag();
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(s.cell(c, r), 7) << c << "," << r;
@@ -105,9 +105,9 @@ TEST(Drags, ExtendFillsFromASingleCellAndExtrapolatesRectangles) {
     setRow(s, 0, {1, 2});
     setRow(s, 1, {3, 5});
     selectCells(s, 0, 0, 1, 1);
-    tab.StartDrag(1);
-    tab.UpdateDragTarget(1, 1);
-    tab.ApplyDrag();
+    tab.view().StartDrag(1);
+    tab.view().UpdateDragTarget(1, 1);
+    tab.view().ApplyDrag();
     EXPECT_EQ(s.cell(2, 0), 3);  // 2 + (2 - 1)
     EXPECT_EQ(s.cell(2, 1), 7);  // 5 + (5 - 3)
     EXPECT_EQ(s.cell(0, 2), 5);  // 3 + (3 - 1)
@@ -117,18 +117,18 @@ TEST(Drags, ExtendFillsFromASingleCellAndExtrapolatesRectangles) {
 
 TEST(Drags, CopyKeepsTheSourceAndStaysInsideTheTable) {
     RecordingTab tab;
-    CSheet &s = tab.sheets[addGrid(tab, 5, 3)];
+    CSheet &s = tab.doc().sheets[addGrid(tab, 5, 3)];
     setRow(s, 0, {1, 2});
     setRow(s, 1, {3, 4});
     selectCells(s, 0, 0, 1, 1);
-    tab.StartDrag(2);
-    tab.UpdateDragTarget(9, 9); // pushed back from the edge, size kept
-    EXPECT_EQ(tab.dragTarget.col1, 3);
-    EXPECT_EQ(tab.dragTarget.col2, 4);
-    EXPECT_EQ(tab.dragTarget.row1, 1);
-    EXPECT_EQ(tab.dragTarget.row2, 2);
+    tab.view().StartDrag(2);
+    tab.view().UpdateDragTarget(9, 9); // pushed back from the edge, size kept
+    EXPECT_EQ(tab.view().dragTarget.col1, 3);
+    EXPECT_EQ(tab.view().dragTarget.col2, 4);
+    EXPECT_EQ(tab.view().dragTarget.row1, 1);
+    EXPECT_EQ(tab.view().dragTarget.row2, 2);
     tab.events.clear();
-    tab.ApplyDrag();
+    tab.view().ApplyDrag();
     EXPECT_EQ(s.cell(0, 0), 1);
     EXPECT_EQ(s.cell(1, 1), 4);
     EXPECT_EQ(s.cell(3, 1), 1);
@@ -140,13 +140,13 @@ TEST(Drags, CopyKeepsTheSourceAndStaysInsideTheTable) {
 
 TEST(Drags, ReadOnlyKindIsNotDragged) {
     RecordingTab tab;
-    CSheet &s = tab.sheets[addGrid(tab, 5, 3)];
+    CSheet &s = tab.doc().sheets[addGrid(tab, 5, 3)];
     s.axisY.editable = 0;
     selectCells(s, -1, 0, -1, 1);
-    tab.StartDrag(2);
-    tab.UpdateDragTarget(0, 1);
+    tab.view().StartDrag(2);
+    tab.view().UpdateDragTarget(0, 1);
     const qint32 y2 = s.axisY.values[2];
-    tab.ApplyDrag();
+    tab.view().ApplyDrag();
     EXPECT_EQ(s.axisY.values[2], y2);
-    EXPECT_EQ(tab.dragMode, 0);
+    EXPECT_EQ(tab.view().dragMode, 0);
 }

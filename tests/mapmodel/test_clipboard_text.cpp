@@ -10,16 +10,17 @@ namespace {
 // X "RPM" x100: 1000, 2000, 4500 (capacity 5); Y "TPS" 0, 100 (not editable);
 // cells "U" in mV shown as V: 2.5 1 0 / 5 1.234 0.001.
 CSheet &addVoltageSheet(RecordingTab &tab) {
-    const int i = tab.AddSheet("Title", "RPM", "TPS", "Voltage", 5, 2, 0);
-    tab.SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 3, 0, 0, 1, -1, 0);
-    tab.SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, 0, 1, 1, 2, 1, 0, 0, -2, 0);
-    tab.SetAxis(i, kAxisData, "U", "V", 0, 5000, 0.001, 1, nullptr, 1, 0, 1, 1, 0, 0, 0, -1, 0);
-    CSheet &s = tab.sheets[i];
+    const int i = tab.doc().AddSheet("Title", "RPM", "TPS", "Voltage", 5, 2, 0);
+    tab.doc().SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 3, 0, 0, 1, -1, 0);
+    tab.doc().SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, 0, 1, 1, 2, 1, 0, 0, -2, 0);
+    tab.doc().SetAxis(i, kAxisData, "U", "V", 0, 5000, 0.001, 1, nullptr, 1, 0, 1, 1, 0, 0, 0, -1,
+                      0);
+    CSheet &s = tab.doc().sheets[i];
     s.axisX.values[0] = 10, s.axisX.values[1] = 20, s.axisX.values[2] = 45;
     s.axisY.values[0] = 0, s.axisY.values[1] = 100;
     setRow(s, 0, {2500, 1000, 0});
     setRow(s, 1, {5000, 1234, 1});
-    tab.Normalize(i, kNormFull);
+    tab.doc().Normalize(i, kNormFull);
     tab.SelectSheet(i);
     tab.events.clear();
     return s;
@@ -41,18 +42,18 @@ protected:
 
 TEST_F(ClipboardText, CopyTableWritesTheLabelledAndThePlainText) {
     CSheet &s = addVoltageSheet(tab);
-    EXPECT_EQ(tab.CopyTableLabelledText(), kHeader + "OnlyXY:\t\n" + kGrid);
-    EXPECT_EQ(tab.CopyTablePlainText(), kGrid);
+    EXPECT_EQ(tab.doc().CopyTableLabelledText(), kHeader + "OnlyXY:\t\n" + kGrid);
+    EXPECT_EQ(tab.doc().CopyTablePlainText(), kGrid);
 
     s.axisY.collapsed = 1; // fixed on the last row
-    tab.RecomputeLayout();
-    EXPECT_EQ(tab.CopyTableLabelledText(), kHeader + "OnlyXY:\tY\n" + kGrid);
-    EXPECT_EQ(tab.CopyTablePlainText(), "1000\t2000\t4500\n5\t1.234\t0.001");
+    tab.view().RecomputeLayout();
+    EXPECT_EQ(tab.doc().CopyTableLabelledText(), kHeader + "OnlyXY:\tY\n" + kGrid);
+    EXPECT_EQ(tab.doc().CopyTablePlainText(), "1000\t2000\t4500\n5\t1.234\t0.001");
 
     s.axisY.collapsed = 0;
     s.axisX.collapsed = 1; // fixed on the first column
-    tab.RecomputeLayout();
-    EXPECT_EQ(tab.CopyTablePlainText(), "0\t2.5\n100\t5");
+    tab.view().RecomputeLayout();
+    EXPECT_EQ(tab.doc().CopyTablePlainText(), "0\t2.5\n100\t5");
 }
 
 TEST_F(ClipboardText, OnlyCzechChangesTheClipboardForm) {
@@ -60,30 +61,31 @@ TEST_F(ClipboardText, OnlyCzechChangesTheClipboardForm) {
     // The screen's digit grouping ("1,000", "1.000", "1 000") never reaches the clipboard.
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         setCurrentLanguage(language);
-        EXPECT_EQ(tab.CopyTablePlainText(), kGrid) << language;
+        EXPECT_EQ(tab.doc().CopyTablePlainText(), kGrid) << language;
     }
     setCurrentLanguage(LangCzech);
-    EXPECT_EQ(tab.CopyTablePlainText(), "\t1000\t2000\t4500\n0\t2,5\t1\t0\n100\t5\t1,234\t0,001");
-    EXPECT_TRUE(tab.CopyTableLabelledText().contains("\n0\t2,5\t1\t0\n"));
+    EXPECT_EQ(tab.doc().CopyTablePlainText(),
+              "\t1000\t2000\t4500\n0\t2,5\t1\t0\n100\t5\t1,234\t0,001");
+    EXPECT_TRUE(tab.doc().CopyTableLabelledText().contains("\n0\t2,5\t1\t0\n"));
     s.sel.selectSingle(2, 0);
-    tab.PasteText("2,5");
+    tab.doc().PasteText("2,5");
     EXPECT_EQ(s.cell(2, 0), 2500);
 }
 
 TEST_F(ClipboardText, CopyWritesTheSelectionWithGapsLeftEmpty) {
     CSheet &s = addVoltageSheet(tab);
-    EXPECT_EQ(tab.CopyText(), QByteArray()); // nothing selected
+    EXPECT_EQ(tab.view().CopyText(), QByteArray()); // nothing selected
 
     s.sel.markPending(0, -1);
     s.sel.markPending(2, -1);
     s.sel.commitPending();
-    EXPECT_EQ(tab.CopyText(), "1000\t\t4500");
+    EXPECT_EQ(tab.view().CopyText(), "1000\t\t4500");
 
     s.sel.clear();
     s.sel.markPending(0, 0);
     s.sel.markPending(2, 1);
     s.sel.commitPending();
-    EXPECT_EQ(tab.CopyText(), "2.5\t\t\n\t\t0.001");
+    EXPECT_EQ(tab.view().CopyText(), "2.5\t\t\n\t\t0.001");
 }
 
 TEST_F(ClipboardText, TextPasteSplitsFieldsAndScalesValues) {
@@ -116,7 +118,7 @@ TEST_F(ClipboardText, TextPasteSplitsFieldsAndScalesValues) {
         RecordingTab t;
         CSheet &s = addVoltageSheet(t);
         s.sel.selectSingle(c.col, c.row);
-        t.PasteText(c.text);
+        t.doc().PasteText(c.text);
         for (size_t k = 0; k < c.at.size(); ++k) {
             EXPECT_EQ(s.valueAt(c.at[k].first, c.at[k].second), c.expect[k]) << k;
         }
@@ -127,12 +129,12 @@ TEST_F(ClipboardText, TextPasteSplitsFieldsAndScalesValues) {
 TEST_F(ClipboardText, TextPasteIsRefusedOnReadOnlyAxesAndOutsideTheTable) {
     CSheet &s = addVoltageSheet(tab);
     s.sel.selectSingle(-1, 0); // Y values are not editable
-    tab.PasteText("55");
+    tab.doc().PasteText("55");
     EXPECT_EQ(s.axisY.values[0], 0);
     EXPECT_TRUE(tab.events.empty());
 
     s.sel.selectSingle(2, 1);
-    tab.PasteText("1\t2\t3\n4\n5"); // only (2, 1) lies inside the table
+    tab.doc().PasteText("1\t2\t3\n4\n5"); // only (2, 1) lies inside the table
     EXPECT_EQ(s.cell(2, 1), 1000);
     EXPECT_EQ(s.cell(3, 1), 0);
     EXPECT_EQ(s.sel.count, 1);
@@ -141,10 +143,10 @@ TEST_F(ClipboardText, TextPasteIsRefusedOnReadOnlyAxesAndOutsideTheTable) {
 
 TEST_F(ClipboardText, LabelledPasteRestoresACopiedTable) {
     CSheet &s = addVoltageSheet(tab);
-    const QByteArray copied = tab.CopyTableLabelledText();
+    const QByteArray copied = tab.doc().CopyTableLabelledText();
     setRow(s, 0, {1, 1, 1});
     s.axisX.values[2] = 30;
-    tab.PasteLabelled(copied);
+    tab.doc().PasteLabelled(copied);
     EXPECT_EQ(s.axisX.values[2], 45); // "4500" read as 4500
     EXPECT_EQ(s.cell(0, 0), 2500);
     EXPECT_EQ(s.cell(2, 1), 1);
@@ -160,7 +162,7 @@ TEST_F(ClipboardText, LabelledPasteReadsTheOlderBlankGroupedForm) {
     const auto cells = s.data.values;
     s.axisX.values[2] = 30;
     setRow(s, 1, {7, 7, 7});
-    tab.PasteLabelled(older);
+    tab.doc().PasteLabelled(older);
     EXPECT_EQ(s.axisX.values, x);
     EXPECT_EQ(s.data.values, cells);
 }
@@ -183,9 +185,9 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
     {
         SCOPED_TRACE("twelve columns into a capacity of ten");
         RecordingTab t;
-        CSheet &s = t.sheets[addGrid(t, 10, 2)];
+        CSheet &s = t.doc().sheets[addGrid(t, 10, 2)];
         s.axisX.count = 8;
-        t.PasteLabelled(text("RPM", 12, ""));
+        t.doc().PasteLabelled(text("RPM", 12, ""));
         EXPECT_EQ(s.axisX.count, 10);
         EXPECT_EQ(s.axisX.values[9], 100);
         EXPECT_EQ(s.cell(9, 1), 109);
@@ -195,10 +197,10 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
     {
         SCOPED_TRACE("size differs on an axis that cannot be resized");
         RecordingTab t;
-        CSheet &s = t.sheets[addGrid(t, 10, 2)];
+        CSheet &s = t.doc().sheets[addGrid(t, 10, 2)];
         s.axisX.resizable = 0;
         const auto before = s.data.values;
-        t.PasteLabelled(text("RPM", 12, ""));
+        t.doc().PasteLabelled(text("RPM", 12, ""));
         ASSERT_EQ(t.messages.size(), 1u);
         EXPECT_EQ(t.messages[0], "Error|Table dimensions are not eqal and there is unable to "
                                  "change it !\nInsertion canceled...");
@@ -207,9 +209,9 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
     {
         SCOPED_TRACE("X label differs: X values stay, cells and collapse request apply");
         RecordingTab t;
-        CSheet &s = t.sheets[addGrid(t, 3, 2)];
+        CSheet &s = t.doc().sheets[addGrid(t, 3, 2)];
         const qint32 x0 = s.axisX.values[0];
-        t.PasteLabelled(text("IAP", 3, "Y"));
+        t.doc().PasteLabelled(text("IAP", 3, "Y"));
         EXPECT_EQ(s.axisX.values[0], x0);
         EXPECT_EQ(s.cell(2, 1), 102);
         EXPECT_EQ(s.axisY.collapsed, 1); // collapse policy 1 lets the request through
@@ -217,11 +219,11 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
     {
         SCOPED_TRACE("no label matches: nothing happens");
         RecordingTab t;
-        CSheet &s = t.sheets[addGrid(t, 3, 2)];
+        CSheet &s = t.doc().sheets[addGrid(t, 3, 2)];
         t.events.clear();
         QByteArray other = text("IAP", 3, "");
         other.replace("TPS", "TW").replace("ADV", "INJ");
-        t.PasteLabelled(other);
+        t.doc().PasteLabelled(other);
         EXPECT_EQ(s.cell(0, 0), 0);
         EXPECT_TRUE(t.events.empty());
     }
@@ -230,17 +232,17 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
 TEST_F(ClipboardText, EditorTakesCopyAndPasteWhileOpen) {
     CSheet &s = addVoltageSheet(tab);
     s.sel.selectSingle(0, 0);
-    ASSERT_TRUE(tab.OpenEditor(0, 0, true));
-    EXPECT_EQ(tab.editor.editText, "2.5");
-    tab.editor.selectAll();
-    EXPECT_EQ(tab.CopyText(), "2.5");
-    tab.Paste("1,25x7\tignored", QByteArray());
-    EXPECT_EQ(tab.editor.editText, "1.257");
-    tab.KeyDown(TabKey::Enter);
+    ASSERT_TRUE(tab.view().OpenEditor(0, 0, true));
+    EXPECT_EQ(tab.view().editor.editText, "2.5");
+    tab.view().editor.selectAll();
+    EXPECT_EQ(tab.view().CopyText(), "2.5");
+    tab.view().Paste("1,25x7\tignored", QByteArray());
+    EXPECT_EQ(tab.view().editor.editText, "1.257");
+    tab.view().KeyDown(TabKey::Enter);
     EXPECT_EQ(s.cell(0, 0), 1257);
-    ASSERT_TRUE(tab.OpenEditor(0, 0, true));
-    tab.Paste("123456789012345678", QByteArray()); // cut to the room left
-    EXPECT_EQ(tab.editor.editText.size(), 16);
+    ASSERT_TRUE(tab.view().OpenEditor(0, 0, true));
+    tab.view().Paste("123456789012345678", QByteArray()); // cut to the room left
+    EXPECT_EQ(tab.view().editor.editText.size(), 16);
 }
 
 // The editor shows the language's number marks; what it puts on the clipboard and what it
@@ -265,13 +267,13 @@ TEST_F(ClipboardText, EditorTextCrossesTheClipboardInTheFixedForm) {
         CSheet &s = addVoltageSheet(t);
         s.data.max = 2000000;
         s.cell(0, 0) = 1234500;
-        ASSERT_TRUE(t.OpenEditor(0, 0, true));
-        EXPECT_EQ(t.editor.editText, QString::fromUtf8(c.shown));
-        t.editor.selectAll();
-        EXPECT_EQ(t.CopyText(), c.copied);
-        t.Paste("0.25", QByteArray());
-        EXPECT_EQ(t.editor.editText, QString::fromUtf8(c.pasted));
-        t.KeyDown(TabKey::Enter);
+        ASSERT_TRUE(t.view().OpenEditor(0, 0, true));
+        EXPECT_EQ(t.view().editor.editText, QString::fromUtf8(c.shown));
+        t.view().editor.selectAll();
+        EXPECT_EQ(t.view().CopyText(), c.copied);
+        t.view().Paste("0.25", QByteArray());
+        EXPECT_EQ(t.view().editor.editText, QString::fromUtf8(c.pasted));
+        t.view().KeyDown(TabKey::Enter);
         EXPECT_EQ(s.cell(0, 0), 250);
     }
 }

@@ -10,7 +10,7 @@ namespace {
 
 // A 3 x 3 sheet whose cells are shown with scale 0.1 up to 1 000 000.
 CSheet &addTenthsSheet(RecordingTab &tab) {
-    CSheet &s = tab.sheets[addGrid(tab, 3, 3, {10, 20, 30}, {0, 50, 100})];
+    CSheet &s = tab.doc().sheets[addGrid(tab, 3, 3, {10, 20, 30}, {0, 50, 100})];
     s.data.scale = 0.1;
     s.data.max = 1000000;
     tab.events.clear();
@@ -19,7 +19,7 @@ CSheet &addTenthsSheet(RecordingTab &tab) {
 
 void type(TabModel &tab, const char *keys) {
     for (const char *k = keys; *k; ++k) {
-        tab.TypeChar(QLatin1Char(*k));
+        tab.view().TypeChar(QLatin1Char(*k));
     }
 }
 
@@ -30,18 +30,18 @@ TEST(Editor, TypedTextIsCommittedWithTheCommaAsPoint) {
     CSheet &s = addTenthsSheet(tab);
     s.sel.selectSingle(1, 1);
     type(tab, "1 234,5");
-    EXPECT_TRUE(tab.editor.editing);
-    EXPECT_EQ(tab.editor.editText, "1 234,5");
-    tab.KeyDown(TabKey::Enter);
-    EXPECT_FALSE(tab.editor.editing);
+    EXPECT_TRUE(tab.view().editor.editing);
+    EXPECT_EQ(tab.view().editor.editText, "1 234,5");
+    tab.view().KeyDown(TabKey::Enter);
+    EXPECT_FALSE(tab.view().editor.editing);
     EXPECT_EQ(s.cell(1, 1), 12345);
     EXPECT_EQ(tab.events, std::vector<int>{kChangeCells});
 
     s.cell(1, 1) = -7;
-    tab.KeyDown(TabKey::Insert); // opens with the value
-    EXPECT_EQ(tab.editor.editText, "-0.7");
-    tab.KeyDown(TabKey::Escape);
-    EXPECT_FALSE(tab.editor.editing);
+    tab.view().KeyDown(TabKey::Insert); // opens with the value
+    EXPECT_EQ(tab.view().editor.editText, "-0.7");
+    tab.view().KeyDown(TabKey::Escape);
+    EXPECT_FALSE(tab.view().editor.editing);
     EXPECT_EQ(s.cell(1, 1), -7);
 }
 
@@ -104,10 +104,10 @@ TEST(Editor, OpensWithTheShownTextAndCommitsItUnchanged) {
         s.data.scale = c.scale;
         s.cell(2, 1) = c.stored;
         s.sel.selectSingle(2, 1);
-        tab.KeyDown(TabKey::Insert);
-        EXPECT_EQ(tab.editor.editText, QString::fromUtf8(c.shown));
+        tab.view().KeyDown(TabKey::Insert);
+        EXPECT_EQ(tab.view().editor.editText, QString::fromUtf8(c.shown));
         EXPECT_EQ(s.data.cellText(c.stored, false), QString::fromUtf8(c.shown));
-        tab.KeyDown(TabKey::Enter);
+        tab.view().KeyDown(TabKey::Enter);
         EXPECT_EQ(s.cell(2, 1), c.stored);
     }
     setCurrentLanguage(LangEnglish);
@@ -118,11 +118,11 @@ TEST(Editor, TextThatIsNoNumberChangesNothing) {
     CSheet &s = addTenthsSheet(tab);
     s.cell(0, 0) = 42;
     s.sel.selectSingle(0, 0);
-    tab.KeyDown(TabKey::Delete); // opens the editor empty ("-" alone would step the value)
+    tab.view().KeyDown(TabKey::Delete); // opens the editor empty ("-" alone would step the value)
     type(tab, "-");
-    EXPECT_EQ(tab.editor.editText, "-");
-    tab.KeyDown(TabKey::Enter);
-    EXPECT_FALSE(tab.editor.editing);
+    EXPECT_EQ(tab.view().editor.editText, "-");
+    tab.view().KeyDown(TabKey::Enter);
+    EXPECT_FALSE(tab.view().editor.editing);
     EXPECT_EQ(s.cell(0, 0), 42);
     EXPECT_TRUE(tab.events.empty());
 }
@@ -160,39 +160,40 @@ TEST(Editor, ElementsOfReadOnlyAxesDoNotOpen) {
     CSheet &s = addTenthsSheet(tab);
     s.axisY.editable = 0;
     s.sel.selectSingle(-1, 1);
-    EXPECT_FALSE(tab.TypeChar(QLatin1Char('5')));
-    EXPECT_FALSE(tab.editor.editing);
+    EXPECT_FALSE(tab.view().TypeChar(QLatin1Char('5')));
+    EXPECT_FALSE(tab.view().editor.editing);
 }
 
 TEST(Spin, RepetitionSchedule) {
     const std::pair<int, int> schedule[] = {{0, 0},   {16, 0},  {17, 1},   {36, 1},
                                             {37, 10}, {44, 10}, {45, 100}, {60, 100}};
     for (auto [held, step] : schedule) {
-        EXPECT_EQ(TabModel::spinRepeatStep(held), step) << held;
+        EXPECT_EQ(TabView::spinRepeatStep(held), step) << held;
     }
 }
 
 TEST(Spin, HoldingAnArrowRepeatsAndIsReportedOnce) {
     RecordingTab tab;
     CSheet &s = addTenthsSheet(tab);
-    tab.spinShown = 1, tab.spinCol = 2, tab.spinRow = 0, tab.spinHot = 1;
-    tab.SpinPress(true);
+    tab.view().spinShown = 1, tab.view().spinCol = 2, tab.view().spinRow = 0,
+    tab.view().spinHot = 1;
+    tab.view().SpinPress(true);
     for (int t = 0; t < 54; ++t) { // about three seconds
         tab.Tick();
     }
     EXPECT_EQ(s.cell(2, 0), 20 * 1 + 8 * 10 + 10 * 100);
-    tab.SpinRelease(1); // repeated: no extra step on release
+    tab.view().SpinRelease(1); // repeated: no extra step on release
     EXPECT_EQ(s.cell(2, 0), 1100);
     for (int t = 0; t < 5; ++t) {
         tab.Tick();
     }
     EXPECT_EQ(tab.events, std::vector<int>{kChangeCells});
 
-    tab.SpinPress(false);
+    tab.view().SpinPress(false);
     for (int t = 0; t < 16; ++t) {
         tab.Tick();
     }
-    tab.SpinRelease(2); // a short press steps exactly once
+    tab.view().SpinRelease(2); // a short press steps exactly once
     EXPECT_EQ(s.cell(2, 0), 1099);
 }
 
@@ -201,8 +202,8 @@ TEST(Spin, SelectedElementStepsTheWholeSelection) {
     CSheet &s = addTenthsSheet(tab);
     s.sel.startCol = 0, s.sel.startRow = -1;
     s.sel.selectRange(1, -1);
-    tab.spinShown = 1, tab.spinCol = 1, tab.spinRow = -1;
-    tab.StepSpinElement(3);
+    tab.view().spinShown = 1, tab.view().spinCol = 1, tab.view().spinRow = -1;
+    tab.view().StepSpinElement(3);
     EXPECT_EQ(s.axisX.values[0], 13);
     EXPECT_EQ(s.axisX.values[1], 23);
     EXPECT_EQ(s.axisX.values[2], 30);
@@ -210,28 +211,28 @@ TEST(Spin, SelectedElementStepsTheWholeSelection) {
 
 TEST(Steps, PlusStepsTheSelectionOrTheLiveValue) {
     RecordingTab tab;
-    CSheet &s = tab.sheets[addGrid(tab, 3, 2, {10, 20, 30}, {0, 100},
-                                   kSheetLiveTracking | kSheetClampBase)];
+    CSheet &s = tab.doc().sheets[addGrid(tab, 3, 2, {10, 20, 30}, {0, 100},
+                                         kSheetLiveTracking | kSheetClampBase)];
     s.axisX.scale = 100.0;
     s.axisY.collapsed = 1;
-    tab.RecomputeLayout();
+    tab.view().RecomputeLayout();
     tab.events.clear();
 
-    tab.liveRpm = 2100; // column 1
-    tab.UpdateLivePoint();
-    tab.TypeChar(QLatin1Char('+'));
+    tab.doc().liveRpm = 2100; // column 1
+    tab.doc().UpdateLivePoint();
+    tab.view().TypeChar(QLatin1Char('+'));
     EXPECT_EQ(s.cell(1, 1), 1);
 
-    tab.liveRpm = 500; // below the first rpm: the base value
-    tab.UpdateLivePoint();
-    tab.baseValue = 10;
-    tab.TypeChar(QLatin1Char('+'));
-    tab.TypeChar(QLatin1Char('+'));
-    EXPECT_EQ(tab.baseValue, 12);
+    tab.doc().liveRpm = 500; // below the first rpm: the base value
+    tab.doc().UpdateLivePoint();
+    tab.doc().baseValue = 10;
+    tab.view().TypeChar(QLatin1Char('+'));
+    tab.view().TypeChar(QLatin1Char('+'));
+    EXPECT_EQ(tab.doc().baseValue, 12);
 
     s.sel.startCol = 0, s.sel.startRow = 1;
     s.sel.selectRange(2, 1);
-    tab.DoCommand(TabCommand::StepDown);
+    tab.view().DoCommand(TabCommand::StepDown);
     EXPECT_EQ(s.cell(0, 1), -1);
     EXPECT_EQ(s.cell(1, 1), 0);
     for (int t = 0; t < 6; ++t) {

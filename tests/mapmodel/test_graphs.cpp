@@ -20,18 +20,18 @@ struct OneCurve {
     RecordingTab tab{0x071};
     OneCurve() {
         addGrid(tab, 3, 2, {0, 100, 200}, {0, 100});
-        CSheet &s = tab.sheets[0];
+        CSheet &s = tab.doc().sheets[0];
         s.axisX.name = QStringLiteral("X");
         s.axisX.loadGrid(kSteps100);
         s.data.loadGrid(kSteps10);
         setRow(s, 1, {0, 10, 20});
         s.axisY.collapsed = 1;
-        tab.Normalize(0, kNormFull);
-        tab.SetView(kView2D);
-        tab.Layout(697, 389);
+        tab.doc().Normalize(0, kNormFull);
+        tab.view().SetView(kView2D);
+        tab.view().Layout(697, 389);
         tab.events.clear();
     }
-    Graph2DGeometry geometry() const { return computeGraph2D(tab, tab); }
+    Graph2DGeometry geometry() const { return computeGraph2D(tab.doc(), tab.view()); }
 };
 
 } // namespace
@@ -72,12 +72,12 @@ TEST(GraphRanges, GridEntryIsTheFirstWhoseLimitCoversTheSpan) {
 TEST(GraphRanges, CurvesAreLiftedByTheLargestRiseBetweenThem) {
     RecordingTab tab;
     addGrid(tab, 3, 3, {0, 100, 200}, {0, 50, 100});
-    CSheet &s = tab.sheets[0];
+    CSheet &s = tab.doc().sheets[0];
     s.data.loadGrid(kSteps5);
     setRow(s, 0, {0, 0, 0});
     setRow(s, 1, {7, 3, 0});
     setRow(s, 2, {10, 8, 2}); // rises of at most 7 counts from row to row
-    const GraphAxes a = computeGraphAxes(tab, true);
+    const GraphAxes a = computeGraphAxes(tab.doc(), true);
     EXPECT_EQ(a.kind, kGraphCurves);
     EXPECT_EQ(a.curveCount, 3);
     EXPECT_EQ(a.curveOffset, 10); // ceil((7 + 2.5) / 5) x 5
@@ -92,16 +92,16 @@ TEST(GraphRanges, CurvesAreLiftedByTheLargestRiseBetweenThem) {
 TEST(GraphRanges, RpmAxesTakeTheBaseValueAndTheLimiter) {
     RecordingTab tab;
     addGrid(tab, 3, 2, {15, 50, 100}, {0, 100}, kSheetClampBase | kSheetClampMarkerB);
-    CSheet &s = tab.sheets[0];
+    CSheet &s = tab.doc().sheets[0];
     s.axisX.scale = 100.0;
     const GridEntry rpm[] = {{25000, 2000, 1000, 1000, 2000}, {0, 0, 0, 0, 0}};
     s.axisX.loadGrid(rpm);
     s.axisY.collapsed = 1;
     setRow(s, 1, {20, 25, 30});
-    tab.baseValue = -8;
-    tab.markerB = 110; // 11 000 rpm
-    tab.Normalize(0, kNormFull);
-    const GraphAxes a = computeGraphAxes(tab, true);
+    tab.doc().baseValue = -8;
+    tab.doc().markerB = 110; // 11 000 rpm
+    tab.doc().Normalize(0, kNormFull);
+    const GraphAxes a = computeGraphAxes(tab.doc(), true);
     EXPECT_TRUE(a.horizontalRpm);
     EXPECT_EQ(a.h.min, 0);   // from speed 0
     EXPECT_EQ(a.h.max, 120); // past the limiter, to 12 000 rpm
@@ -129,10 +129,10 @@ TEST(Graph2D, HitTestsAndDragValues) {
     OneCurve c;
     const Graph2DGeometry g = c.geometry();
     int curve = -1;
-    EXPECT_EQ(graph2DItemAt(c.tab, g, QPoint(257, 246), &curve), 1); // within 5 pixels
+    EXPECT_EQ(graph2DItemAt(c.tab.doc(), g, QPoint(257, 246), &curve), 1); // within 5 pixels
     EXPECT_EQ(curve, 0);
-    EXPECT_EQ(graph2DItemAt(c.tab, g, QPoint(255, 250), &curve), Graph2DState::kNothing);
-    EXPECT_EQ(graph2DItemAt(c.tab, g, QPoint(460, 144), &curve), Graph2DState::kNothing);
+    EXPECT_EQ(graph2DItemAt(c.tab.doc(), g, QPoint(255, 250), &curve), Graph2DState::kNothing);
+    EXPECT_EQ(graph2DItemAt(c.tab.doc(), g, QPoint(460, 144), &curve), Graph2DState::kNothing);
     EXPECT_EQ(graph2DHorizontalAt(g, 200), 100);
     EXPECT_EQ(graph2DHorizontalAt(g, 201), 101); // half a count rounds up
     EXPECT_EQ(graph2DValueAt(g, -100, 0), 10);
@@ -143,10 +143,10 @@ TEST(Graph2D, HitTestsAndDragValues) {
 TEST(Graph2D, PointsThatMoveWithADraggedOne) {
     RecordingTab tab;
     addGrid(tab, 3, 3, {0, 100, 200}, {0, 50, 100});
-    tab.sheet->sel.markPending(1, 0);
-    tab.sheet->sel.markPending(2, 1);
-    tab.sheet->sel.commitPending();
-    const GraphAxes a = computeGraphAxes(tab, true);
+    tab.doc().sheet->sel.markPending(1, 0);
+    tab.doc().sheet->sel.markPending(2, 1);
+    tab.doc().sheet->sel.commitPending();
+    const GraphAxes a = computeGraphAxes(tab.doc(), true);
     struct Case {
         const char *name;
         int dragPoint, dragCurve;
@@ -166,9 +166,9 @@ TEST(Graph2D, PointsThatMoveWithADraggedOne) {
         {"Ctrl: not an index without one", 1, 0, false, true, 0, 2, false},
     };
     for (const Case &k : cases) {
-        EXPECT_EQ(
-            graph2DMovesWith(tab, a, k.point, k.curve, k.dragPoint, k.dragCurve, k.shift, k.ctrl),
-            k.moves)
+        EXPECT_EQ(graph2DMovesWith(tab.doc(), a, k.point, k.curve, k.dragPoint, k.dragCurve,
+                                   k.shift, k.ctrl),
+                  k.moves)
             << k.name;
     }
 }
@@ -176,19 +176,19 @@ TEST(Graph2D, PointsThatMoveWithADraggedOne) {
 TEST(Graph2D, DraggingAPointEditsTheCellAndNotifiesOnce) {
     OneCurve c;
     Graph2DGeometry g = c.geometry();
-    Graph2DInput input(c.tab, c.tab, g);
+    Graph2DInput input(c.tab.doc(), c.tab.view(), g);
     ASSERT_TRUE(input.moved(QPoint(255, 244)));
-    ASSERT_EQ(c.tab.g2.hovered, 1);
-    EXPECT_TRUE(c.tab.g2.status.contains(QStringLiteral("= 10")));
+    ASSERT_EQ(c.tab.view().g2.hovered, 1);
+    EXPECT_TRUE(c.tab.view().g2.status.contains(QStringLiteral("= 10")));
     ASSERT_TRUE(input.pressed(QPoint(255, 244)));
     bool warp = false;
     QPoint pointer;
     input.dragged(QPoint(255, 214), &warp, &pointer); // 30 pixels up: 3 counts
     input.dragged(QPoint(255, 194), &warp, &pointer); // 50 up in all
-    EXPECT_EQ(c.tab.sheets[0].cell(1, 1), 15);
-    EXPECT_EQ(c.tab.sheets[0].axisX.values[1], 100);
+    EXPECT_EQ(c.tab.doc().sheets[0].cell(1, 1), 15);
+    EXPECT_EQ(c.tab.doc().sheets[0].axisX.values[1], 100);
     EXPECT_TRUE(c.tab.events.empty()) << "the host hears of the drag when it ends";
-    EXPECT_TRUE(c.tab.g2.status.startsWith(QStringLiteral("Dragging: ")));
+    EXPECT_TRUE(c.tab.view().g2.status.startsWith(QStringLiteral("Dragging: ")));
     input.released(QPoint(255, 194));
     EXPECT_EQ(c.tab.events, std::vector<int>{kChangeCells});
     EXPECT_EQ(c.tab.order, std::vector<char>{'R'});
@@ -198,43 +198,43 @@ TEST(Graph2D, DraggingAPointEditsTheCellAndNotifiesOnce) {
     input.dragged(QPoint(255, -15000), &warp, &pointer);
     EXPECT_TRUE(warp) << "the range grew: the pointer follows the point";
     input.released(QPoint(255, -15000));
-    EXPECT_EQ(c.tab.sheets[0].cell(1, 1), 1000);
+    EXPECT_EQ(c.tab.doc().sheets[0].cell(1, 1), 1000);
 }
 
 TEST(Graph2D, DraggingTheBasePointHandsTheBaseValueToTheHost) {
     RecordingTab tab{0x071};
     addGrid(tab, 3, 2, {10, 20, 30}, {0, 100}, kSheetLiveTracking | kSheetClampBase);
-    tab.sheets[0].axisY.collapsed = 1;
-    setRow(tab.sheets[0], 1, {10, 20, 30});
-    tab.baseValue = 5;
-    tab.Normalize(0, kNormFull);
-    tab.SetView(kView2D);
-    tab.Layout(800, 500);
+    tab.doc().sheets[0].axisY.collapsed = 1;
+    setRow(tab.doc().sheets[0], 1, {10, 20, 30});
+    tab.doc().baseValue = 5;
+    tab.doc().Normalize(0, kNormFull);
+    tab.view().SetView(kView2D);
+    tab.view().Layout(800, 500);
     qint32 handedBack = 0;
-    tab.referenceValues = [&](TabModel &t) { handedBack = t.baseValue; };
-    Graph2DGeometry g = computeGraph2D(tab, tab);
+    tab.referenceValues = [&](TabModel &t) { handedBack = t.doc().baseValue; };
+    Graph2DGeometry g = computeGraph2D(tab.doc(), tab.view());
     ASSERT_TRUE(g.basePoint);
     const QPoint base(g.plotLeft, g.baseY[0]);
-    Graph2DInput input(tab, tab, g);
+    Graph2DInput input(tab.doc(), tab.view(), g);
     input.moved(base);
-    ASSERT_EQ(tab.g2.hovered, Graph2DState::kBasePoint);
-    EXPECT_TRUE(tab.g2.status.startsWith(QStringLiteral("Base advance = 5")));
+    ASSERT_EQ(tab.view().g2.hovered, Graph2DState::kBasePoint);
+    EXPECT_TRUE(tab.view().g2.status.startsWith(QStringLiteral("Base advance = 5")));
     input.pressed(base);
     bool warp = false;
     QPoint pointer;
     input.dragged(base - QPoint(0, int(3 * g.vScale)), &warp, &pointer);
     input.released(base);
-    EXPECT_EQ(tab.baseValue, 8);
+    EXPECT_EQ(tab.doc().baseValue, 8);
     EXPECT_EQ(handedBack, 8);
 }
 
 TEST(Graph2D, WheelStepsThePointUnderThePointer) {
     OneCurve c;
     Graph2DGeometry g = c.geometry();
-    Graph2DInput input(c.tab, c.tab, g);
+    Graph2DInput input(c.tab.doc(), c.tab.view(), g);
     EXPECT_TRUE(input.wheel(QPoint(455, 144), 1));
     EXPECT_TRUE(input.wheel(QPoint(455, 144), 1));
-    EXPECT_EQ(c.tab.sheets[0].cell(2, 1), 22);
+    EXPECT_EQ(c.tab.doc().sheets[0].cell(2, 1), 22);
     EXPECT_FALSE(input.wheel(QPoint(300, 300), 1)); // over nothing, nothing selected
 }
 
@@ -297,12 +297,12 @@ TEST(Graph3D, QuadsAreDrawnFarToNear) {
     addGrid(tab, 4, 3, {0, 10, 20, 30}, {0, 50, 100});
     for (const auto &angles : {std::array<int, 3>{-5, 24, 0}, std::array<int, 3>{-5, 4, 0},
                                std::array<int, 3>{-5, -20, 0}, std::array<int, 3>{-10, 30, 5}}) {
-        tab.g3.angleX = angles[0];
-        tab.g3.angleXY = angles[1];
-        tab.g3.angleXYZ = angles[2];
-        tab.SetView(kView3D);
-        tab.Layout(800, 600);
-        const Graph3DGeometry g = computeGraph3D(tab, tab);
+        tab.view().g3.angleX = angles[0];
+        tab.view().g3.angleXY = angles[1];
+        tab.view().g3.angleXYZ = angles[2];
+        tab.view().SetView(kView3D);
+        tab.view().Layout(800, 600);
+        const Graph3DGeometry g = computeGraph3D(tab.doc(), tab.view());
         ASSERT_FALSE(g.order.empty());
         auto centreDepth = [&](QPoint q) {
             return g.at(q.x(), q.y()).depth + g.at(q.x() - 1, q.y() - 1).depth;
@@ -319,13 +319,13 @@ TEST(Graph3D, LabelModesOnAFlatTable) {
     RecordingTab tab{0x071};
     addGrid(tab, 4, 3, {0, 10, 20, 30}, {0, 50, 100});
     for (int r = 0; r < 3; ++r)
-        setRow(tab.sheets[0], r, {7, 7, 7, 7});
-    tab.sheet->sel.selectSingle(2, 1);
-    tab.SetView(kView3D);
-    tab.Layout(800, 600);
+        setRow(tab.doc().sheets[0], r, {7, 7, 7, 7});
+    tab.doc().sheet->sel.selectSingle(2, 1);
+    tab.view().SetView(kView3D);
+    tab.view().Layout(800, 600);
     auto labelled = [&](int mode) {
-        tab.g3.labelMode = mode;
-        const Graph3DGeometry g = computeGraph3D(tab, tab);
+        tab.view().g3.labelMode = mode;
+        const Graph3DGeometry g = computeGraph3D(tab.doc(), tab.view());
         std::vector<QPoint> out;
         for (int j = g.jLow; j <= g.jHigh; ++j)
             for (int i = g.iLow; i <= g.iHigh; ++i)
@@ -338,44 +338,44 @@ TEST(Graph3D, LabelModesOnAFlatTable) {
     EXPECT_EQ(labelled(2), std::vector<QPoint>{QPoint(2, 1)}); // only the selected point
     EXPECT_EQ(labelled(3).size(), 12u);                        // every point, no padding
     // A peak gets its label in mode 2.
-    tab.sheets[0].cell(1, 1) = 9;
-    tab.sheet->sel.clear();
+    tab.doc().sheets[0].cell(1, 1) = 9;
+    tab.doc().sheet->sel.clear();
     EXPECT_EQ(labelled(2), std::vector<QPoint>{QPoint(1, 1)});
 }
 
 TEST(Graph3D, WheelAndDragChangeQualityLabelsAndAngles) {
     RecordingTab tab{0x071};
     addGrid(tab, 3, 3);
-    tab.SetView(kView3D);
-    tab.Layout(800, 600);
-    tab.g3.quality = 4;
-    Graph3DInput input(tab, tab);
+    tab.view().SetView(kView3D);
+    tab.view().Layout(800, 600);
+    tab.view().g3.quality = 4;
+    Graph3DInput input(tab.doc(), tab.view());
     const QPoint plot(400, 300);
-    tab.ctrlDown = 1;
+    tab.view().ctrlDown = 1;
     input.wheel(plot, 1);
     input.wheel(plot, 1);
-    EXPECT_EQ(tab.g3.quality, 5);
+    EXPECT_EQ(tab.view().g3.quality, 5);
     input.wheel(plot, -1);
-    EXPECT_EQ(tab.g3.quality, 4);
-    tab.ctrlDown = 0;
-    tab.shiftDown = 1;
+    EXPECT_EQ(tab.view().g3.quality, 4);
+    tab.view().ctrlDown = 0;
+    tab.view().shiftDown = 1;
     input.wheel(plot, -1);
-    EXPECT_EQ(tab.g3.labelMode, 0);
+    EXPECT_EQ(tab.view().g3.labelMode, 0);
     input.wheel(plot, 1);
-    EXPECT_EQ(tab.g3.labelMode, 1);
-    tab.shiftDown = 0;
+    EXPECT_EQ(tab.view().g3.labelMode, 1);
+    tab.view().shiftDown = 0;
     input.wheel(plot, 1);
-    EXPECT_EQ(tab.g3.angleXYZ, 1);
-    EXPECT_FALSE(tab.presetShown(TabCommand::Iso2View));
+    EXPECT_EQ(tab.view().g3.angleXYZ, 1);
+    EXPECT_FALSE(tab.view().presetShown(TabCommand::Iso2View));
     // A drag turns by one step per 10 pixels, tilts by one per 10 pixels up.
     ASSERT_TRUE(input.pressed(plot));
     input.moved(plot + QPoint(35, -22));
     input.released(plot + QPoint(35, -22));
-    EXPECT_EQ(tab.g3.angleXY, 24 + 3);
-    EXPECT_EQ(tab.g3.angleX, -5 + 2);
+    EXPECT_EQ(tab.view().g3.angleXY, 24 + 3);
+    EXPECT_EQ(tab.view().g3.angleX, -5 + 2);
     EXPECT_FALSE(input.pressed(QPoint(100, 300))) << "the legend panel does not rotate";
-    tab.DoCommand(TabCommand::TopView);
-    EXPECT_TRUE(tab.presetShown(TabCommand::TopView));
+    tab.view().DoCommand(TabCommand::TopView);
+    EXPECT_TRUE(tab.view().presetShown(TabCommand::TopView));
 }
 
 TEST(Views, RequestsFallBackToAnAllowedView) {
@@ -388,41 +388,41 @@ TEST(Views, RequestsFallBackToAnAllowedView) {
     for (const Case &c : cases) {
         RecordingTab tab(c.options);
         addGrid(tab, 3, 3);
-        tab.SetView(c.request);
-        EXPECT_EQ(tab.viewRequest, c.shown) << std::hex << c.options << " " << c.request;
+        tab.view().SetView(c.request);
+        EXPECT_EQ(tab.view().viewRequest, c.shown) << std::hex << c.options << " " << c.request;
     }
 }
 
 TEST(Views, CompanionGraphBelowOrBesideTheTableWhereItFits) {
     RecordingTab map{0x071};
     addGrid(map, 10, 10);
-    map.maxVisibleCols = map.maxVisibleRows = 10;
-    map.Layout(900, 500);
-    EXPECT_EQ(map.viewMode, kViewTable) << "a full table leaves no room";
-    map.sheets[0].axisY.collapsed = 1; // one row: the graph goes below it
-    map.Layout(900, 500);
-    EXPECT_EQ(map.viewMode, kViewTable | kView2D);
-    EXPECT_EQ(map.layout.graphLeft, 10);
-    EXPECT_GT(map.layout.graphTop, map.dataArea().bottom());
+    map.view().maxVisibleCols = map.view().maxVisibleRows = 10;
+    map.view().Layout(900, 500);
+    EXPECT_EQ(map.view().viewMode, kViewTable) << "a full table leaves no room";
+    map.doc().sheets[0].axisY.collapsed = 1; // one row: the graph goes below it
+    map.view().Layout(900, 500);
+    EXPECT_EQ(map.view().viewMode, kViewTable | kView2D);
+    EXPECT_EQ(map.view().layout.graphLeft, 10);
+    EXPECT_GT(map.view().layout.graphTop, map.view().dataArea().bottom());
 
     RecordingTab tps{0x130}; // table and 2D, a title line, no button bar
     addGrid(tps, 2, 2, {0, 1}, {0, 100});
-    tps.sheets[0].axisX.collapsed = 1; // one column of two rows: the graph goes beside it
-    tps.maxVisibleCols = 3;
-    tps.maxVisibleRows = 2;
-    tps.Layout(360, 170);
-    EXPECT_EQ(tps.viewMode, kViewTable | kView2D);
-    EXPECT_GT(tps.layout.graphLeft, tps.dataArea().right());
-    EXPECT_TRUE(tps.buttons.empty());
-    EXPECT_FALSE(tps.viewToggleRect().isEmpty());
+    tps.doc().sheets[0].axisX.collapsed = 1; // one column of two rows: the graph goes beside it
+    tps.view().maxVisibleCols = 3;
+    tps.view().maxVisibleRows = 2;
+    tps.view().Layout(360, 170);
+    EXPECT_EQ(tps.view().viewMode, kViewTable | kView2D);
+    EXPECT_GT(tps.view().layout.graphLeft, tps.view().dataArea().right());
+    EXPECT_TRUE(tps.view().buttons.empty());
+    EXPECT_FALSE(tps.view().viewToggleRect().isEmpty());
 }
 
 TEST(Views, ViewAndPresetButtons) {
     RecordingTab tab{0x071};
     addGrid(tab, 3, 3);
-    tab.Layout(800, 600);
+    tab.view().Layout(800, 600);
     auto button = [&](TabCommand code) -> const TabButton * {
-        for (const TabButton &b : tab.buttons)
+        for (const TabButton &b : tab.view().buttons)
             if (b.code == code)
                 return &b;
         return nullptr;
@@ -430,21 +430,21 @@ TEST(Views, ViewAndPresetButtons) {
     ASSERT_NE(button(TabCommand::View3D), nullptr);
     EXPECT_TRUE(button(TabCommand::ViewTable)->down);
     EXPECT_FALSE(button(TabCommand::TopView)->enabled) << "presets only in the 3D view";
-    tab.DoCommand(TabCommand::View3D);
+    tab.view().DoCommand(TabCommand::View3D);
     EXPECT_TRUE(button(TabCommand::View3D)->down);
     EXPECT_FALSE(button(TabCommand::ViewTable)->down);
     EXPECT_TRUE(button(TabCommand::TopView)->enabled);
     EXPECT_TRUE(button(TabCommand::Iso2View)->down) << "the starting angles are ISO2's";
-    EXPECT_EQ(button(TabCommand::TopView)->rect.topLeft(), tab.layout.graphArea().topLeft());
-    tab.DoCommand(TabCommand::Iso1View);
+    EXPECT_EQ(button(TabCommand::TopView)->rect.topLeft(), tab.view().layout.graphArea().topLeft());
+    tab.view().DoCommand(TabCommand::Iso1View);
     EXPECT_TRUE(button(TabCommand::Iso1View)->down);
     EXPECT_FALSE(button(TabCommand::Iso2View)->down);
 
     RecordingTab two{0x031}; // table and 2D only: no 3D button
     addGrid(two, 3, 3);
-    two.Layout(800, 600);
+    two.view().Layout(800, 600);
     int views = 0;
-    for (const TabButton &b : two.buttons)
+    for (const TabButton &b : two.view().buttons)
         views += (b.code == TabCommand::ViewTable || b.code == TabCommand::View2D ||
                   b.code == TabCommand::View3D)
                      ? 1

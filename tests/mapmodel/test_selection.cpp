@@ -76,46 +76,46 @@ TEST(Navigation, CursorMovesWrapAndEnterGoesDownThenAcross) {
         SCOPED_TRACE(c.name);
         RecordingTab tab;
         addGrid(tab, 5, 4);
-        tab.sheet->sel.selectSingle(c.col, c.row);
-        EXPECT_TRUE(tab.KeyDown(c.key));
-        EXPECT_EQ(tab.sheet->sel.col1, c.toCol);
-        EXPECT_EQ(tab.sheet->sel.row1, c.toRow);
-        EXPECT_EQ(tab.sheet->sel.count, 1);
+        tab.doc().sheet->sel.selectSingle(c.col, c.row);
+        EXPECT_TRUE(tab.view().KeyDown(c.key));
+        EXPECT_EQ(tab.doc().sheet->sel.col1, c.toCol);
+        EXPECT_EQ(tab.doc().sheet->sel.row1, c.toRow);
+        EXPECT_EQ(tab.doc().sheet->sel.count, 1);
     }
 }
 
 TEST(Navigation, NothingMovesWithoutASelection) {
     RecordingTab tab;
     addGrid(tab, 5, 4);
-    EXPECT_FALSE(tab.KeyDown(TabKey::Right));
-    EXPECT_FALSE(tab.KeyDown(TabKey::Home)); // only the column is absolute
-    EXPECT_EQ(tab.sheet->sel.count, 0);
-    EXPECT_TRUE(tab.MoveCursor(kAbsoluteTarget + 2, kAbsoluteTarget + 1, false));
-    EXPECT_EQ(tab.sheet->sel.col1, 2);
+    EXPECT_FALSE(tab.view().KeyDown(TabKey::Right));
+    EXPECT_FALSE(tab.view().KeyDown(TabKey::Home)); // only the column is absolute
+    EXPECT_EQ(tab.doc().sheet->sel.count, 0);
+    EXPECT_TRUE(tab.view().MoveCursor(kAbsoluteTarget + 2, kAbsoluteTarget + 1, false));
+    EXPECT_EQ(tab.doc().sheet->sel.col1, 2);
 }
 
 TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
     RecordingTab tab;
     addGrid(tab, 5, 4);
-    TSel &sel = tab.sheet->sel;
+    TSel &sel = tab.doc().sheet->sel;
     sel.selectSingle(1, 1);
-    tab.shiftDown = 1;
-    tab.KeyDown(TabKey::Right);
-    tab.KeyDown(TabKey::Down);
-    tab.KeyDown(TabKey::End);
+    tab.view().shiftDown = 1;
+    tab.view().KeyDown(TabKey::Right);
+    tab.view().KeyDown(TabKey::Down);
+    tab.view().KeyDown(TabKey::End);
     EXPECT_EQ(sel.count, 8); // (1,1)..(4,2)
     EXPECT_EQ(sel.col2, 4);
     EXPECT_EQ(sel.row2, 2);
-    tab.shiftDown = 0;
+    tab.view().shiftDown = 0;
 
-    tab.sheet->axisY.collapsed = 1; // fixed on the last row
-    tab.RecomputeLayout();
+    tab.doc().sheet->axisY.collapsed = 1; // fixed on the last row
+    tab.view().RecomputeLayout();
     sel.selectSingle(2, 3);
-    tab.KeyDown(TabKey::Down);
+    tab.view().KeyDown(TabKey::Down);
     EXPECT_EQ(sel.row1, -1);
-    tab.KeyDown(TabKey::Down);
+    tab.view().KeyDown(TabKey::Down);
     EXPECT_EQ(sel.row1, 3);
-    tab.KeyDown(TabKey::Right); // moving along the fixed row stays in it
+    tab.view().KeyDown(TabKey::Right); // moving along the fixed row stays in it
     EXPECT_EQ(sel.col1, 3);
     EXPECT_EQ(sel.row1, 3);
 }
@@ -123,15 +123,15 @@ TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
 TEST(Navigation, ScrollingKeepsTheCursorVisible) {
     RecordingTab tab;
     addGrid(tab, 20, 4);
-    tab.visibleCols = 5;
-    tab.RecomputeLayout();
-    tab.sheet->sel.selectSingle(4, 0);
-    tab.KeyDown(TabKey::Right);
-    EXPECT_EQ(tab.sheet->axisX.firstVisible, 1);
-    tab.KeyDown(TabKey::End);
-    EXPECT_EQ(tab.sheet->axisX.firstVisible, 15);
-    tab.ScrollBy(100, 0);
-    EXPECT_EQ(tab.sheet->axisX.firstVisible, 15);
+    tab.view().visibleCols = 5;
+    tab.view().RecomputeLayout();
+    tab.doc().sheet->sel.selectSingle(4, 0);
+    tab.view().KeyDown(TabKey::Right);
+    EXPECT_EQ(tab.doc().sheet->axisX.firstVisible, 1);
+    tab.view().KeyDown(TabKey::End);
+    EXPECT_EQ(tab.doc().sheet->axisX.firstVisible, 15);
+    tab.view().ScrollBy(100, 0);
+    EXPECT_EQ(tab.doc().sheet->axisX.firstVisible, 15);
 }
 
 TEST(Navigation, TabSwitchesSheetsSkippingHiddenOnes) {
@@ -140,58 +140,58 @@ TEST(Navigation, TabSwitchesSheetsSkippingHiddenOnes) {
     addGrid(tab, 2, 2);
     addGrid(tab, 2, 2);
     tab.SelectSheet(0);
-    tab.sheets[1].hidden = 1;
-    tab.KeyDown(TabKey::Tab);
-    EXPECT_EQ(tab.currentIndex, 2);
-    tab.KeyDown(TabKey::Tab);
-    EXPECT_EQ(tab.currentIndex, 0);
-    tab.shiftDown = 1;
-    tab.KeyDown(TabKey::Tab);
-    EXPECT_EQ(tab.currentIndex, 2);
-    tab.shiftDown = 0;
-    tab.ctrlDown = 1;
-    tab.KeyDown(TabKey::Tab); // back to the sheet shown before
-    EXPECT_EQ(tab.currentIndex, 0);
+    tab.doc().sheets[1].hidden = 1;
+    tab.view().KeyDown(TabKey::Tab);
+    EXPECT_EQ(tab.doc().currentIndex, 2);
+    tab.view().KeyDown(TabKey::Tab);
+    EXPECT_EQ(tab.doc().currentIndex, 0);
+    tab.view().shiftDown = 1;
+    tab.view().KeyDown(TabKey::Tab);
+    EXPECT_EQ(tab.doc().currentIndex, 2);
+    tab.view().shiftDown = 0;
+    tab.view().ctrlDown = 1;
+    tab.view().KeyDown(TabKey::Tab); // back to the sheet shown before
+    EXPECT_EQ(tab.doc().currentIndex, 0);
 }
 
 TEST(Selection, RubberBandsReplaceAddOrExtend) {
     RecordingTab tab;
     addGrid(tab, 5, 4);
-    TSel &sel = tab.sheet->sel;
-    tab.StartBand(1, 10, 10, 0, 0, true);
-    tab.UpdateBand(0, 1, 0, 0);
-    tab.CommitBand();
+    TSel &sel = tab.doc().sheet->sel;
+    tab.view().StartBand(1, 10, 10, 0, 0, true);
+    tab.view().UpdateBand(0, 1, 0, 0);
+    tab.view().CommitBand();
     EXPECT_EQ(sel.count, 2);
 
-    tab.ctrlDown = 1; // adds a band
-    tab.StartBand(1, 50, 50, 3, 3, true);
-    EXPECT_TRUE(tab.UpdateBand(3, 3, 3, 3));
-    tab.CommitBand();
+    tab.view().ctrlDown = 1; // adds a band
+    tab.view().StartBand(1, 50, 50, 3, 3, true);
+    EXPECT_TRUE(tab.view().UpdateBand(3, 3, 3, 3));
+    tab.view().CommitBand();
     EXPECT_EQ(sel.count, 3);
     EXPECT_EQ(sel.rectValid, 0);
 
-    tab.ctrlDown = 0;
-    tab.shiftDown = 1; // extends from the previous anchor
-    tab.StartBand(1, 60, 60, 4, 3, true);
+    tab.view().ctrlDown = 0;
+    tab.view().shiftDown = 1; // extends from the previous anchor
+    tab.view().StartBand(1, 60, 60, 4, 3, true);
     EXPECT_EQ(sel.anchorX, 50);
 
-    tab.ctrlDown = 1; // Shift and Ctrl together: a plain press
-    tab.StartBand(1, 70, 70, 4, 2, true);
-    tab.UpdateBand(4, 4, 2, 2);
-    tab.CommitBand();
+    tab.view().ctrlDown = 1; // Shift and Ctrl together: a plain press
+    tab.view().StartBand(1, 70, 70, 4, 2, true);
+    tab.view().UpdateBand(4, 4, 2, 2);
+    tab.view().CommitBand();
     EXPECT_EQ(sel.count, 1);
 
-    tab.shiftDown = tab.ctrlDown = 0;
-    tab.StartBand(8, 0, 0, 1, -1, true); // a column band selects whole columns of cells
-    tab.UpdateBand(1, 2, -1, -1);
-    tab.CommitBand();
+    tab.view().shiftDown = tab.view().ctrlDown = 0;
+    tab.view().StartBand(8, 0, 0, 1, -1, true); // a column band selects whole columns of cells
+    tab.view().UpdateBand(1, 2, -1, -1);
+    tab.view().CommitBand();
     EXPECT_EQ(sel.kind, kKindCells);
     EXPECT_EQ(sel.count, 8);
 
-    tab.ctrlDown = 1; // another kind replaces the selection even with Ctrl
-    tab.StartBand(2, 0, 0, 0, -1, true);
-    tab.UpdateBand(0, 0, -1, -1);
-    tab.CommitBand();
+    tab.view().ctrlDown = 1; // another kind replaces the selection even with Ctrl
+    tab.view().StartBand(2, 0, 0, 0, -1, true);
+    tab.view().UpdateBand(0, 0, -1, -1);
+    tab.view().CommitBand();
     EXPECT_EQ(sel.kind, kKindX);
     EXPECT_EQ(sel.count, 1);
 }
@@ -199,24 +199,24 @@ TEST(Selection, RubberBandsReplaceAddOrExtend) {
 TEST(Selection, RightClickSelectsUnlessAlreadySelected) {
     RecordingTab tab;
     addGrid(tab, 5, 4);
-    TSel &sel = tab.sheet->sel;
-    tab.SelectAll(kKindCells);
-    EXPECT_TRUE(tab.allSelected(kKindCells));
-    tab.ContextSelect(1, 2, 2); // inside the selection: kept for the menu
+    TSel &sel = tab.doc().sheet->sel;
+    tab.doc().SelectAll(kKindCells);
+    EXPECT_TRUE(tab.doc().allSelected(kKindCells));
+    tab.doc().ContextSelect(1, 2, 2); // inside the selection: kept for the menu
     EXPECT_EQ(sel.count, 20);
-    tab.ContextSelect(2, 2, -1); // an X value
+    tab.doc().ContextSelect(2, 2, -1); // an X value
     EXPECT_EQ(sel.kind, kKindX);
     EXPECT_EQ(sel.count, 1);
-    tab.ContextSelect(8, 3, -1); // a column band: the whole column of cells
+    tab.doc().ContextSelect(8, 3, -1); // a column band: the whole column of cells
     EXPECT_EQ(sel.kind, kKindCells);
     EXPECT_EQ(sel.count, 4);
-    EXPECT_EQ(tab.DeleteColumnCount(8), 1);
-    tab.ContextSelect(0, -2, -2); // nothing under the mouse
+    EXPECT_EQ(tab.doc().DeleteColumnCount(8), 1);
+    tab.doc().ContextSelect(0, -2, -2); // nothing under the mouse
     EXPECT_EQ(sel.count, 0);
 
-    tab.sheet->axisY.collapsed = 1;
-    tab.RecomputeLayout();
-    tab.SelectAll(kKindCells); // only the fixed row
+    tab.doc().sheet->axisY.collapsed = 1;
+    tab.view().RecomputeLayout();
+    tab.doc().SelectAll(kKindCells); // only the fixed row
     EXPECT_EQ(sel.count, 5);
     EXPECT_EQ(sel.row1, 3);
 }

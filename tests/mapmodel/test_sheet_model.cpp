@@ -8,8 +8,8 @@
 
 TEST(SheetModel, AddSheetLimitsCapacitiesAndRefusesANinthSheet) {
     TabModel tab;
-    EXPECT_EQ(tab.AddSheet("Big", "X", "Y", "V", 60, 40, 0), 0);
-    const CSheet &s = tab.sheets[0];
+    EXPECT_EQ(tab.doc().AddSheet("Big", "X", "Y", "V", 60, 40, 0), 0);
+    const CSheet &s = tab.doc().sheets[0];
     EXPECT_EQ(s.axisX.capacity, 50);
     EXPECT_EQ(s.axisX.count, 50);
     EXPECT_EQ(s.axisY.capacity, 30);
@@ -19,27 +19,29 @@ TEST(SheetModel, AddSheetLimitsCapacitiesAndRefusesANinthSheet) {
     EXPECT_EQ(s.axisX.values[49], 49);
 
     for (int i = 1; i < 8; ++i) {
-        EXPECT_EQ(tab.AddSheet("S", "X", "Y", "V", 2, 2, 0), i);
+        EXPECT_EQ(tab.doc().AddSheet("S", "X", "Y", "V", 2, 2, 0), i);
     }
-    EXPECT_EQ(tab.AddSheet("Ninth", "X", "Y", "V", 2, 2, 0), -1);
-    EXPECT_EQ(tab.sheetCount, 8);
-    EXPECT_TRUE(tab.sheets[7].allocated());
+    EXPECT_EQ(tab.doc().AddSheet("Ninth", "X", "Y", "V", 2, 2, 0), -1);
+    EXPECT_EQ(tab.doc().sheetCount, 8);
+    EXPECT_TRUE(tab.doc().sheets[7].allocated());
 }
 
 TEST(SheetModel, SetAxisLimitsCountsAndKeepsMissingTexts) {
     TabModel tab;
-    const int i = tab.AddSheet("S", "RPM", "TPS", "ADV", 10, 10, 0);
-    tab.SetAxis(i, kAxisX, "RPM", "rpm", 0, 200, 100.0, 1, nullptr, 1, 0, 0, 15, 0, 0, 1, -1, 0);
-    const CAxe &x = tab.sheets[i].axisX;
+    const int i = tab.doc().AddSheet("S", "RPM", "TPS", "ADV", 10, 10, 0);
+    tab.doc().SetAxis(i, kAxisX, "RPM", "rpm", 0, 200, 100.0, 1, nullptr, 1, 0, 0, 15, 0, 0, 1, -1,
+                      0);
+    const CAxe &x = tab.doc().sheets[i].axisX;
     EXPECT_EQ(x.count, 10);
     EXPECT_EQ(x.minCount, 1);
     EXPECT_EQ(x.proportional, 0);
-    tab.SetAxis(i, kAxisX, QString(), QString(), 0, 200, 100.0, 1, nullptr, 1, 1, 3, 2, 0, 0, 1, -1,
-                0);
+    tab.doc().SetAxis(i, kAxisX, QString(), QString(), 0, 200, 100.0, 1, nullptr, 1, 1, 3, 2, 0, 0,
+                      1, -1, 0);
     EXPECT_EQ(x.label, "RPM");
     EXPECT_EQ(x.unit, "rpm");
     EXPECT_EQ(x.count, 3); // raised to the minimum count
-    tab.SetAxis(i, kAxisX, "TOOLONGLABEL", "", 0, 1, 1.0, 1, nullptr, 1, 1, 1, 1, 0, 0, 1, -1, 0);
+    tab.doc().SetAxis(i, kAxisX, "TOOLONGLABEL", "", 0, 1, 1.0, 1, nullptr, 1, 1, 1, 1, 0, 0, 1, -1,
+                      0);
     EXPECT_EQ(x.label, "TOOLONG");
 }
 
@@ -78,14 +80,14 @@ TEST(SheetModel, AxisNormalisationPushesRelaxesAndOrders) {
         SCOPED_TRACE(c.name);
         RecordingTab tab;
         const int n = int(c.before.size());
-        const int i = tab.AddSheet("S", "X", "Y", "V", n, 2, 0);
-        tab.SetAxis(i, kAxisX, "X", "", 0, 200, 1.0, 1, nullptr, 1, 1, 1, n, 0, 0, 1, -1, 0);
-        CAxe &x = tab.sheets[i].axisX;
+        const int i = tab.doc().AddSheet("S", "X", "Y", "V", n, 2, 0);
+        tab.doc().SetAxis(i, kAxisX, "X", "", 0, 200, 1.0, 1, nullptr, 1, 1, 1, n, 0, 0, 1, -1, 0);
+        CAxe &x = tab.doc().sheets[i].axisX;
         std::copy(c.before.begin(), c.before.end(), x.values.begin());
-        tab.Normalize(i, kNormFull);
+        tab.doc().Normalize(i, kNormFull);
         for (size_t k = 0; k + n <= c.edits.size(); k += n) {
             std::copy(c.edits.begin() + k, c.edits.begin() + k + n, x.values.begin());
-            tab.Normalize(i, kNormX);
+            tab.doc().Normalize(i, kNormX);
         }
         EXPECT_EQ(std::vector<qint32>(x.values.begin(), x.values.begin() + n), c.after);
     }
@@ -93,37 +95,37 @@ TEST(SheetModel, AxisNormalisationPushesRelaxesAndOrders) {
 
 TEST(SheetModel, PushedNeighbourStaysWhileTheEditedValueMovesUp) {
     RecordingTab tab;
-    const int i = tab.AddSheet("S", "X", "Y", "V", 3, 2, 0);
-    tab.SetAxis(i, kAxisX, "X", "", 0, 200, 1.0, 1, nullptr, 1, 1, 1, 3, 0, 0, 1, -1, 0);
-    CAxe &x = tab.sheets[i].axisX;
+    const int i = tab.doc().AddSheet("S", "X", "Y", "V", 3, 2, 0);
+    tab.doc().SetAxis(i, kAxisX, "X", "", 0, 200, 1.0, 1, nullptr, 1, 1, 1, 3, 0, 0, 1, -1, 0);
+    CAxe &x = tab.doc().sheets[i].axisX;
     x.values[0] = 10, x.values[1] = 20, x.values[2] = 30;
-    tab.Normalize(i, kNormFull);
+    tab.doc().Normalize(i, kNormFull);
     x.values[1] = 35;
-    tab.Normalize(i, kNormX);
+    tab.doc().Normalize(i, kNormX);
     EXPECT_EQ(x.values[2], 36);
     // Another value edited: the earlier push is forgotten, 36 stays.
     x.values[0] = 12;
-    tab.Normalize(i, kNormX);
+    tab.doc().Normalize(i, kNormX);
     x.values[1] = 25;
-    tab.Normalize(i, kNormX);
+    tab.doc().Normalize(i, kNormX);
     EXPECT_EQ(x.values[2], 36);
 }
 
 TEST(SheetModel, CellsAndReferenceValuesAreLimited) {
     RecordingTab tab;
     const int i = addGrid(tab, 2, 2, {10, 20}, {0, 100}, kSheetClampBase | kSheetClampMarkerB);
-    CSheet &s = tab.sheets[i];
+    CSheet &s = tab.doc().sheets[i];
     s.cell(0, 0) = 5000;
     s.cell(1, 1) = -5000;
     s.cell(5, 5) = 5000; // outside the used rectangle: left alone
-    tab.baseValue = 99999;
-    tab.markerB = -7;
-    tab.Normalize(i, kNormCells);
+    tab.doc().baseValue = 99999;
+    tab.doc().markerB = -7;
+    tab.doc().Normalize(i, kNormCells);
     EXPECT_EQ(s.cell(0, 0), 1000);
     EXPECT_EQ(s.cell(1, 1), -1000);
     EXPECT_EQ(s.cell(5, 5), 5000);
-    EXPECT_EQ(tab.baseValue, 1000);
-    EXPECT_EQ(tab.markerB, 0);
+    EXPECT_EQ(tab.doc().baseValue, 1000);
+    EXPECT_EQ(tab.doc().markerB, 0);
 }
 
 TEST(SheetModel, FixedIndexOfCollapsedAxis) {
@@ -153,15 +155,17 @@ TEST(SheetModel, LivePointFromTheLiveValues) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rpm);
         RecordingTab tab;
-        const int i = tab.AddSheet("S", "RPM", "TPS", "V", 2, 2, c.options);
-        tab.SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 2, 0, 0, 1, -1, 0);
-        tab.SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, 0, 1, 1, 2, 1, 0, 0, -2, 0);
-        CSheet &s = tab.sheets[i];
+        const int i = tab.doc().AddSheet("S", "RPM", "TPS", "V", 2, 2, c.options);
+        tab.doc().SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 2, 0, 0, 1, -1,
+                          0);
+        tab.doc().SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, 0, 1, 1, 2, 1, 0, 0, -2,
+                          0);
+        CSheet &s = tab.doc().sheets[i];
         s.axisX.values[0] = 10, s.axisX.values[1] = 20;
         s.axisY.values[0] = 0, s.axisY.values[1] = 100;
-        tab.Normalize(i, kNormFull);
-        tab.liveRpm = c.rpm;
-        tab.liveTps = 80;
+        tab.doc().Normalize(i, kNormFull);
+        tab.doc().liveRpm = c.rpm;
+        tab.doc().liveTps = 80;
         tab.SelectSheet(i);
         EXPECT_EQ(s.liveCol, c.col);
         EXPECT_EQ(s.liveState, c.state);
@@ -174,15 +178,15 @@ TEST(SheetModel, LivePointFromTheLiveValues) {
 TEST(SheetModel, InvalidTpsLeavesNoLivePointUnlessTheAxisIsCollapsed) {
     RecordingTab tab;
     const int i = addGrid(tab, 2, 3, {10, 20}, {0, 50, 100}, kSheetLiveTracking);
-    CSheet &s = tab.sheets[i];
+    CSheet &s = tab.doc().sheets[i];
     s.axisX.scale = 100.0;
-    tab.liveRpm = 1500;
-    tab.liveTpsInvalid = 1;
-    tab.UpdateLivePoint();
+    tab.doc().liveRpm = 1500;
+    tab.doc().liveTpsInvalid = 1;
+    tab.doc().UpdateLivePoint();
     EXPECT_EQ(s.liveState, 0);
     s.axisY.collapsed = 1;
-    tab.RecomputeLayout();
-    tab.UpdateLivePoint();
+    tab.view().RecomputeLayout();
+    tab.doc().UpdateLivePoint();
     EXPECT_EQ(s.liveState, 1);
     EXPECT_EQ(s.liveRow, 2); // fixedPos -2: the last row
 }
@@ -192,11 +196,11 @@ TEST(ChangeBookkeeping, KeyedStepsAreReportedOnceAfterTheLastStep) {
     addGrid(tab, 3, 3);
     tab.events.clear();
     const int key = 77;
-    tab.Change(kChangeCells, key);
+    tab.doc().Change(kChangeCells, key);
     for (int t = 0; t < 3; ++t) {
         tab.Tick();
     }
-    tab.Change(kChangeCells, key);
+    tab.doc().Change(kChangeCells, key);
     for (int t = 0; t < 4; ++t) {
         tab.Tick();
         EXPECT_TRUE(tab.events.empty()) << t;
@@ -206,7 +210,7 @@ TEST(ChangeBookkeeping, KeyedStepsAreReportedOnceAfterTheLastStep) {
 
     tab.events.clear();
     for (int n = 0; n < 10; ++n) { // ten steps, 4 ticks apart
-        tab.Change(kChangeCells, key);
+        tab.doc().Change(kChangeCells, key);
         for (int t = 0; t < 4; ++t) {
             tab.Tick();
         }
@@ -225,47 +229,47 @@ TEST(ChangeBookkeeping, GroupsKeysAndHandBackOrder) {
     std::vector<char> sequence;
     tab.tabEvent = [&](TabModel &t) {
         sequence.push_back('E');
-        tab.events.push_back(t.changeFlags);
+        tab.events.push_back(t.doc().changeFlags);
     };
     tab.referenceValues = [&](TabModel &) { sequence.push_back('R'); };
 
-    tab.Change(kChangeX, 0); // key 0: at once
+    tab.doc().Change(kChangeX, 0); // key 0: at once
     EXPECT_EQ(tab.events, std::vector<int>{kChangeX});
     EXPECT_EQ(sequence, (std::vector<char>{'R', 'E'}));
 
     tab.events.clear();
-    tab.Change(0, TabModel::groupClose); // nothing open: ignored
-    tab.Change(0, TabModel::groupOpen);
-    tab.Change(kChangeX, TabModel::groupOpen);
-    tab.Change(kChangeY, TabModel::groupOpen);
+    tab.doc().Change(0, SheetDocument::groupClose); // nothing open: ignored
+    tab.doc().Change(0, SheetDocument::groupOpen);
+    tab.doc().Change(kChangeX, SheetDocument::groupOpen);
+    tab.doc().Change(kChangeY, SheetDocument::groupOpen);
     EXPECT_TRUE(tab.events.empty());
-    tab.Change(kChangeCells, TabModel::groupClose);
+    tab.doc().Change(kChangeCells, SheetDocument::groupClose);
     EXPECT_EQ(tab.events, std::vector<int>{7});
-    EXPECT_EQ(tab.changeFlags, 0);
+    EXPECT_EQ(tab.doc().changeFlags, 0);
 
     tab.events.clear();
-    tab.Change(kChangeCells, 5);
-    tab.Change(kChangeX, 6); // another key closes the first group at once
+    tab.doc().Change(kChangeCells, 5);
+    tab.doc().Change(kChangeX, 6); // another key closes the first group at once
     EXPECT_EQ(tab.events, std::vector<int>{kChangeCells | kChangeX});
 }
 
 TEST(Commands, AxisUseAndSheetSwitchNotifyWithAllFlags) {
     RecordingTab tab;
-    CSheet &s = tab.sheets[addGrid(tab, 3, 4)]; // X policy 0, Y policy 1, fixed last row
+    CSheet &s = tab.doc().sheets[addGrid(tab, 3, 4)]; // X policy 0, Y policy 1, fixed last row
     tab.events.clear();
-    EXPECT_TRUE(tab.axisUseAllowed(TabCommand::OnlyX));
-    EXPECT_FALSE(tab.axisUseAllowed(TabCommand::OnlyY));
-    tab.DoCommand(TabCommand::OnlyY); // not allowed: nothing happens
+    EXPECT_TRUE(tab.doc().axisUseAllowed(TabCommand::OnlyX));
+    EXPECT_FALSE(tab.doc().axisUseAllowed(TabCommand::OnlyY));
+    tab.view().DoCommand(TabCommand::OnlyY); // not allowed: nothing happens
     EXPECT_TRUE(tab.events.empty());
-    tab.DoCommand(TabCommand::OnlyX);
+    tab.view().DoCommand(TabCommand::OnlyX);
     EXPECT_TRUE(s.axisY.collapsed);
     EXPECT_EQ(s.axisY.fixedIndex, 3);
-    EXPECT_EQ(tab.axisUse(), TabCommand::OnlyX);
+    EXPECT_EQ(tab.doc().axisUse(), TabCommand::OnlyX);
     ASSERT_FALSE(tab.events.empty());
     EXPECT_EQ(tab.events.back(), kChangeAll);
 
     tab.events.clear();
-    tab.DoCommand(TabCommand::SheetOnOff);
+    tab.view().DoCommand(TabCommand::SheetOnOff);
     EXPECT_EQ(s.enabled, 0);
     EXPECT_EQ(tab.events, std::vector<int>{kChangeAll});
 }

@@ -21,10 +21,10 @@ protected:
     void SetUp() override {
         addGrid(model, 5, 4, {10, 20, 30, 40, 50}, {0, 25, 50, 75});
         for (int r = 0; r < 4; ++r)
-            setRow(model.sheets[0], r,
+            setRow(model.doc().sheets[0], r,
                    {r * 10 + 1, r * 10 + 2, r * 10 + 3, r * 10 + 4, r * 10 + 5});
-        model.maxVisibleCols = 5;
-        model.maxVisibleRows = 4;
+        model.view().maxVisibleCols = 5;
+        model.view().maxVisibleRows = 4;
         tab = std::make_unique<TTab>(model);
         tab->resize(600, 400);
         tab->show();
@@ -38,7 +38,7 @@ protected:
 
     QPoint centreOf(int col, int row) const { return tab->elementRect(col, row).center(); }
     void click(int col, int row) { gui::click(tab.get(), centreOf(col, row)); }
-    const TSel &sel() const { return model.sheets[0].sel; }
+    const TSel &sel() const { return model.doc().sheets[0].sel; }
     QImage render() {
         QImage image(tab->size(), QImage::Format_RGB32);
         QPainter p(&image);
@@ -80,7 +80,7 @@ TEST_F(TTabTest, DraggingABandSelectsARectangleWithInterpolationCorners) {
 }
 
 TEST_F(TTabTest, ClickOnAnInterpolationCornerInterpolatesAfterAPreview) {
-    CSheet &sheet = model.sheets[0];
+    CSheet &sheet = model.doc().sheets[0];
     setRow(sheet, 0, {0, 0, 10});
     setRow(sheet, 1, {0, 0, 0});
     setRow(sheet, 2, {20, 0, 30});
@@ -91,7 +91,7 @@ TEST_F(TTabTest, ClickOnAnInterpolationCornerInterpolatesAfterAPreview) {
     const QPoint corner = tab->elementRect(0, 0).topLeft() + QPoint(3, 3);
     gui::move(tab.get(), corner);
     ASSERT_TRUE(tab->interpolationHover());
-    EXPECT_EQ(model.preview[cellIndex(1, 1)], 15);
+    EXPECT_EQ(model.view().preview[cellIndex(1, 1)], 15);
     // The preview shows without changing the sheet; the click writes it.
     EXPECT_EQ(sheet.cell(1, 1), 0);
     model.events.clear();
@@ -101,7 +101,7 @@ TEST_F(TTabTest, ClickOnAnInterpolationCornerInterpolatesAfterAPreview) {
 }
 
 TEST_F(TTabTest, CornerHandleDragExtendsARowLinearly) {
-    CSheet &sheet = model.sheets[0];
+    CSheet &sheet = model.doc().sheets[0];
     setRow(sheet, 1, {2, 4, 6, 0, 0});
     gui::press(tab.get(), centreOf(0, 1));
     gui::move(tab.get(), centreOf(2, 1));
@@ -110,12 +110,12 @@ TEST_F(TTabTest, CornerHandleDragExtendsARowLinearly) {
     const QPoint handle(last.right() + 1, last.bottom() + 1);
     gui::move(tab.get(), handle + QPoint(1, 0));
     gui::press(tab.get(), handle);
-    ASSERT_EQ(model.dragMode, 1);
+    ASSERT_EQ(model.view().dragMode, 1);
     const int twoCells = tab->elementRect(4, 1).center().x() - last.center().x();
     gui::move(tab.get(), handle + QPoint(twoCells / 2, 0));
     gui::move(tab.get(), handle + QPoint(twoCells, 0));
     gui::release(tab.get(), handle + QPoint(twoCells, 0));
-    EXPECT_EQ(model.dragMode, 0);
+    EXPECT_EQ(model.view().dragMode, 0);
     EXPECT_EQ(sheet.cell(3, 1), 8);
     EXPECT_EQ(sheet.cell(4, 1), 10);
 }
@@ -132,12 +132,12 @@ TEST_F(TTabTest, CornerSquareSelectsAllCellsAndASecondPressClears) {
 TEST_F(TTabTest, TypingAndEnterCommitsTheValueAndNotifiesTheHostOnce) {
     click(1, 2);
     gui::type("4,5-");
-    EXPECT_TRUE(model.editor.editing);
-    EXPECT_EQ(model.editor.editText, QStringLiteral("4,5-"));
+    EXPECT_TRUE(model.view().editor.editing);
+    EXPECT_EQ(model.view().editor.editText, QStringLiteral("4,5-"));
     gui::key(Qt::Key_Backspace);
     gui::key(Qt::Key_Return);
-    EXPECT_FALSE(model.editor.editing);
-    EXPECT_EQ(model.sheets[0].cell(1, 2), 5); // 4.5 rounds half away from zero
+    EXPECT_FALSE(model.view().editor.editing);
+    EXPECT_EQ(model.doc().sheets[0].cell(1, 2), 5); // 4.5 rounds half away from zero
     ASSERT_EQ(model.events.size(), 1u);
     EXPECT_EQ(model.events[0], kChangeCells);
     // With the editor closed, Enter moves the cursor on down.
@@ -149,28 +149,28 @@ TEST_F(TTabTest, TypingAndEnterCommitsTheValueAndNotifiesTheHostOnce) {
 TEST_F(TTabTest, PlusAndMinusStepTheSelectionWhileTheEditorIsClosed) {
     click(0, 0);
     gui::type("++-+");
-    EXPECT_FALSE(model.editor.editing);
-    EXPECT_EQ(model.sheets[0].cell(0, 0), 3);
+    EXPECT_FALSE(model.view().editor.editing);
+    EXPECT_EQ(model.doc().sheets[0].cell(0, 0), 3);
 }
 
 TEST_F(TTabTest, EscapeLeavesTheValueAndNotifiesNothing) {
     click(1, 2);
     gui::type("99");
     gui::key(Qt::Key_Escape);
-    EXPECT_FALSE(model.editor.editing);
-    EXPECT_EQ(model.sheets[0].cell(1, 2), 22);
+    EXPECT_FALSE(model.view().editor.editing);
+    EXPECT_EQ(model.doc().sheets[0].cell(1, 2), 22);
     EXPECT_TRUE(model.events.empty());
 }
 
 TEST_F(TTabTest, DoubleClickOpensTheEditorWithTheWholeValueSelected) {
     gui::doubleClick(tab.get(), centreOf(4, 3));
-    ASSERT_TRUE(model.editor.editing);
-    EXPECT_EQ(model.editor.editText, QStringLiteral("35"));
-    EXPECT_TRUE(model.editor.hasSelection());
+    ASSERT_TRUE(model.view().editor.editing);
+    EXPECT_EQ(model.view().editor.editText, QStringLiteral("35"));
+    EXPECT_TRUE(model.view().editor.hasSelection());
     // Typing replaces the selected text.
     gui::type("8");
     gui::key(Qt::Key_Return);
-    EXPECT_EQ(model.sheets[0].cell(4, 3), 8);
+    EXPECT_EQ(model.doc().sheets[0].cell(4, 3), 8);
 }
 
 TEST_F(TTabTest, ArrowKeysMoveAndWrapIntoTheHeaders) {
@@ -202,7 +202,7 @@ TEST_F(TTabTest, CopyAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("1"));
     click(3, 3);
     gui::key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(model.sheets[0].cell(3, 3), 1);
+    EXPECT_EQ(model.doc().sheets[0].cell(3, 3), 1);
     EXPECT_FALSE(model.events.empty());
 }
 
@@ -211,14 +211,14 @@ TEST_F(TTabTest, OversizedClipboardTextIsCutNotTrusted) {
     QApplication::clipboard()->setText(QString(200000, QLatin1Char('9')));
     gui::key(Qt::Key_V, Qt::ControlModifier);
     // Whatever the model makes of it, the cell stays inside its limits.
-    EXPECT_LE(model.sheets[0].cell(0, 0), 1000);
+    EXPECT_LE(model.doc().sheets[0].cell(0, 0), 1000);
 }
 
 TEST_F(TTabTest, WheelOverAnEditableCellStepsIt) {
     gui::move(tab.get(), centreOf(2, 2));
-    ASSERT_TRUE(model.spinShown);
+    ASSERT_TRUE(model.view().spinShown);
     gui::wheel(tab.get(), centreOf(2, 2), 1);
-    EXPECT_EQ(model.sheets[0].cell(2, 2), 24);
+    EXPECT_EQ(model.doc().sheets[0].cell(2, 2), 24);
 }
 
 TEST_F(TTabTest, PaintedTableShowsBandsValuesAndTheSelectionFrame) {
@@ -248,8 +248,8 @@ TEST_F(TTabTest, PaintedTableShowsBandsValuesAndTheSelectionFrame) {
         gui::key(Qt::Key_Escape);
     }
     // A sheet switched off shows no table.
-    model.sheets[0].enabled = 0;
-    model.ContentsChanged();
+    model.doc().sheets[0].enabled = 0;
+    model.doc().ContentsChanged();
     const QImage off = render();
     EXPECT_EQ(off.pixelColor(empty.center()), toColor(tab->Color));
 }
@@ -291,15 +291,15 @@ TEST(TTabToolbarTest, ButtonsStepTheSelectionAndChooseTheAxes) {
     ASSERT_TRUE(button(3).enabled);
     gui::click(&tab, button(3).rect.center());
     gui::click(&tab, button(3).rect.center());
-    EXPECT_EQ(model.sheets[0].cell(1, 1), 2);
+    EXPECT_EQ(model.doc().sheets[0].cell(1, 1), 2);
     // A press that slides off a push button before the release does nothing.
     gui::press(&tab, button(4).rect.center());
     gui::release(&tab, QPoint(5, 390));
-    EXPECT_EQ(model.sheets[0].cell(1, 1), 2);
+    EXPECT_EQ(model.doc().sheets[0].cell(1, 1), 2);
 
     model.events.clear();
     gui::click(&tab, button(13).rect.center());
-    EXPECT_TRUE(model.sheets[0].axisY.collapsed);
+    EXPECT_TRUE(model.doc().sheets[0].axisY.collapsed);
     EXPECT_TRUE(button(13).down);
     ASSERT_FALSE(model.events.empty());
     EXPECT_EQ(model.events.back(), kChangeAll);
@@ -308,8 +308,8 @@ TEST(TTabToolbarTest, ButtonsStepTheSelectionAndChooseTheAxes) {
 TEST(TTabScrollTest, BandDraggedPastTheLastColumnScrollsAndKeepsSelecting) {
     RecordingTab model(kTabViewTable);
     addGrid(model, 12, 3);
-    model.maxVisibleCols = 4;
-    model.maxVisibleRows = 3;
+    model.view().maxVisibleCols = 4;
+    model.view().maxVisibleRows = 3;
     TTab tab(model);
     tab.resize(500, 300);
     tab.show();
@@ -319,9 +319,9 @@ TEST(TTabScrollTest, BandDraggedPastTheLastColumnScrollsAndKeepsSelecting) {
     gui::press(&tab, first.center());
     const QPoint beyond(tab.elementRect(3, 0).right() + 95, first.center().y());
     gui::move(&tab, beyond);
-    ASSERT_TRUE(gui::waitFor([&] { return model.sheets[0].axisX.firstVisible >= 2; }, 3000));
+    ASSERT_TRUE(gui::waitFor([&] { return model.doc().sheets[0].axisX.firstVisible >= 2; }, 3000));
     gui::release(&tab, beyond);
-    const TSel &sel = model.sheets[0].sel;
+    const TSel &sel = model.doc().sheets[0].sel;
     EXPECT_EQ(sel.col1, 0); // the anchor stayed on the first column
     EXPECT_GE(sel.col2, 5);
 }
@@ -329,13 +329,13 @@ TEST(TTabScrollTest, BandDraggedPastTheLastColumnScrollsAndKeepsSelecting) {
 TEST(TTabScrollTest, ScrollBarArrowsTrackAndThumbMoveTheView) {
     RecordingTab model(kTabViewTable);
     addGrid(model, 12, 3);
-    model.maxVisibleCols = 4;
-    model.maxVisibleRows = 3;
+    model.view().maxVisibleCols = 4;
+    model.view().maxVisibleRows = 3;
     TTab tab(model);
     tab.resize(500, 300);
     tab.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
-    const int &first = model.sheets[0].axisX.firstVisible;
+    const int &first = model.doc().sheets[0].axisX.firstVisible;
     auto parts = [&] { return scrollBarParts(tab.layoutBox().hBar, true, 12, 4, first); };
     gui::click(&tab, parts().end.center());
     EXPECT_EQ(first, 1);
@@ -350,7 +350,7 @@ TEST(TTabScrollTest, ScrollBarArrowsTrackAndThumbMoveTheView) {
     gui::move(&tab, thumb + QPoint(400, 0));
     gui::release(&tab, thumb + QPoint(400, 0));
     EXPECT_EQ(first, 8);
-    EXPECT_EQ(model.sheets[0].sel.count, 0); // the bar took the presses
+    EXPECT_EQ(model.doc().sheets[0].sel.count, 0); // the bar took the presses
     // A quick double click on an arrow is two presses.
     gui::doubleClick(&tab, parts().start.center());
     EXPECT_EQ(first, 6);

@@ -49,15 +49,15 @@ struct Map {
         addGrid(model, capacityX > 0 ? capacityX : nx, capacityY > 0 ? capacityY : ny,
                 {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
                 {0, 10, 20, 30, 40, 50, 60, 70, 80, 90});
-        CSheet &s = model.sheets[0];
+        CSheet &s = model.doc().sheets[0];
         s.axisX.count = nx;
         s.axisY.count = ny;
         for (int r = 0; r < ny; ++r)
             for (int c = 0; c < nx; ++c)
                 s.cell(c, r) = 10 * r + c;
-        model.Normalize(0, kNormFull);
-        model.maxVisibleCols = std::min(nx, 5);
-        model.maxVisibleRows = std::min(ny, 4);
+        model.doc().Normalize(0, kNormFull);
+        model.view().maxVisibleCols = std::min(nx, 5);
+        model.view().maxVisibleRows = std::min(ny, 4);
         model.SelectSheet(0);
     }
     void show(QSize size = QSize(600, 400)) {
@@ -69,7 +69,7 @@ struct Map {
         gui::click(tab.get(), QPoint(size.width() - 5, size.height() - 5));
         model.events.clear();
     }
-    CSheet &sheet() { return model.sheets[0]; }
+    CSheet &sheet() { return model.doc().sheets[0]; }
     QPoint centreOf(int col, int row) const { return tab->elementRect(col, row).center(); }
 };
 
@@ -152,8 +152,8 @@ TEST(TTabInput, PasteButtonFollowsTheClipboard) {
 TEST(TTabInput, HoverAndWheelActOnlyOnTheFocusedMap) {
     RecordingTab model(kTabViewTable);
     addGrid(model, 5, 12);
-    model.maxVisibleCols = 5;
-    model.maxVisibleRows = 4;
+    model.view().maxVisibleCols = 5;
+    model.view().maxVisibleRows = 4;
     QWidget page;
     auto *layout = new QVBoxLayout(&page);
     auto *edit = new QLineEdit(&page);
@@ -179,24 +179,24 @@ TEST(TTabInput, HoverAndWheelActOnlyOnTheFocusedMap) {
     const QPoint xValue = tab->elementRect(2, -1).center();
     gui::move(tab, xValue);
     gui::move(tab, cell);
-    EXPECT_FALSE(model.spinShown);
-    const qint32 before = model.sheets[0].cell(2, 1);
+    EXPECT_FALSE(model.view().spinShown);
+    const qint32 before = model.doc().sheets[0].cell(2, 1);
     gui::wheel(tab, cell, -1);
-    EXPECT_EQ(model.sheets[0].cell(2, 1), before);
-    EXPECT_EQ(model.sheets[0].axisY.firstVisible, 0);
+    EXPECT_EQ(model.doc().sheets[0].cell(2, 1), before);
+    EXPECT_EQ(model.doc().sheets[0].axisY.firstVisible, 0);
     EXPECT_EQ(pageWheels.wheels, 1); // the page got it
 
     gui::click(tab, cell);
     ASSERT_EQ(QApplication::focusWidget(), tab);
     gui::move(tab, xValue);
     gui::move(tab, cell);
-    EXPECT_TRUE(model.spinShown);
+    EXPECT_TRUE(model.view().spinShown);
     gui::wheel(tab, cell, 1);
-    EXPECT_EQ(model.sheets[0].cell(2, 1), before + 1);
+    EXPECT_EQ(model.doc().sheets[0].cell(2, 1), before + 1);
 
     // Losing the focus takes the spin pair away.
     gui::click(edit, edit->rect().center());
-    EXPECT_FALSE(model.spinShown);
+    EXPECT_FALSE(model.view().spinShown);
 }
 
 // A quick double click on a button is two presses.
@@ -266,7 +266,7 @@ TEST(TTabInput, BlockDragsMoveTheirTargetByWholeCells) {
         gui::move(map.tab.get(), grip + QPoint(0, 1));
         gui::move(map.tab.get(), grip);
         gui::press(map.tab.get(), grip);
-        ASSERT_EQ(map.model.dragMode, c.extend ? 1 : 2);
+        ASSERT_EQ(map.model.view().dragMode, c.extend ? 1 : 2);
         const QPoint to = grip + QPoint(int(c.cells * map.tab->layoutBox().cellW), 0);
         gui::move(map.tab.get(), to);
         gui::release(map.tab.get(), to);
@@ -285,8 +285,8 @@ TEST(TTabInput, SpinPairOfARowHeaderSitsRightOfTheBand) {
     const TabLayout &L = map.tab->layoutBox();
     const QRect y1 = map.tab->elementRect(-1, 1);
     gui::move(map.tab.get(), y1.center());
-    ASSERT_TRUE(map.model.spinShown);
-    ASSERT_EQ(map.model.spinRow, 1);
+    ASSERT_TRUE(map.model.view().spinShown);
+    ASSERT_EQ(map.model.view().spinRow, 1);
     const QPoint up(L.rowHeaderLeft + L.rowHeaderWidth + 7, y1.top() + y1.height() / 4);
     gui::move(map.tab.get(), up);
     const qint32 before = map.sheet().axisY.values[1];
@@ -298,8 +298,8 @@ TEST(TTabInput, SpinPairOfARowHeaderSitsRightOfTheBand) {
 TEST(TTabInput, SwitchedOffSheetKeepsTheAutoscrollItems) {
     int autoscroll = 1;
     Map map(kTabToolbar | kTabViewTable | kTabSingleTitle, 12, 3);
-    map.model.sheets[0].options |= kSheetSwitchable;
-    map.model.autoscroll = &autoscroll;
+    map.model.doc().sheets[0].options |= kSheetSwitchable;
+    map.model.view().autoscroll = &autoscroll;
     map.show(QSize(700, 400));
     gui::click(map.tab.get(), QPoint(17, 12)); // the sheet's on/off box
     ASSERT_EQ(map.sheet().enabled, 0);
@@ -317,8 +317,8 @@ TEST(TTabInput, SwitchedOffSheetKeepsTheAutoscrollItems) {
 // part are drawn.
 TEST(TTabInput, ScrollBarsRepeatAndShowTheirHotAndHeldParts) {
     Map map(kTabViewTable, 12, 3);
-    map.model.maxVisibleCols = 4;
-    map.model.maxVisibleRows = 3;
+    map.model.view().maxVisibleCols = 4;
+    map.model.view().maxVisibleRows = 3;
     map.show(QSize(500, 300));
     const int &first = map.sheet().axisX.firstVisible;
     const ScrollBarState &bar = map.tab->scrollBar(true);

@@ -91,7 +91,7 @@ struct Editor {
         }
         if (kind != Kind::Tps)
             std::copy(std::begin(rpm), std::end(rpm), sheet->axisX.values.begin());
-        model->Normalize(0, kNormFull);
+        model->doc().Normalize(0, kNormFull);
         tab = std::make_unique<TTab>(*model);
         tab->resize(760, 460);
         tab->show();
@@ -337,10 +337,10 @@ TEST_F(TTabNumbers, TableAndEditorShowTheLanguagesNumbers) {
             const Snapshot before(*e.sheet);
             EXPECT_EQ(e.sheet->axisX.displayText(105), QString::fromUtf8(c.rpm));
             gui::doubleClick(e.tab.get(), e.tab->elementRect(7, -1).center());
-            ASSERT_TRUE(e.model->editor.editing);
-            EXPECT_EQ(e.model->editor.editText, QString::fromUtf8(c.rpm));
+            ASSERT_TRUE(e.model->view().editor.editing);
+            EXPECT_EQ(e.model->view().editor.editText, QString::fromUtf8(c.rpm));
             gui::key(Qt::Key_Return);
-            EXPECT_FALSE(e.model->editor.editing);
+            EXPECT_FALSE(e.model->view().editor.editing);
             EXPECT_TRUE(Snapshot(*e.sheet) == before);
         }
         {
@@ -350,8 +350,8 @@ TEST_F(TTabNumbers, TableAndEditorShowTheLanguagesNumbers) {
             EXPECT_EQ(e.sheet->data.cellText(4489, true),
                       QString::fromUtf8(c.volts) + QStringLiteral(" V"));
             gui::doubleClick(e.tab.get(), e.tab->elementRect(0, 1).center());
-            ASSERT_TRUE(e.model->editor.editing);
-            EXPECT_EQ(e.model->editor.editText, QString::fromUtf8(c.volts));
+            ASSERT_TRUE(e.model->view().editor.editing);
+            EXPECT_EQ(e.model->view().editor.editText, QString::fromUtf8(c.volts));
             gui::key(Qt::Key_Return);
             EXPECT_TRUE(Snapshot(*e.sheet) == before);
         }

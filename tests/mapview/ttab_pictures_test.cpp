@@ -33,10 +33,10 @@ struct AdvanceMap {
                 s->cell(c, r) = 8 + 3 * c + r - (c * r) / 4;
         for (int c = 0; c < 10; ++c)
             s->axisX.values[size_t(c)] = 10 + 12 * c;
-        model.baseValue = 10;
-        model.markerB = 110;
-        model.Normalize(0, kNormFull);
-        model.g3.quality = 4;
+        model.doc().baseValue = 10;
+        model.doc().markerB = 110;
+        model.doc().Normalize(0, kNormFull);
+        model.view().g3.quality = 4;
         tab = std::make_unique<TTab>(model);
         tab->resize(1100, 520);
         tab->show();
@@ -102,7 +102,7 @@ TEST(TTabPictures, SurfaceLabelsAreDrawnLastInAHalo) {
     const QPoint plot = m.tab->layoutBox().graphArea().center() + QPoint(150, 0);
     for (int notch = 0; notch < 3; ++notch)
         gui::wheel(m.tab.get(), plot, 1, Qt::ShiftModifier); // up to all values
-    ASSERT_EQ(m.model.g3.labelMode, 3);
+    ASSERT_EQ(m.model.view().g3.labelMode, 3);
     const QImage image = m.render();
     const Graph3DGeometry &g = m.tab->graphs().g3;
     QFont font = m.tab->font();
@@ -176,8 +176,8 @@ TEST(TTabPictures, EveryAxisNameStaysVisibleAtEveryAngle) {
         int k = 0;
         for (const QPointF &end : {g.end1, g.endV, g.end2}) {
             SCOPED_TRACE(QStringLiteral("X %1 XY %2 axis %3")
-                             .arg(m.model.g3.angleX * 5)
-                             .arg(m.model.g3.angleXY * 5)
+                             .arg(m.model.view().g3.angleX * 5)
+                             .arg(m.model.view().g3.angleXY * 5)
                              .arg(k++)
                              .toStdString());
             QRect around(end.toPoint() - QPoint(45, 12), QSize(90, 24));
@@ -233,13 +233,13 @@ TEST(TTabPictures, OverlaidCurvesShareOneValueAxis) {
     const QStringList items = gui::menuItems();
     EXPECT_TRUE(items.contains(QStringLiteral("Stacked curves")));
     ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Overlaid curves")));
-    EXPECT_TRUE(m.model.curvesOverlaid);
+    EXPECT_TRUE(m.model.view().curvesOverlaid);
     const Graph2DGeometry &g = m.tab->graphs().g2;
     EXPECT_TRUE(g.axes.overlaid);
     EXPECT_GT(g.vScale, 8.0) << "pixels per degree";
     EXPECT_GT(g.vScale, 2 * stackedDegree);
     // Every point lies at its own value: no curve is lifted above another.
-    const CSheet &s = m.model.sheets[0];
+    const CSheet &s = m.model.doc().sheets[0];
     for (int k = 0; k < 10; ++k) {
         const int v = s.cell(3, k);
         EXPECT_EQ(g.points[size_t(k)][3].y(), int(g.plotBottom - (v - g.axes.v.min) * g.vScale));
@@ -258,7 +258,7 @@ TEST(TTabPictures, OverlaidCurvesShareOneValueAxis) {
     EXPECT_TRUE(gui::menuItems().contains(QStringLiteral("Kurven gestapelt")));
     ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Kurven gestapelt")));
     setCurrentLanguage(LangEnglish);
-    EXPECT_FALSE(m.model.curvesOverlaid);
+    EXPECT_FALSE(m.model.view().curvesOverlaid);
 }
 
 TEST(TTabPictures, Shots) {
@@ -266,22 +266,22 @@ TEST(TTabPictures, Shots) {
         GTEST_SKIP() << "set KV_SHOTS_DIR for the pictures";
     AdvanceMap m;
     m.view(TabCommand::View3D);
-    m.model.g3.labelMode = 3;
-    m.model.ContentsChanged();
+    m.model.view().g3.labelMode = 3;
+    m.model.doc().ContentsChanged();
     m.shot(QStringLiteral("3d-all"));
-    m.model.g3.labelMode = 2;
-    m.model.ContentsChanged();
+    m.model.view().g3.labelMode = 2;
+    m.model.doc().ContentsChanged();
     m.shot(QStringLiteral("3d-peaks"));
-    m.model.g3.angleX = -2;
-    m.model.g3.angleXY = 9;
-    m.model.ContentsChanged();
+    m.model.view().g3.angleX = -2;
+    m.model.view().g3.angleXY = 9;
+    m.model.doc().ContentsChanged();
     m.shot(QStringLiteral("3d-x-10-xy45"));
     m.view(TabCommand::TopView);
     m.shot(QStringLiteral("3d-top"));
     m.view(TabCommand::View2D);
     m.shot(QStringLiteral("2d"));
-    m.model.curvesOverlaid = true;
-    m.model.g2.selectedCurve = 4;
-    m.model.ContentsChanged();
+    m.model.view().curvesOverlaid = true;
+    m.model.view().g2.selectedCurve = 4;
+    m.model.doc().ContentsChanged();
     m.shot(QStringLiteral("2d-overlaid"));
 }

@@ -28,16 +28,16 @@ struct Curve {
     Curve() {
         addGrid(model, 5, 3, {10, 20, 30, 40, 50}, {0, 50, 100},
                 kSheetLiveTracking | kSheetClampBase | kSheetClampMarkerB);
-        CSheet &s = model.sheets[0];
+        CSheet &s = model.doc().sheets[0];
         s.data.loadGrid(kSteps10);
         s.data.name = QStringLiteral("Advance");
         s.axisY.collapsed = 1;
         for (int r = 0; r < 3; ++r)
             setRow(s, r, {10, 12, 20, 30, 30});
-        model.baseValue = 10;
-        model.markerB = 45;
-        model.Normalize(0, kNormFull);
-        model.referenceValues = [this](TabModel &t) { handedBack.push_back(t.baseValue); };
+        model.doc().baseValue = 10;
+        model.doc().markerB = 45;
+        model.doc().Normalize(0, kNormFull);
+        model.referenceValues = [this](TabModel &t) { handedBack.push_back(t.doc().baseValue); };
         tab = std::make_unique<TTab>(model);
         tab->resize(800, 500);
         tab->show();
@@ -77,23 +77,23 @@ int redPixels(const QImage &image, const QRect &r) {
 TEST(TTabViews, ButtonsAndMenuSwitchTheViews) {
     Curve c;
     // One row of cells: the table carries its graph below it.
-    EXPECT_EQ(c.model.viewMode, kViewTable | kView2D);
+    EXPECT_EQ(c.model.view().viewMode, kViewTable | kView2D);
     const QRect below = c.tab->layoutBox().graphArea();
-    EXPECT_GT(below.top(), c.model.dataArea().bottom());
+    EXPECT_GT(below.top(), c.model.view().dataArea().bottom());
     EXPECT_GT(redPixels(c.render(), below), 20);
 
     gui::click(c.tab.get(), c.buttonCentre(TabCommand::View2D));
-    EXPECT_EQ(c.model.viewRequest, kView2D);
-    EXPECT_TRUE(c.model.elementRect(1, 2).isEmpty()) << "no table in the 2D view";
+    EXPECT_EQ(c.model.view().viewRequest, kView2D);
+    EXPECT_TRUE(c.model.view().elementRect(1, 2).isEmpty()) << "no table in the 2D view";
     const QRect whole = c.tab->layoutBox().graphArea();
     EXPECT_LT(whole.top(), below.top());
     EXPECT_GT(redPixels(c.render(), whole), 20);
 
     gui::click(c.tab.get(), c.buttonCentre(TabCommand::View3D));
-    EXPECT_EQ(c.model.viewRequest, kView3D);
+    EXPECT_EQ(c.model.view().viewRequest, kView3D);
     gui::click(c.tab.get(), c.buttonCentre(TabCommand::TopView));
-    EXPECT_TRUE(c.model.presetShown(TabCommand::TopView));
-    EXPECT_EQ(c.model.g3.angleX, -18);
+    EXPECT_TRUE(c.model.view().presetShown(TabCommand::TopView));
+    EXPECT_EQ(c.model.view().g3.angleX, -18);
 
     // The menu in the graph offers the 3D settings and the views.
     gui::rightClick(c.tab.get(), whole.center());
@@ -102,11 +102,11 @@ TEST(TTabViews, ButtonsAndMenuSwitchTheViews) {
                              "Height colors (grain 3)", "All values", "View as table"})
         EXPECT_TRUE(items.contains(QString::fromLatin1(item))) << item;
     ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Wire model")));
-    EXPECT_EQ(c.model.g3.quality, 0);
+    EXPECT_EQ(c.model.view().g3.quality, 0);
     gui::rightClick(c.tab.get(), whole.center());
     ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("View as table")));
-    EXPECT_EQ(c.model.viewRequest, kViewTable);
-    EXPECT_FALSE(c.model.elementRect(1, 2).isEmpty());
+    EXPECT_EQ(c.model.view().viewRequest, kViewTable);
+    EXPECT_FALSE(c.model.view().elementRect(1, 2).isEmpty());
 }
 
 TEST(TTabViews, DraggingAPointAndTheBaseValueInThe2DGraph) {
@@ -116,7 +116,7 @@ TEST(TTabViews, DraggingAPointAndTheBaseValueInThe2DGraph) {
     ASSERT_TRUE(g.valid);
     const QPoint point = g.points[0][2]; // the cell of 20 at x = 30 (in the last row)
     gui::move(c.tab.get(), point + QPoint(1, 1));
-    EXPECT_EQ(c.model.g2.hovered, 2);
+    EXPECT_EQ(c.model.view().g2.hovered, 2);
     EXPECT_TRUE(c.tab->toolTip().contains(QStringLiteral("Advance = 20")))
         << c.tab->toolTip().toStdString();
     const int up = int(std::lround(5 * g.vScale));
@@ -125,44 +125,44 @@ TEST(TTabViews, DraggingAPointAndTheBaseValueInThe2DGraph) {
     gui::move(c.tab.get(), point - QPoint(0, up));
     EXPECT_TRUE(c.model.events.empty()) << "one notice when the drag ends";
     gui::release(c.tab.get(), point - QPoint(0, up));
-    EXPECT_EQ(c.model.sheets[0].cell(2, 2), 25);
-    EXPECT_EQ(c.model.sheets[0].axisX.values[2], 30);
+    EXPECT_EQ(c.model.doc().sheets[0].cell(2, 2), 25);
+    EXPECT_EQ(c.model.doc().sheets[0].axisX.values[2], 30);
     EXPECT_EQ(c.model.events, std::vector<int>{kChangeCells});
 
     // The base value point at the plot's left edge: the host takes the new base value.
     const Graph2DGeometry &h = c.tab->graphs().g2;
     const QPoint base(h.plotLeft, h.baseY[0]);
     gui::move(c.tab.get(), base + QPoint(1, 0));
-    ASSERT_EQ(c.model.g2.hovered, Graph2DState::kBasePoint);
+    ASSERT_EQ(c.model.view().g2.hovered, Graph2DState::kBasePoint);
     gui::press(c.tab.get(), base);
     gui::move(c.tab.get(), base - QPoint(0, int(std::lround(4 * h.vScale))));
     gui::release(c.tab.get(), base - QPoint(0, int(std::lround(4 * h.vScale))));
-    EXPECT_EQ(c.model.baseValue, 14);
+    EXPECT_EQ(c.model.doc().baseValue, 14);
     ASSERT_FALSE(c.handedBack.empty());
     EXPECT_EQ(c.handedBack.back(), 14);
 }
 
 TEST(TTabViews, WheelOnThe3DViewChangesQualityLabelsAndRoll) {
     Curve c;
-    c.model.g3.quality = 4;
+    c.model.view().g3.quality = 4;
     gui::click(c.tab.get(), c.buttonCentre(TabCommand::View3D));
     const QPoint plot = c.tab->layoutBox().graphArea().center() + QPoint(150, 0);
     gui::wheel(c.tab.get(), plot, 1, Qt::ControlModifier);
-    EXPECT_EQ(c.model.g3.quality, 5);
+    EXPECT_EQ(c.model.view().g3.quality, 5);
     gui::wheel(c.tab.get(), plot, -3, Qt::ControlModifier);
-    EXPECT_EQ(c.model.g3.quality, 4);
+    EXPECT_EQ(c.model.view().g3.quality, 4);
     gui::wheel(c.tab.get(), plot, 1, Qt::ShiftModifier);
-    EXPECT_EQ(c.model.g3.labelMode, 1);
+    EXPECT_EQ(c.model.view().g3.labelMode, 1);
     gui::wheel(c.tab.get(), plot, -1);
-    EXPECT_EQ(c.model.g3.angleXYZ, -1);
+    EXPECT_EQ(c.model.view().g3.angleXYZ, -1);
     // The space bar runs through the label modes.
     gui::key(Qt::Key_Space);
-    EXPECT_EQ(c.model.g3.labelMode, 2);
+    EXPECT_EQ(c.model.view().g3.labelMode, 2);
     // A drag in the plot turns the surface.
     gui::press(c.tab.get(), plot);
     gui::move(c.tab.get(), plot + QPoint(40, 0));
     gui::release(c.tab.get(), plot + QPoint(40, 0));
-    EXPECT_EQ(c.model.g3.angleXY, 24 + 4);
+    EXPECT_EQ(c.model.view().g3.angleXY, 24 + 4);
 }
 
 TEST(TTabViews, CopyGraphPutsAPictureOnAWhiteBackground) {
@@ -189,12 +189,12 @@ TEST(TTabViews, ToggleGlyphWithoutAButtonBar) {
     tab.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     EXPECT_TRUE(tab.buttons().empty());
-    const QRect toggle = model.viewToggleRect();
+    const QRect toggle = model.view().viewToggleRect();
     ASSERT_FALSE(toggle.isEmpty());
     gui::click(&tab, toggle.center());
-    EXPECT_EQ(model.viewRequest, kView2D);
-    gui::click(&tab, model.viewToggleRect().center());
-    EXPECT_EQ(model.viewRequest, kViewTable);
+    EXPECT_EQ(model.view().viewRequest, kView2D);
+    gui::click(&tab, model.view().viewToggleRect().center());
+    EXPECT_EQ(model.view().viewRequest, kViewTable);
 }
 
 // The window's printing renders the widgets as they are on screen: the map's graph is part
@@ -220,16 +220,16 @@ struct CurveBesideAField {
     CurveBesideAField() {
         addGrid(model, 5, 3, {10, 20, 30, 40, 50}, {0, 50, 100},
                 kSheetLiveTracking | kSheetClampBase | kSheetClampMarkerB);
-        CSheet &s = model.sheets[0];
+        CSheet &s = model.doc().sheets[0];
         s.data.loadGrid(kSteps10);
         s.data.name = QStringLiteral("Advance");
         s.axisY.collapsed = 1;
         for (int r = 0; r < 3; ++r)
             setRow(s, r, {10, 12, 20, 30, 30});
-        model.baseValue = 10;
-        model.markerB = 45;
-        model.viewRequest = kView2D;
-        model.Normalize(0, kNormFull);
+        model.doc().baseValue = 10;
+        model.doc().markerB = 45;
+        model.view().viewRequest = kView2D;
+        model.doc().Normalize(0, kNormFull);
         auto *layout = new QVBoxLayout(&page);
         field = new QSpinBox;
         layout->addWidget(field);
@@ -269,7 +269,7 @@ TEST(TTabViews, TheFirstPressOnAGraphItemTakesTheFocusAndDragsIt) {
             at = QPoint(f.g().plotLeft, f.g().baseY[0]);
             to = at - QPoint(0, step);
         } else {
-            at = QPoint(f.g().xOf(f.model.markerB), f.g().plotBottom - 40);
+            at = QPoint(f.g().xOf(f.model.doc().markerB), f.g().plotBottom - 40);
             to = at - QPoint(int(std::lround(5 * f.g().hScale)), 0);
         }
         // The mouse comes over the item while the field has the keys, and presses.
@@ -277,17 +277,17 @@ TEST(TTabViews, TheFirstPressOnAGraphItemTakesTheFocusAndDragsIt) {
         gui::move(f.tab, at);
         gui::press(f.tab, at);
         EXPECT_EQ(QApplication::focusWidget(), f.tab);
-        EXPECT_TRUE(f.model.g2.dragging);
-        EXPECT_EQ(f.model.sheets[0].sel.count, 0) << "no rubber band";
+        EXPECT_TRUE(f.model.view().g2.dragging);
+        EXPECT_EQ(f.model.doc().sheets[0].sel.count, 0) << "no rubber band";
         gui::move(f.tab, (at + to) / 2);
         gui::move(f.tab, to);
         gui::release(f.tab, to);
         if (c.item == 2)
-            EXPECT_EQ(f.model.sheets[0].cell(2, 2), 24);
+            EXPECT_EQ(f.model.doc().sheets[0].cell(2, 2), 24);
         else if (c.item == Graph2DState::kBasePoint)
-            EXPECT_EQ(f.model.baseValue, 14);
+            EXPECT_EQ(f.model.doc().baseValue, 14);
         else
-            EXPECT_EQ(f.model.markerB, 40);
+            EXPECT_EQ(f.model.doc().markerB, 40);
         EXPECT_EQ(f.model.events.size(), 1u);
     }
 }
@@ -301,14 +301,14 @@ TEST(TTabViews, NotchesWithAStillPointerKeepSteppingThePointTheyBeganOn) {
     gui::move(f.tab, at);
     for (int i = 0; i < 3; ++i)
         gui::wheel(f.tab, at, 1);
-    EXPECT_EQ(f.model.sheets[0].cell(1, 2), 15);
-    EXPECT_EQ(f.model.sheets[0].cell(0, 2), 10);
-    EXPECT_EQ(f.model.sheets[0].cell(2, 2), 20);
+    EXPECT_EQ(f.model.doc().sheets[0].cell(1, 2), 15);
+    EXPECT_EQ(f.model.doc().sheets[0].cell(0, 2), 10);
+    EXPECT_EQ(f.model.doc().sheets[0].cell(2, 2), 20);
     // Moved onto another point, the wheel steps that one.
     const QPoint other = f.g().points[0][3];
     gui::move(f.tab, other);
     gui::wheel(f.tab, other, -1);
     gui::wheel(f.tab, other, -1);
-    EXPECT_EQ(f.model.sheets[0].cell(3, 2), 28);
-    EXPECT_EQ(f.model.sheets[0].cell(1, 2), 15);
+    EXPECT_EQ(f.model.doc().sheets[0].cell(3, 2), 28);
+    EXPECT_EQ(f.model.doc().sheets[0].cell(1, 2), 15);
 }
