@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (mode & 3) {
     case 0:
         s.sel.selectSingle((mode >> 4) % 3, (mode >> 2) % 3 - 1);
-        tab.doc().PasteText(text);
+        tab.doc().clipboard().PasteText(text);
         break;
     case 1:
-        tab.doc().PasteLabelled(text);
+        tab.doc().clipboard().PasteLabelled(text);
         break;
     case 2:
         tab.view().OpenEditor(1, 1, true);
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Values pasted(s);
     for (int language = 0; language < kLanguageCount; ++language) {
         setCurrentLanguage(language);
-        tab.doc().PasteLabelled(tab.doc().CopyTableLabelledText());
+        tab.doc().clipboard().PasteLabelled(tab.doc().clipboard().CopyTableLabelledText());
         // The editor opens with the value as the table shows it and commits it unchanged.
         if (tab.view().OpenEditor(1, 1, true)) {
             tab.view().CommitEditor();

@@ -1,6 +1,7 @@
 // Interpolation over the interpolation rectangle and the extend / copy drags of a
 // selected block.
 
+#include "mapmodel/document_blocks.h"
 #include "mapmodel/number_text.h"
 #include "mapmodel/sheet_document.h"
 
@@ -36,11 +37,11 @@ qint64 extend1D(const std::function<qint64(int)> &s, int lo, int hi, int i) {
 
 } // namespace
 
-bool SheetDocument::interpolationValues(std::array<qint32, kCellCount> &out) const {
-    if (sheet == nullptr || !sheet->sel.rectValid) {
+bool DocumentBlocks::interpolationValues(std::array<qint32, kCellCount> &out) const {
+    if (m_doc.sheet == nullptr || !m_doc.sheet->sel.rectValid) {
         return false;
     }
-    const CSheet &s = *sheet;
+    const CSheet &s = *m_doc.sheet;
     const TSel &sel = s.sel;
     const int c1 = sel.rectCol1, c2 = sel.rectCol2, r1 = sel.rectRow1, r2 = sel.rectRow2;
     if (r1 == -1) {
@@ -84,11 +85,11 @@ bool SheetDocument::interpolationValues(std::array<qint32, kCellCount> &out) con
     return true;
 }
 
-void SheetDocument::Interpolate() {
-    if (sheet == nullptr || sheet->sel.count <= 2 || !sheet->sel.rectValid) {
+void DocumentBlocks::Interpolate() {
+    if (m_doc.sheet == nullptr || m_doc.sheet->sel.count <= 2 || !m_doc.sheet->sel.rectValid) {
         return;
     }
-    CSheet &s = *sheet;
+    CSheet &s = *m_doc.sheet;
     const TSel &sel = s.sel;
     const bool xRun = sel.rectRow1 == -1;
     const bool yRun = sel.rectCol1 == -1;
@@ -100,33 +101,33 @@ void SheetDocument::Interpolate() {
     if (!interpolationValues(values)) {
         return;
     }
-    Change(0, groupOpen);
+    m_doc.Change(0, SheetDocument::groupOpen);
     if (xRun) {
         for (int i = sel.rectCol1; i <= sel.rectCol2; ++i) {
             s.axisX.values[i] = values[i];
         }
-        Change(kChangeX, 0);
+        m_doc.Change(kChangeX, 0);
     } else if (yRun) {
         for (int j = sel.rectRow1; j <= sel.rectRow2; ++j) {
             s.axisY.values[j] = values[j];
         }
-        Change(kChangeY, 0);
+        m_doc.Change(kChangeY, 0);
     } else {
         for (int j = sel.rectRow1; j <= sel.rectRow2; ++j) {
             for (int i = sel.rectCol1; i <= sel.rectCol2; ++i) {
                 s.cell(i, j) = values[cellIndex(i, j)];
             }
         }
-        Change(kChangeCells, 0);
+        m_doc.Change(kChangeCells, 0);
     }
-    notify(kNoticeRepaint | kNoticeGeometry);
+    m_doc.notify(kNoticeRepaint | kNoticeGeometry);
 }
 
-CellRect SheetDocument::DragTarget(int mode, int dc, int dr) const {
-    if (sheet == nullptr) {
+CellRect DocumentBlocks::DragTarget(int mode, int dc, int dr) const {
+    if (m_doc.sheet == nullptr) {
         return CellRect{};
     }
-    const TSel &sel = sheet->sel;
+    const TSel &sel = m_doc.sheet->sel;
     auto span = [&](int lo, int hi, int d, int count, bool collapsed, int &outLo, int &outHi) {
         if (lo < 0 || collapsed) {
             outLo = lo;
@@ -147,17 +148,19 @@ CellRect SheetDocument::DragTarget(int mode, int dc, int dr) const {
         }
     };
     CellRect t;
-    span(sel.col1, sel.col2, dc, sheet->axisX.count, sheet->axisX.collapsed != 0, t.col1, t.col2);
-    span(sel.row1, sel.row2, dr, sheet->axisY.count, sheet->axisY.collapsed != 0, t.row1, t.row2);
+    span(sel.col1, sel.col2, dc, m_doc.sheet->axisX.count, m_doc.sheet->axisX.collapsed != 0,
+         t.col1, t.col2);
+    span(sel.row1, sel.row2, dr, m_doc.sheet->axisY.count, m_doc.sheet->axisY.collapsed != 0,
+         t.row1, t.row2);
     return t;
 }
 
-void SheetDocument::ApplyBlockDrag(int mode, const CellRect &target,
-                                   std::array<qint32, kCellCount> &scratch) {
-    if (sheet == nullptr || (mode != kDragExtend && mode != kDragCopy)) {
+void DocumentBlocks::ApplyBlockDrag(int mode, const CellRect &target,
+                                    std::array<qint32, kCellCount> &scratch) {
+    if (m_doc.sheet == nullptr || (mode != kDragExtend && mode != kDragCopy)) {
         return;
     }
-    CSheet &s = *sheet;
+    CSheet &s = *m_doc.sheet;
     TSel &sel = s.sel;
     const int kind = sel.kind;
     const CAxe &axis = kind == kKindX ? s.axisX : (kind == kKindY ? s.axisY : s.data);
@@ -180,7 +183,7 @@ void SheetDocument::ApplyBlockDrag(int mode, const CellRect &target,
     std::copy(axis.values.begin(), axis.values.end(), scratch.begin());
     const std::array<qint32, kCellCount> &sv = scratch;
     sel.clear();
-    Change(0, groupOpen);
+    m_doc.Change(0, SheetDocument::groupOpen);
     int flag = kChangeCells;
     if (kind == kKindX || kind == kKindY) {
         const bool isX = kind == kKindX;
@@ -225,9 +228,9 @@ void SheetDocument::ApplyBlockDrag(int mode, const CellRect &target,
             }
         }
     }
-    Change(flag, 0);
+    m_doc.Change(flag, 0);
     sel.commitPending();
     sel.startCol = sel.endCol = sel.col1;
     sel.startRow = sel.endRow = sel.row1;
-    notify(kNoticeRepaint | kNoticeGeometry);
+    m_doc.notify(kNoticeRepaint | kNoticeGeometry);
 }

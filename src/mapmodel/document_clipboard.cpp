@@ -6,6 +6,7 @@
 // the screen's grouping. Older labelled texts grouped digits with blanks; the labelled paste
 // ignores blanks and still reads them.
 
+#include "mapmodel/document_clipboard.h"
 #include "i18n/language.h"
 #include "mapmodel/number_text.h"
 #include "mapmodel/sheet_document.h"
@@ -75,11 +76,11 @@ QByteArray gridText(const CSheet &s) {
 
 } // namespace
 
-QByteArray SheetDocument::SelectionText() const {
-    if (!selectionCopyable()) {
+QByteArray DocumentClipboard::SelectionText() const {
+    if (!m_doc.selectionCopyable()) {
         return QByteArray();
     }
-    const CSheet &s = *sheet;
+    const CSheet &s = *m_doc.sheet;
     const TSel &sel = s.sel;
     QByteArray out;
     if (sel.kind == kKindX || sel.kind == kKindY) {
@@ -135,11 +136,11 @@ QByteArray SheetDocument::SelectionText() const {
     return out;
 }
 
-QByteArray SheetDocument::CopyTablePlainText() const {
-    if (sheet == nullptr) {
+QByteArray DocumentClipboard::CopyTablePlainText() const {
+    if (m_doc.sheet == nullptr) {
         return QByteArray();
     }
-    const CSheet &s = *sheet;
+    const CSheet &s = *m_doc.sheet;
     const CAxe &X = s.axisX;
     const CAxe &Y = s.axisY;
     QByteArray out;
@@ -166,11 +167,11 @@ QByteArray SheetDocument::CopyTablePlainText() const {
     return gridText(s);
 }
 
-QByteArray SheetDocument::CopyTableLabelledText() const {
-    if (sheet == nullptr) {
+QByteArray DocumentClipboard::CopyTableLabelledText() const {
+    if (m_doc.sheet == nullptr) {
         return QByteArray();
     }
-    const CSheet &s = *sheet;
+    const CSheet &s = *m_doc.sheet;
     const CAxe &X = s.axisX;
     const CAxe &Y = s.axisY;
     QByteArray out;
@@ -190,16 +191,17 @@ QByteArray SheetDocument::CopyTableLabelledText() const {
     return out + gridText(s);
 }
 
-QByteArray SheetDocument::boundedClipboard(const QByteArray &text) {
+QByteArray DocumentClipboard::boundedClipboard(const QByteArray &text) {
     return bounded(text);
 }
 
-void SheetDocument::storePasted(int col, int row, const QByteArray &token, int &flags, bool write) {
+void DocumentClipboard::storePasted(int col, int row, const QByteArray &token, int &flags,
+                                    bool write) {
     double v = 0.0;
     if (!readLeadingNumber(token, &v)) {
         return;
     }
-    CSheet &s = *sheet;
+    CSheet &s = *m_doc.sheet;
     const bool isCell = col >= 0 && row >= 0;
     flags |= row == -1 ? kChangeX : (col == -1 ? kChangeY : kChangeCells);
     if (!write) {
@@ -215,11 +217,11 @@ void SheetDocument::storePasted(int col, int row, const QByteArray &token, int &
     s.sel.markPending(col, row);
 }
 
-void SheetDocument::PasteText(const QByteArray &raw) {
-    if (sheet == nullptr) {
+void DocumentClipboard::PasteText(const QByteArray &raw) {
+    if (m_doc.sheet == nullptr) {
         return;
     }
-    CSheet &s = *sheet;
+    CSheet &s = *m_doc.sheet;
     TSel &sel = s.sel;
     if (sel.count == 0) {
         return;
@@ -258,7 +260,7 @@ void SheetDocument::PasteText(const QByteArray &raw) {
         }
     }
     const QByteArray text = bounded(raw);
-    Change(0, groupOpen);
+    m_doc.Change(0, SheetDocument::groupOpen);
     sel.clear();
     int flags = 0;
     int col = startCol;
@@ -306,15 +308,15 @@ void SheetDocument::PasteText(const QByteArray &raw) {
     sel.commitPending();
     sel.startCol = sel.endCol = sel.col1;
     sel.startRow = sel.endRow = sel.row1;
-    notify(kNoticeRepaint);
-    Change(flags, groupClose);
+    m_doc.notify(kNoticeRepaint);
+    m_doc.Change(flags, SheetDocument::groupClose);
 }
 
-void SheetDocument::PasteLabelled(const QByteArray &raw) {
-    if (sheet == nullptr) {
+void DocumentClipboard::PasteLabelled(const QByteArray &raw) {
+    if (m_doc.sheet == nullptr) {
         return;
     }
-    CSheet &s = *sheet;
+    CSheet &s = *m_doc.sheet;
     CAxe &X = s.axisX;
     CAxe &Y = s.axisY;
     const QByteArray text = bounded(raw);
@@ -359,18 +361,19 @@ void SheetDocument::PasteLabelled(const QByteArray &raw) {
     const bool xOk = sizeX == X.count || (X.editable && X.resizable && (match & 1) && (match & 4));
     const bool yOk = sizeY == Y.count || (Y.editable && Y.resizable && (match & 2) && (match & 4));
     if (!xOk || !yOk) {
-        if (errorMessage) {
-            errorMessage(lookupText(kTableMapEditor,
-                                    QStringLiteral("Table dimensions are not eqal and there is "
-                                                   "unable to change it !\nInsertion canceled...")),
-                         lookupText(kTableDialogs, QStringLiteral("Error")));
+        if (m_doc.errorMessage) {
+            m_doc.errorMessage(
+                lookupText(kTableMapEditor,
+                           QStringLiteral("Table dimensions are not eqal and there is "
+                                          "unable to change it !\nInsertion canceled...")),
+                lookupText(kTableDialogs, QStringLiteral("Error")));
         }
         return;
     }
     collapseX = X.collapsePolicy == 2 || (collapseX && X.collapsePolicy != 0);
     collapseY = Y.collapsePolicy == 2 || (collapseY && Y.collapsePolicy != 0);
 
-    Change(0, groupOpen);
+    m_doc.Change(0, SheetDocument::groupOpen);
     X.count = std::clamp(sizeX, X.minCount, X.capacity);
     Y.count = std::clamp(sizeY, Y.minCount, Y.capacity);
     X.collapsed = (X.collapsed || collapseX) ? 1 : 0;
@@ -416,6 +419,6 @@ void SheetDocument::PasteLabelled(const QByteArray &raw) {
     flush();
     // The written elements were marked for the selection; this paste leaves none.
     s.sel.clear();
-    notify(kNoticeAll);
-    Change(flags, groupClose);
+    m_doc.notify(kNoticeAll);
+    m_doc.Change(flags, SheetDocument::groupClose);
 }

@@ -2,6 +2,7 @@
 // and 1 for columns (the X axis); the code works on "lines" along that axis and "places"
 // along the other one.
 
+#include "mapmodel/document_lines.h"
 #include "i18n/language.h"
 #include "mapmodel/sheet_document.h"
 
@@ -29,11 +30,11 @@ struct LineAccess {
 
 } // namespace
 
-void SheetDocument::InsertLine(int which, int position) {
-    if (sheet == nullptr) {
+void DocumentLines::InsertLine(int which, int position) {
+    if (m_doc.sheet == nullptr) {
         return;
     }
-    LineAccess L{*sheet, which ? 1 : 0};
+    LineAccess L{*m_doc.sheet, which ? 1 : 0};
     CAxe &a = L.line();
     if (!a.resizable) {
         return;
@@ -41,17 +42,17 @@ void SheetDocument::InsertLine(int which, int position) {
     if (a.count >= a.capacity) {
         const char *text = which ? "Column count is on maximum !\nDelete some first..."
                                  : "Row count is on maximum !\nDelete some first...";
-        if (errorMessage) {
-            errorMessage(lookupText(kTableMapEditor, QString::fromLatin1(text)),
-                         lookupText(kTableDialogs, QStringLiteral("Error")));
+        if (m_doc.errorMessage) {
+            m_doc.errorMessage(lookupText(kTableMapEditor, QString::fromLatin1(text)),
+                               lookupText(kTableDialogs, QStringLiteral("Error")));
         }
         return;
     }
     if (position < 0 || position > a.count) {
         return;
     }
-    Change(0, groupOpen);
-    sheet->sel.clear();
+    m_doc.Change(0, SheetDocument::groupOpen);
+    m_doc.sheet->sel.clear();
     for (int i = a.count; i > position; --i) {
         a.values[i] = a.values[i - 1];
         for (int p = 0; p < L.placeLimit(); ++p) {
@@ -62,9 +63,9 @@ void SheetDocument::InsertLine(int which, int position) {
     // A structural change: the whole axis is ordered again rather than treated as an edit
     // of the new value (which would push its neighbours aside).
     a.lastEdited = kNoneEdited;
-    sheet->axisX.fixedIndex = sheet->axisX.fixedIndexFor();
-    sheet->axisY.fixedIndex = sheet->axisY.fixedIndexFor();
-    notify(kNoticeSheet);
+    m_doc.sheet->axisX.fixedIndex = m_doc.sheet->axisX.fixedIndexFor();
+    m_doc.sheet->axisY.fixedIndex = m_doc.sheet->axisY.fixedIndexFor();
+    m_doc.notify(kNoticeSheet);
     const int n = a.count;
     const int p = position;
     const int na = p == 0 ? p + 1 : p - 1;
@@ -81,24 +82,25 @@ void SheetDocument::InsertLine(int which, int position) {
             L.cellFlag(p, q) |= kSelPending;
         }
     }
-    TSel &sel = sheet->sel;
+    TSel &sel = m_doc.sheet->sel;
     sel.commitPending();
     sel.startCol = sel.endCol = sel.col1;
     sel.startRow = sel.endRow = sel.row1;
-    Change(which ? (kChangeX | kChangeCells) : (kChangeY | kChangeCells), groupClose);
-    notify(kNoticeAll);
+    m_doc.Change(which ? (kChangeX | kChangeCells) : (kChangeY | kChangeCells),
+                 SheetDocument::groupClose);
+    m_doc.notify(kNoticeAll);
 }
 
-void SheetDocument::DeleteLine(int which, int index) {
-    if (sheet == nullptr) {
+void DocumentLines::DeleteLine(int which, int index) {
+    if (m_doc.sheet == nullptr) {
         return;
     }
-    LineAccess L{*sheet, which ? 1 : 0};
+    LineAccess L{*m_doc.sheet, which ? 1 : 0};
     CAxe &a = L.line();
     if (!a.resizable || a.collapsed || a.count <= a.minCount || index < 0 || index >= a.count) {
         return;
     }
-    Change(0, groupOpen);
+    m_doc.Change(0, SheetDocument::groupOpen);
     for (int i = index; i < a.count - 1; ++i) {
         a.values[i] = a.values[i + 1];
         L.lineFlag(i) = L.lineFlag(i + 1);
@@ -115,14 +117,15 @@ void SheetDocument::DeleteLine(int which, int index) {
     }
     --a.count;
     a.lastEdited = kNoneEdited;
-    sheet->axisX.fixedIndex = sheet->axisX.fixedIndexFor();
-    sheet->axisY.fixedIndex = sheet->axisY.fixedIndexFor();
-    notify(kNoticeSheet);
-    Change(which ? (kChangeX | kChangeCells) : (kChangeY | kChangeCells), groupOpen);
+    m_doc.sheet->axisX.fixedIndex = m_doc.sheet->axisX.fixedIndexFor();
+    m_doc.sheet->axisY.fixedIndex = m_doc.sheet->axisY.fixedIndexFor();
+    m_doc.notify(kNoticeSheet);
+    m_doc.Change(which ? (kChangeX | kChangeCells) : (kChangeY | kChangeCells),
+                 SheetDocument::groupOpen);
 }
 
-bool SheetDocument::lineFullySelected(int which, int index) const {
-    const CSheet &s = *sheet;
+bool DocumentLines::lineFullySelected(int which, int index) const {
+    const CSheet &s = *m_doc.sheet;
     const CAxe &o = which ? s.axisY : s.axisX;
     auto selected = [&](int place) {
         return which ? s.sel.cellSelected(index, place) : s.sel.cellSelected(place, index);
@@ -138,16 +141,16 @@ bool SheetDocument::lineFullySelected(int which, int index) const {
     return o.count > 0;
 }
 
-void SheetDocument::DeleteSelectedLines(int which) {
-    if (sheet == nullptr) {
+void DocumentLines::DeleteSelectedLines(int which) {
+    if (m_doc.sheet == nullptr) {
         return;
     }
     which = which ? 1 : 0;
-    CAxe &a = which ? sheet->axisX : sheet->axisY;
+    CAxe &a = which ? m_doc.sheet->axisX : m_doc.sheet->axisY;
     if (!a.resizable || a.collapsed) {
         return;
     }
-    TSel &sel = sheet->sel;
+    TSel &sel = m_doc.sheet->sel;
     const int kind = sel.kind;
     const int axisKind = which ? kKindX : kKindY;
     for (int i = 0; i < a.count;) {
@@ -168,15 +171,15 @@ void SheetDocument::DeleteSelectedLines(int which) {
         }
     }
     sel.rebuild();
-    Change(0, groupClose);
-    notify(kNoticeRepaint);
+    m_doc.Change(0, SheetDocument::groupClose);
+    m_doc.notify(kNoticeRepaint);
 }
 
-bool SheetDocument::InsertRowAllowed(int hitKinds, int hitCol, int hitRow) const {
-    if (sheet == nullptr || !sheet->enabled || hitKinds == 0) {
+bool DocumentLines::InsertRowAllowed(int hitKinds, int hitCol, int hitRow) const {
+    if (m_doc.sheet == nullptr || !m_doc.sheet->enabled || hitKinds == 0) {
         return false;
     }
-    const CAxe &Y = sheet->axisY;
+    const CAxe &Y = m_doc.sheet->axisY;
     if (!Y.resizable || Y.collapsed) {
         return false;
     }
@@ -184,14 +187,14 @@ bool SheetDocument::InsertRowAllowed(int hitKinds, int hitCol, int hitRow) const
         Q_UNUSED(hitCol);
         return true;
     }
-    return (hitKinds & 16) || sheet->sel.kind == kKindY;
+    return (hitKinds & 16) || m_doc.sheet->sel.kind == kKindY;
 }
 
-bool SheetDocument::InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) const {
-    if (sheet == nullptr || !sheet->enabled || hitKinds == 0) {
+bool DocumentLines::InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) const {
+    if (m_doc.sheet == nullptr || !m_doc.sheet->enabled || hitKinds == 0) {
         return false;
     }
-    const CAxe &X = sheet->axisX;
+    const CAxe &X = m_doc.sheet->axisX;
     if (!X.resizable || X.collapsed) {
         return false;
     }
@@ -199,48 +202,48 @@ bool SheetDocument::InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) co
         Q_UNUSED(hitRow);
         return true;
     }
-    return (hitKinds & 8) || sheet->sel.kind == kKindX;
+    return (hitKinds & 8) || m_doc.sheet->sel.kind == kKindX;
 }
 
-int SheetDocument::DeleteRowCount(int hitKinds) const {
-    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 || (hitKinds & 8)) {
+int DocumentLines::DeleteRowCount(int hitKinds) const {
+    if (m_doc.sheet == nullptr || !m_doc.sheet->enabled || hitKinds == 0 || (hitKinds & 8)) {
         return 0;
     }
-    const CAxe &Y = sheet->axisY;
+    const CAxe &Y = m_doc.sheet->axisY;
     if (!Y.resizable || Y.collapsed) {
         return 0;
     }
     int n = 0;
-    if (sheet->sel.kind == kKindCells) {
+    if (m_doc.sheet->sel.kind == kKindCells) {
         for (int r = 0; r < Y.count; ++r) {
             n += lineFullySelected(0, r) ? 1 : 0;
         }
-    } else if (sheet->sel.kind == kKindY) {
-        n = sheet->sel.count;
+    } else if (m_doc.sheet->sel.kind == kKindY) {
+        n = m_doc.sheet->sel.count;
     }
     return n >= Y.count ? 0 : n;
 }
 
-int SheetDocument::DeleteColumnCount(int hitKinds) const {
-    if (sheet == nullptr || !sheet->enabled || hitKinds == 0 || (hitKinds & 16)) {
+int DocumentLines::DeleteColumnCount(int hitKinds) const {
+    if (m_doc.sheet == nullptr || !m_doc.sheet->enabled || hitKinds == 0 || (hitKinds & 16)) {
         return 0;
     }
-    const CAxe &X = sheet->axisX;
+    const CAxe &X = m_doc.sheet->axisX;
     if (!X.resizable || X.collapsed) {
         return 0;
     }
     int n = 0;
-    if (sheet->sel.kind == kKindCells) {
+    if (m_doc.sheet->sel.kind == kKindCells) {
         for (int c = 0; c < X.count; ++c) {
             n += lineFullySelected(1, c) ? 1 : 0;
         }
-    } else if (sheet->sel.kind == kKindX) {
-        n = sheet->sel.count;
+    } else if (m_doc.sheet->sel.kind == kKindX) {
+        n = m_doc.sheet->sel.count;
     }
     return n >= X.count ? 0 : n;
 }
 
-QString SheetDocument::deleteLinesCaption(int which, int count) {
+QString DocumentLines::deleteLinesCaption(int which, int count) {
     if (count <= 1) {
         return lookupText(kTableMapEditor,
                           which ? QStringLiteral("Delete column") : QStringLiteral("Delete row"));
@@ -249,117 +252,4 @@ QString SheetDocument::deleteLinesCaption(int which, int count) {
         .arg(lookupText(kTableMapEditor,
                         which ? QStringLiteral("Delete columns") : QStringLiteral("Delete rows")))
         .arg(count);
-}
-
-void SheetDocument::SelectAll(int kind) {
-    if (sheet == nullptr) {
-        return;
-    }
-    const CAxe &X = sheet->axisX;
-    const CAxe &Y = sheet->axisY;
-    TSel &sel = sheet->sel;
-    sel.clear();
-    if (kind == kKindX) {
-        for (int c = 0; c < X.count; ++c) {
-            sel.markPending(c, -1);
-        }
-    } else if (kind == kKindY) {
-        for (int r = 0; r < Y.count; ++r) {
-            sel.markPending(-1, r);
-        }
-    } else {
-        for (int r = 0; r < Y.count; ++r) {
-            for (int c = 0; c < X.count; ++c) {
-                if ((!X.collapsed || c == X.fixedIndex) && (!Y.collapsed || r == Y.fixedIndex)) {
-                    sel.markPending(c, r);
-                }
-            }
-        }
-    }
-    sel.commitPending();
-    sel.startCol = sel.endCol = sel.col1;
-    sel.startRow = sel.endRow = sel.row1;
-    notify(kNoticeRepaint);
-}
-
-bool SheetDocument::allSelected(int kind) const {
-    if (sheet == nullptr || sheet->sel.kind != kind) {
-        return false;
-    }
-    const CAxe &X = sheet->axisX;
-    const CAxe &Y = sheet->axisY;
-    const TSel &sel = sheet->sel;
-    if (kind == kKindX) {
-        for (int c = 0; c < X.count; ++c) {
-            if (!sel.colSelected(c)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (kind == kKindY) {
-        for (int r = 0; r < Y.count; ++r) {
-            if (!sel.rowSelected(r)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    for (int r = 0; r < Y.count; ++r) {
-        for (int c = 0; c < X.count; ++c) {
-            if ((!X.collapsed || c == X.fixedIndex) && (!Y.collapsed || r == Y.fixedIndex) &&
-                !sel.cellSelected(c, r)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-void SheetDocument::ContextSelect(int hitKinds, int col, int row) {
-    if (sheet == nullptr) {
-        return;
-    }
-    TSel &sel = sheet->sel;
-    if (sel.bandKind != 0) {
-        CommitBand();
-    }
-    if (hitKinds == 0 || !elementValid(col < 0 ? -1 : col, row < 0 ? -1 : row) ||
-        (col < 0 && row < 0)) {
-        if (sel.count != 0) {
-            sel.clear();
-            notify(kNoticeRepaint);
-        }
-        return;
-    }
-    const CAxe &X = sheet->axisX;
-    const CAxe &Y = sheet->axisY;
-    const bool columnBand = (hitKinds & 8) && col >= 0;
-    const bool rowBand = !columnBand && (hitKinds & 16) && row >= 0;
-    if (columnBand || rowBand) {
-        const int which = columnBand ? 1 : 0;
-        const int index = columnBand ? col : row;
-        if (lineFullySelected(which, index)) {
-            return;
-        }
-        sel.clear();
-        const CAxe &o = columnBand ? Y : X;
-        for (int q = 0; q < o.count; ++q) {
-            if (!o.collapsed || q == o.fixedIndex) {
-                columnBand ? sel.markPending(index, q) : sel.markPending(q, index);
-            }
-        }
-        sel.commitPending();
-        sel.startCol = sel.endCol = sel.col1;
-        sel.startRow = sel.endRow = sel.row1;
-    } else {
-        const bool selected = row < 0   ? sel.colSelected(col)
-                              : col < 0 ? sel.rowSelected(row)
-                                        : sel.cellSelected(col, row);
-        if (selected) {
-            return;
-        }
-        sel.selectSingle(col, row);
-    }
-    notify(kNoticeRepaint);
 }

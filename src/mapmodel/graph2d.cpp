@@ -317,7 +317,7 @@ bool Graph2DInput::pressed(QPoint pos) {
     const GraphAxes &a = m_g.axes;
     if (st.hovered == Graph2DState::kNothing) {
         if (m_view.interpHover) {
-            m_doc.Interpolate();
+            m_doc.blocks().Interpolate();
             m_view.interpHover = false;
             return true;
         }
@@ -325,8 +325,8 @@ bool Graph2DInput::pressed(QPoint pos) {
             return false;
         }
         const QPoint p = clampToPlot(pos);
-        m_doc.StartBand(kKindCells, p.x(), p.y(), -2, -2, false, m_view.shiftDown != 0,
-                        m_view.ctrlDown != 0);
+        m_doc.selection().StartBand(kKindCells, p.x(), p.y(), -2, -2, false, m_view.shiftDown != 0,
+                                    m_view.ctrlDown != 0);
         m_doc.sheet->sel.bandKind = kKindCells | kBandInGraph;
         st.band = true;
         updateBand(pos);
@@ -506,7 +506,7 @@ bool Graph2DInput::released(QPoint pos) {
     }
     if (st.band) {
         st.band = false;
-        m_doc.CommitBand();
+        m_doc.selection().CommitBand();
         return true;
     }
     return false;
@@ -519,12 +519,12 @@ bool Graph2DInput::rightPressed(QPoint pos) {
     int curve = 0;
     const int item = graph2DItemAt(m_doc, m_g, pos, &curve);
     if (item == Graph2DState::kNothing) {
-        m_doc.ClearSelection();
+        m_doc.selection().ClearSelection();
     } else if (item >= 0) {
         int col = 0, row = 0;
         elementOf(m_g.axes, item % kMaxColumns, item / kMaxColumns, &col, &row);
         if (!m_doc.sheet->sel.cellSelected(col, row)) {
-            m_doc.SelectElement(col, row);
+            m_doc.selection().SelectElement(col, row);
         }
     }
     return true;

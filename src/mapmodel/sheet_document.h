@@ -2,11 +2,13 @@
 // SheetDocument: the maps of one map editor control, without any view of them.
 //
 // It owns up to eight sheets (CSheet) with their axes and selections, the host's reference
-// values (baseValue, markerB, markerC) and live values, and every operation that changes
-// values: Normalize, the change bookkeeping that tells the host about closed groups of
-// edits, rows and columns, the clipboard texts and pastes, interpolation, block drags and
-// the "+"/"-" steps. How the maps are shown (view mode, scrolling, editor, spin pair, 3D
-// angles) is TabView's; whoever shows the document subscribes to its notices.
+// values (baseValue, markerB, markerC) and live values, Normalize, the change bookkeeping
+// that tells the host about closed groups of edits, and the edits of single values (typed
+// values, the "+"/"-" steps). The other operations are parts of their own, each reached
+// through the document: selection() (bands, select all), lines() (rows and columns),
+// clipboard() (the clipboard texts and pastes) and blocks() (interpolation, block drags).
+// How the maps are shown (view mode, scrolling, editor, spin pair, 3D angles) is
+// TabView's; whoever shows the document subscribes to its notices.
 //
 // Every edit goes through Change(flags, key): it normalises the current sheet and, when a
 // change group closes with flags, hands the reference values back and tells the host
@@ -14,6 +16,10 @@
 // any other key groups repeated steps on one element, closed kChangeDelay ticks after the
 // last one.
 
+#include "mapmodel/document_blocks.h"
+#include "mapmodel/document_clipboard.h"
+#include "mapmodel/document_lines.h"
+#include "mapmodel/document_selection.h"
 #include "mapmodel/notifier.h"
 #include "mapmodel/sheet.h"
 #include "mapmodel/tab_commands.h"
@@ -44,19 +50,6 @@ constexpr int kAxisColourByLimits = 2;
 // Clipboard format bits (Paste availability).
 constexpr int kClipText = 1;
 constexpr int kClipSheet = 2;
-
-// A rectangle of elements (-1 for a header dimension, -2 none).
-struct CellRect {
-    int col1 = -2;
-    int row1 = -2;
-    int col2 = -2;
-    int row2 = -2;
-};
-
-// Block drag modes.
-constexpr int kDragNone = 0;
-constexpr int kDragExtend = 1;
-constexpr int kDragCopy = 2;
 
 class SheetDocument {
 public:
@@ -144,27 +137,6 @@ public:
     // One timer tick: the counter and the deadline of a keyed change group.
     void Tick();
 
-    // ---- selection ------------------------------------------------------------------
-    // Rubber band: the band test's kinds at the press (1 cell, 2 X value, 4 Y value,
-    // 8 column band, 16 row band), the pixel, the element found by the element test and
-    // the modifiers; then, on every move, the index ranges the band rectangle overlaps
-    // (UpdateBand returns whether a flag changed); the release commits.
-    void StartBand(int hitKinds, int x, int y, int col, int row, bool inTable, bool shift,
-                   bool ctrl);
-    bool UpdateBand(int c1, int c2, int r1, int r2);
-    void CommitBand();
-    // Selects every cell (kKindCells, only the fixed column / row of a collapsed axis),
-    // every X value or every Y value.
-    void SelectAll(int kind);
-    bool allSelected(int kind) const;
-    // Right-button selection before the popup menu, with the band test's kinds and
-    // element: nothing hit clears; a column (row) band selects its whole column (row) of
-    // cells unless already complete; an element is selected alone unless already selected.
-    void ContextSelect(int hitKinds, int col, int row);
-    // Selects one element alone ((c, -1) an X value, (-1, r) a Y value, else a cell).
-    void SelectElement(int col, int row);
-    void ClearSelection();
-
     // ---- queries --------------------------------------------------------------------
     bool axisUseAllowed(TabCommand use) const;
     // Whether the current selection can be copied / edited (toolbar and menu).
@@ -196,41 +168,15 @@ public:
     // part of it; repeated steps on it close as one change group.
     void StepElement(int col, int row, int n);
 
-    // ---- rows and columns -----------------------------------------------------------
-    // which: 0 row, 1 column.
-    void InsertLine(int which, int position);
-    void DeleteLine(int which, int index);
-    void DeleteSelectedLines(int which);
-    // Menu availability at the element hit by the band test (hitKinds: 1 cell, 2 X value,
-    // 4 Y value, 8 column band, 16 row band; 0 nothing hit).
-    bool InsertRowAllowed(int hitKinds, int hitCol, int hitRow) const;
-    bool InsertColumnAllowed(int hitKinds, int hitCol, int hitRow) const;
-    int DeleteRowCount(int hitKinds) const;
-    int DeleteColumnCount(int hitKinds) const;
-    // "Delete row" / "Delete rows (3)" etc., translated; which 0 rows, 1 columns.
-    static QString deleteLinesCaption(int which, int count);
-
-    // ---- clipboard texts (a view moves them to and from the clipboard) ---------------
-    // The selection as text; empty when there is nothing to copy.
-    QByteArray SelectionText() const;
-    QByteArray CopyTablePlainText() const;
-    QByteArray CopyTableLabelledText() const;
-    void PasteText(const QByteArray &text);
-    void PasteLabelled(const QByteArray &text);
-    // The usable part of clipboard data: up to the first zero byte, within the read limit.
-    static QByteArray boundedClipboard(const QByteArray &text);
-
-    // ---- interpolation and block drags ------------------------------------------------
-    // Interpolated values of the interpolation rectangle: cells at their cell index, an
-    // X run at its column, a Y run at its row. False without a valid rectangle.
-    bool interpolationValues(std::array<qint32, kCellCount> &out) const;
-    void Interpolate();
-    // Drag target for a block drag of `mode` moved by (dc, dr) whole cells from the
-    // selection: extend moves the far corner, copy moves the block and keeps it inside.
-    CellRect DragTarget(int mode, int dc, int dr) const;
-    // Applies an extend or copy drag of the selection onto `target`; `scratch` receives
-    // the source values.
-    void ApplyBlockDrag(int mode, const CellRect &target, std::array<qint32, kCellCount> &scratch);
+    // ---- the operations of one responsibility each -------------------------------------
+    DocumentSelection &selection() { return m_selection; }
+    const DocumentSelection &selection() const { return m_selection; }
+    DocumentLines &lines() { return m_lines; }
+    const DocumentLines &lines() const { return m_lines; }
+    DocumentClipboard &clipboard() { return m_clipboard; }
+    const DocumentClipboard &clipboard() const { return m_clipboard; }
+    DocumentBlocks &blocks() { return m_blocks; }
+    const DocumentBlocks &blocks() const { return m_blocks; }
 
 protected:
     // A change group closed with flags (referenceValuesFirst: the host takes baseValue
@@ -243,8 +189,16 @@ private:
     void applyReferenceLimits(CSheet &target);
     int liveIndex(const CSheet &s, const CAxe &axis) const;
     void stepValue(int col, int row, int n);
-    bool lineFullySelected(int which, int index) const;
-    void storePasted(int col, int row, const QByteArray &token, int &flags, bool write);
+
+    // The parts work on the document's state and tell its views as the document does.
+    friend class DocumentSelection;
+    friend class DocumentLines;
+    friend class DocumentClipboard;
+    friend class DocumentBlocks;
 
     Notifier m_notices;
+    DocumentSelection m_selection{*this};
+    DocumentLines m_lines{*this};
+    DocumentClipboard m_clipboard{*this};
+    DocumentBlocks m_blocks{*this};
 };

@@ -179,7 +179,7 @@ bool TabView::DoCommand(TabCommand code) {
         m_doc.ToggleSheetEnabled();
         return true;
     case TabCommand::Interpolate:
-        m_doc.Interpolate();
+        m_doc.blocks().Interpolate();
         return true;
     case TabCommand::ScrollH:
     case TabCommand::ScrollV:
@@ -198,17 +198,17 @@ bool TabView::DoCommand(TabCommand code) {
 // ---- bands ----------------------------------------------------------------------------------
 
 void TabView::StartBand(int hitKinds, int x, int y, int col, int row, bool inTable) {
-    m_doc.StartBand(hitKinds, x, y, col, row, inTable, shiftDown != 0, ctrlDown != 0);
+    m_doc.selection().StartBand(hitKinds, x, y, col, row, inTable, shiftDown != 0, ctrlDown != 0);
     spinShown = 0;
     notify(kNoticeRepaint);
 }
 
 bool TabView::UpdateBand(int c1, int c2, int r1, int r2) {
-    return m_doc.UpdateBand(c1, c2, r1, r2);
+    return m_doc.selection().UpdateBand(c1, c2, r1, r2);
 }
 
 void TabView::CommitBand() {
-    m_doc.CommitBand();
+    m_doc.selection().CommitBand();
 }
 
 // ---- keys -----------------------------------------------------------------------------------
@@ -322,7 +322,7 @@ bool TabView::tableKeyDown(TabKey key) {
         if (sel.count == 0) {
             return false;
         }
-        m_doc.ClearSelection();
+        m_doc.selection().ClearSelection();
         return true;
     case TabKey::Insert:
         return sel.count != 0 && OpenEditor(sel.col1, sel.row1, true);

@@ -98,19 +98,19 @@ QByteArray TabView::CopyText() const {
         }
         return text;
     }
-    return m_doc.SelectionText();
+    return m_doc.clipboard().SelectionText();
 }
 
 void TabView::Paste(const QByteArray &plain, const QByteArray &labelled) {
     if (!labelled.isEmpty()) {
         CommitEditor();
-        m_doc.PasteLabelled(labelled);
+        m_doc.clipboard().PasteLabelled(labelled);
         notify(kNoticeSheet);
     } else if (!plain.isEmpty()) {
         if (editor.editing) {
             PasteIntoEditor(plain);
         } else {
-            m_doc.PasteText(plain);
+            m_doc.clipboard().PasteText(plain);
         }
     }
 }
@@ -119,7 +119,7 @@ void TabView::PasteIntoEditor(const QByteArray &text) {
     if (!editor.editing) {
         return;
     }
-    editor.insertPasted(SheetDocument::boundedClipboard(text), decimalMark(currentLanguage()));
+    editor.insertPasted(DocumentClipboard::boundedClipboard(text), decimalMark(currentLanguage()));
     editor.blink = 0;
     notify(kNoticeRepaint);
 }
@@ -127,7 +127,7 @@ void TabView::PasteIntoEditor(const QByteArray &text) {
 // ---- interpolation preview and block drags ----------------------------------------------
 
 bool TabView::ComputePreview() {
-    return m_doc.interpolationValues(preview);
+    return m_doc.blocks().interpolationValues(preview);
 }
 
 bool TabView::StartDrag(int mode) {
@@ -146,7 +146,7 @@ void TabView::UpdateDragTarget(int dc, int dr) {
     if (m_doc.sheet == nullptr || dragMode == kDragNone) {
         return;
     }
-    const CellRect t = m_doc.DragTarget(dragMode, dc, dr);
+    const CellRect t = m_doc.blocks().DragTarget(dragMode, dc, dr);
     if (t.col1 != dragTarget.col1 || t.col2 != dragTarget.col2 || t.row1 != dragTarget.row1 ||
         t.row2 != dragTarget.row2) {
         dragTarget = t;
@@ -157,6 +157,6 @@ void TabView::UpdateDragTarget(int dc, int dr) {
 void TabView::ApplyDrag() {
     const int mode = dragMode;
     dragMode = kDragNone;
-    m_doc.ApplyBlockDrag(mode, dragTarget, preview);
+    m_doc.blocks().ApplyBlockDrag(mode, dragTarget, preview);
     notify(kNoticeRepaint);
 }

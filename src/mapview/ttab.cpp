@@ -372,7 +372,8 @@ bool TTab::DoCommand(TabCommand code) {
         copyToClipboard(m_model.view().CopyText(), QByteArray());
         return true;
     case TabCommand::CopyTable:
-        copyToClipboard(m_model.doc().CopyTablePlainText(), m_model.doc().CopyTableLabelledText());
+        copyToClipboard(m_model.doc().clipboard().CopyTablePlainText(),
+                        m_model.doc().clipboard().CopyTableLabelledText());
         return true;
     case TabCommand::Paste: {
         const QMimeData *mime = QApplication::clipboard()->mimeData();
@@ -479,24 +480,24 @@ void TTab::buildPopupMenu(QPoint pos) {
         const int kinds = m.view().bandTest(pos, &col, &row);
         auto insert = [this](int which, int at) {
             m_model.view().CommitEditor();
-            m_model.doc().InsertLine(which, at);
+            m_model.doc().lines().InsertLine(which, at);
             m_model.view().ScrollSelectionIntoView();
         };
-        if (m.doc().InsertRowAllowed(kinds, col, row)) {
+        if (m.doc().lines().InsertRowAllowed(kinds, col, row)) {
             const int at = m.view().insertPosition(0, pos);
             addAction(menuText("Insert row here"), [insert, at] { insert(0, at); });
         }
-        if (m.doc().InsertColumnAllowed(kinds, col, row)) {
+        if (m.doc().lines().InsertColumnAllowed(kinds, col, row)) {
             const int at = m.view().insertPosition(1, pos);
             addAction(menuText("Insert column here"), [insert, at] { insert(1, at); });
         }
         for (int which : {0, 1}) {
-            const int n =
-                which == 0 ? m.doc().DeleteRowCount(kinds) : m.doc().DeleteColumnCount(kinds);
+            const int n = which == 0 ? m.doc().lines().DeleteRowCount(kinds)
+                                     : m.doc().lines().DeleteColumnCount(kinds);
             if (n > 0) {
-                addAction(SheetDocument::deleteLinesCaption(which, n), [this, which] {
+                addAction(DocumentLines::deleteLinesCaption(which, n), [this, which] {
                     m_model.view().CommitEditor();
-                    m_model.doc().DeleteSelectedLines(which);
+                    m_model.doc().lines().DeleteSelectedLines(which);
                 });
             }
         }
@@ -744,21 +745,21 @@ bool TTab::pressCorner(QPoint pos, bool toggle) {
     }
     if (s.axisX.collapsed || s.axisY.collapsed) {
         if (s.axisX.collapsed && x <= L.rowHeaderLeft + L.rowHeaderWidth) {
-            m_model.doc().SelectAll(s.axisY.collapsed ? kKindCells : kKindY);
+            m_model.doc().selection().SelectAll(s.axisY.collapsed ? kKindCells : kKindY);
         } else if (s.axisY.collapsed && y <= L.top + L.colHeaderHeight) {
-            m_model.doc().SelectAll(s.axisX.collapsed ? kKindCells : kKindX);
+            m_model.doc().selection().SelectAll(s.axisX.collapsed ? kKindCells : kKindX);
         } else {
-            m_model.doc().SelectAll(kKindCells);
+            m_model.doc().selection().SelectAll(kKindCells);
         }
         return true;
     }
     const int squareLeft = L.rowHeaderLeft + L.rowHeaderWidth + 2;
     const int squareTop = L.top + L.colHeaderHeight + 2;
     if (x > squareLeft && y > squareTop) {
-        if (toggle && m_model.doc().allSelected(kKindCells)) {
-            m_model.doc().ClearSelection();
+        if (toggle && m_model.doc().selection().allSelected(kKindCells)) {
+            m_model.doc().selection().ClearSelection();
         } else {
-            m_model.doc().SelectAll(kKindCells);
+            m_model.doc().selection().SelectAll(kKindCells);
         }
         return true;
     }
@@ -766,7 +767,7 @@ bool TTab::pressCorner(QPoint pos, bool toggle) {
     const double dx = L.dataLeft - L.rowHeaderLeft;
     const double dy = L.dataTop - L.top;
     const bool above = (y - L.top) * dx < (x - L.rowHeaderLeft) * dy;
-    m_model.doc().SelectAll(above ? kKindX : kKindY);
+    m_model.doc().selection().SelectAll(above ? kKindX : kKindY);
     return true;
 }
 
@@ -1004,7 +1005,7 @@ bool TTab::pressTable(QPoint pos) {
     m.view().CommitEditor();
     if (m.view().interpHover && !overGraph(pos)) {
         m.doc().ContentsChanged(kNoticeRepaint);
-        m.doc().Interpolate();
+        m.doc().blocks().Interpolate();
         m.view().interpHover = false;
         return true;
     }
@@ -1135,7 +1136,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     }
     const bool handled = (m.view().tableShown() && pressTable(pos)) || pressGraph(pos);
     if (!handled) {
-        m.doc().ClearSelection();
+        m.doc().selection().ClearSelection();
     }
 }
 
@@ -1413,7 +1414,7 @@ void TTab::contextMenuEvent(QContextMenuEvent *event) {
                 pos.y() >= L.top && pos.y() < L.dataTop) {
                 pressCorner(pos, false);
             } else {
-                m.doc().ContextSelect(kinds, col, row);
+                m.doc().selection().ContextSelect(kinds, col, row);
             }
         }
     }

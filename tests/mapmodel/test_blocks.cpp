@@ -53,14 +53,14 @@ TEST(Interpolation, AxisRunsAndReadOnlyAxes) {
     RecordingTab tab;
     CSheet &s = tab.doc().sheets[addGrid(tab, 4, 2, {10, 11, 12, 70})];
     selectCells(s, 0, -1, 3, -1);
-    tab.doc().Interpolate();
+    tab.doc().blocks().Interpolate();
     EXPECT_EQ(std::vector<qint32>(s.axisX.values.begin(), s.axisX.values.begin() + 4),
               (std::vector<qint32>{10, 30, 50, 70}));
 
     s.data.editable = 0;
     s.cell(1, 0) = 99;
     selectCells(s, 0, 0, 3, 0);
-    tab.doc().Interpolate();
+    tab.doc().blocks().Interpolate();
     EXPECT_EQ(s.cell(1, 0), 99);
 }
 

@@ -42,18 +42,18 @@ protected:
 
 TEST_F(ClipboardText, CopyTableWritesTheLabelledAndThePlainText) {
     CSheet &s = addVoltageSheet(tab);
-    EXPECT_EQ(tab.doc().CopyTableLabelledText(), kHeader + "OnlyXY:\t\n" + kGrid);
-    EXPECT_EQ(tab.doc().CopyTablePlainText(), kGrid);
+    EXPECT_EQ(tab.doc().clipboard().CopyTableLabelledText(), kHeader + "OnlyXY:\t\n" + kGrid);
+    EXPECT_EQ(tab.doc().clipboard().CopyTablePlainText(), kGrid);
 
     s.axisY.collapsed = 1; // fixed on the last row
     tab.view().RecomputeLayout();
-    EXPECT_EQ(tab.doc().CopyTableLabelledText(), kHeader + "OnlyXY:\tY\n" + kGrid);
-    EXPECT_EQ(tab.doc().CopyTablePlainText(), "1000\t2000\t4500\n5\t1.234\t0.001");
+    EXPECT_EQ(tab.doc().clipboard().CopyTableLabelledText(), kHeader + "OnlyXY:\tY\n" + kGrid);
+    EXPECT_EQ(tab.doc().clipboard().CopyTablePlainText(), "1000\t2000\t4500\n5\t1.234\t0.001");
 
     s.axisY.collapsed = 0;
     s.axisX.collapsed = 1; // fixed on the first column
     tab.view().RecomputeLayout();
-    EXPECT_EQ(tab.doc().CopyTablePlainText(), "0\t2.5\n100\t5");
+    EXPECT_EQ(tab.doc().clipboard().CopyTablePlainText(), "0\t2.5\n100\t5");
 }
 
 TEST_F(ClipboardText, OnlyCzechChangesTheClipboardForm) {
@@ -61,14 +61,14 @@ TEST_F(ClipboardText, OnlyCzechChangesTheClipboardForm) {
     // The screen's digit grouping ("1,000", "1.000", "1 000") never reaches the clipboard.
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         setCurrentLanguage(language);
-        EXPECT_EQ(tab.doc().CopyTablePlainText(), kGrid) << language;
+        EXPECT_EQ(tab.doc().clipboard().CopyTablePlainText(), kGrid) << language;
     }
     setCurrentLanguage(LangCzech);
-    EXPECT_EQ(tab.doc().CopyTablePlainText(),
+    EXPECT_EQ(tab.doc().clipboard().CopyTablePlainText(),
               "\t1000\t2000\t4500\n0\t2,5\t1\t0\n100\t5\t1,234\t0,001");
-    EXPECT_TRUE(tab.doc().CopyTableLabelledText().contains("\n0\t2,5\t1\t0\n"));
+    EXPECT_TRUE(tab.doc().clipboard().CopyTableLabelledText().contains("\n0\t2,5\t1\t0\n"));
     s.sel.selectSingle(2, 0);
-    tab.doc().PasteText("2,5");
+    tab.doc().clipboard().PasteText("2,5");
     EXPECT_EQ(s.cell(2, 0), 2500);
 }
 
@@ -118,7 +118,7 @@ TEST_F(ClipboardText, TextPasteSplitsFieldsAndScalesValues) {
         RecordingTab t;
         CSheet &s = addVoltageSheet(t);
         s.sel.selectSingle(c.col, c.row);
-        t.doc().PasteText(c.text);
+        t.doc().clipboard().PasteText(c.text);
         for (size_t k = 0; k < c.at.size(); ++k) {
             EXPECT_EQ(s.valueAt(c.at[k].first, c.at[k].second), c.expect[k]) << k;
         }
@@ -129,12 +129,12 @@ TEST_F(ClipboardText, TextPasteSplitsFieldsAndScalesValues) {
 TEST_F(ClipboardText, TextPasteIsRefusedOnReadOnlyAxesAndOutsideTheTable) {
     CSheet &s = addVoltageSheet(tab);
     s.sel.selectSingle(-1, 0); // Y values are not editable
-    tab.doc().PasteText("55");
+    tab.doc().clipboard().PasteText("55");
     EXPECT_EQ(s.axisY.values[0], 0);
     EXPECT_TRUE(tab.events.empty());
 
     s.sel.selectSingle(2, 1);
-    tab.doc().PasteText("1\t2\t3\n4\n5"); // only (2, 1) lies inside the table
+    tab.doc().clipboard().PasteText("1\t2\t3\n4\n5"); // only (2, 1) lies inside the table
     EXPECT_EQ(s.cell(2, 1), 1000);
     EXPECT_EQ(s.cell(3, 1), 0);
     EXPECT_EQ(s.sel.count, 1);
@@ -143,10 +143,10 @@ TEST_F(ClipboardText, TextPasteIsRefusedOnReadOnlyAxesAndOutsideTheTable) {
 
 TEST_F(ClipboardText, LabelledPasteRestoresACopiedTable) {
     CSheet &s = addVoltageSheet(tab);
-    const QByteArray copied = tab.doc().CopyTableLabelledText();
+    const QByteArray copied = tab.doc().clipboard().CopyTableLabelledText();
     setRow(s, 0, {1, 1, 1});
     s.axisX.values[2] = 30;
-    tab.doc().PasteLabelled(copied);
+    tab.doc().clipboard().PasteLabelled(copied);
     EXPECT_EQ(s.axisX.values[2], 45); // "4500" read as 4500
     EXPECT_EQ(s.cell(0, 0), 2500);
     EXPECT_EQ(s.cell(2, 1), 1);
@@ -162,7 +162,7 @@ TEST_F(ClipboardText, LabelledPasteReadsTheOlderBlankGroupedForm) {
     const auto cells = s.data.values;
     s.axisX.values[2] = 30;
     setRow(s, 1, {7, 7, 7});
-    tab.doc().PasteLabelled(older);
+    tab.doc().clipboard().PasteLabelled(older);
     EXPECT_EQ(s.axisX.values, x);
     EXPECT_EQ(s.data.values, cells);
 }
@@ -187,7 +187,7 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
         RecordingTab t;
         CSheet &s = t.doc().sheets[addGrid(t, 10, 2)];
         s.axisX.count = 8;
-        t.doc().PasteLabelled(text("RPM", 12, ""));
+        t.doc().clipboard().PasteLabelled(text("RPM", 12, ""));
         EXPECT_EQ(s.axisX.count, 10);
         EXPECT_EQ(s.axisX.values[9], 100);
         EXPECT_EQ(s.cell(9, 1), 109);
@@ -200,7 +200,7 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
         CSheet &s = t.doc().sheets[addGrid(t, 10, 2)];
         s.axisX.resizable = 0;
         const auto before = s.data.values;
-        t.doc().PasteLabelled(text("RPM", 12, ""));
+        t.doc().clipboard().PasteLabelled(text("RPM", 12, ""));
         ASSERT_EQ(t.messages.size(), 1u);
         EXPECT_EQ(t.messages[0], "Error|Table dimensions are not eqal and there is unable to "
                                  "change it !\nInsertion canceled...");
@@ -211,7 +211,7 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
         RecordingTab t;
         CSheet &s = t.doc().sheets[addGrid(t, 3, 2)];
         const qint32 x0 = s.axisX.values[0];
-        t.doc().PasteLabelled(text("IAP", 3, "Y"));
+        t.doc().clipboard().PasteLabelled(text("IAP", 3, "Y"));
         EXPECT_EQ(s.axisX.values[0], x0);
         EXPECT_EQ(s.cell(2, 1), 102);
         EXPECT_EQ(s.axisY.collapsed, 1); // collapse policy 1 lets the request through
@@ -223,7 +223,7 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
         t.events.clear();
         QByteArray other = text("IAP", 3, "");
         other.replace("TPS", "TW").replace("ADV", "INJ");
-        t.doc().PasteLabelled(other);
+        t.doc().clipboard().PasteLabelled(other);
         EXPECT_EQ(s.cell(0, 0), 0);
         EXPECT_TRUE(t.events.empty());
     }

@@ -24,7 +24,7 @@ int addFourColumns(RecordingTab &tab) {
 TEST(Lines, InsertedColumnAveragesItsNeighbours) {
     RecordingTab tab;
     CSheet &s = tab.doc().sheets[addFourColumns(tab)];
-    tab.doc().InsertLine(1, 2); // between 20 and 30
+    tab.doc().lines().InsertLine(1, 2); // between 20 and 30
     EXPECT_EQ(s.axisX.count, 5);
     EXPECT_EQ(std::vector<qint32>(s.axisX.values.begin(), s.axisX.values.begin() + 5),
               (std::vector<qint32>{10, 20, 25, 30, 40}));
@@ -43,7 +43,7 @@ TEST(Lines, ColumnInsertedAtTheEndCopiesTheLastOne) {
     RecordingTab tab;
     CSheet &s = tab.doc().sheets[addFourColumns(tab)];
     s.axisX.values[4] = 0; // nothing usable beyond the count
-    tab.doc().InsertLine(1, 4);
+    tab.doc().lines().InsertLine(1, 4);
     EXPECT_EQ(s.axisX.count, 5);
     EXPECT_EQ(s.axisX.values[3], 40);
     EXPECT_EQ(s.axisX.values[4], 41); // raised above the last by the step
@@ -57,8 +57,8 @@ TEST(Lines, InsertingAtCapacityShowsTheMessageAndChangesNothing) {
     CSheet &s = tab.doc().sheets[addGrid(tab, 3, 3)];
     tab.events.clear();
     const auto before = s.data.values;
-    tab.doc().InsertLine(1, 1);
-    tab.doc().InsertLine(0, 1);
+    tab.doc().lines().InsertLine(1, 1);
+    tab.doc().lines().InsertLine(0, 1);
     ASSERT_EQ(tab.messages.size(), 2u);
     EXPECT_EQ(tab.messages[0], "Error|Column count is on maximum !\nDelete some first...");
     EXPECT_EQ(tab.messages[1], "Error|Row count is on maximum !\nDelete some first...");
@@ -72,9 +72,9 @@ TEST(Lines, DeletingSelectedColumnsNotifiesOnceAndLeavesNoSelection) {
     CSheet &s = tab.doc().sheets[addFourColumns(tab)];
     s.sel.startCol = 2, s.sel.startRow = 0;
     s.sel.selectRange(3, 1); // columns 2 and 3 completely
-    EXPECT_EQ(tab.doc().DeleteColumnCount(1), 2);
-    EXPECT_EQ(tab.doc().DeleteRowCount(1), 0);
-    tab.doc().DeleteSelectedLines(1); // column 3 is found again at index 2
+    EXPECT_EQ(tab.doc().lines().DeleteColumnCount(1), 2);
+    EXPECT_EQ(tab.doc().lines().DeleteRowCount(1), 0);
+    tab.doc().lines().DeleteSelectedLines(1); // column 3 is found again at index 2
     EXPECT_EQ(s.axisX.count, 2);
     EXPECT_EQ(s.axisX.values[0], 10);
     EXPECT_EQ(s.axisX.values[1], 20);
@@ -88,10 +88,10 @@ TEST(Lines, DeleteKeepsTheMinimumCountAndOtherSelectedElements) {
     RecordingTab tab;
     CSheet &s = tab.doc().sheets[addFourColumns(tab)];
     s.sel.startCol = 0, s.sel.startRow = -1;
-    s.sel.selectRange(3, -1);                     // all four X values
-    EXPECT_EQ(tab.doc().DeleteColumnCount(2), 0); // all columns are never offered
+    s.sel.selectRange(3, -1);                             // all four X values
+    EXPECT_EQ(tab.doc().lines().DeleteColumnCount(2), 0); // all columns are never offered
     s.axisX.minCount = 3;
-    tab.doc().DeleteSelectedLines(1);
+    tab.doc().lines().DeleteSelectedLines(1);
     EXPECT_EQ(s.axisX.count, 3);
     // The X value left over stays selected, the rebuilt selection counts it.
     EXPECT_EQ(s.sel.kind, kKindX);
@@ -99,7 +99,7 @@ TEST(Lines, DeleteKeepsTheMinimumCountAndOtherSelectedElements) {
 
     s.axisX.minCount = 1;
     s.axisX.count = 1;
-    tab.doc().DeleteLine(1, 0);
+    tab.doc().lines().DeleteLine(1, 0);
     EXPECT_EQ(s.axisX.count, 1);
 }
 
@@ -107,19 +107,19 @@ TEST(Lines, MenuAvailabilityFollowsTheSelectionAndTheAxis) {
     RecordingTab tab;
     CSheet &s = tab.doc().sheets[addFourColumns(tab)];
     s.sel.selectSingle(1, 0);
-    EXPECT_FALSE(tab.doc().InsertColumnAllowed(1, 1, 0)); // one cell of a column of two
-    EXPECT_TRUE(tab.doc().InsertColumnAllowed(8, 1, -1)); // a column band
+    EXPECT_FALSE(tab.doc().lines().InsertColumnAllowed(1, 1, 0)); // one cell of a column of two
+    EXPECT_TRUE(tab.doc().lines().InsertColumnAllowed(8, 1, -1)); // a column band
     s.sel.startCol = 1, s.sel.startRow = 0;
     s.sel.selectRange(1, 1);
-    EXPECT_TRUE(tab.doc().InsertColumnAllowed(1, 1, 0));
-    EXPECT_EQ(tab.doc().DeleteColumnCount(16), 0); // a row band hit
-    EXPECT_FALSE(tab.doc().InsertColumnAllowed(0, -2, -2));
+    EXPECT_TRUE(tab.doc().lines().InsertColumnAllowed(1, 1, 0));
+    EXPECT_EQ(tab.doc().lines().DeleteColumnCount(16), 0); // a row band hit
+    EXPECT_FALSE(tab.doc().lines().InsertColumnAllowed(0, -2, -2));
     s.axisX.resizable = 0;
-    EXPECT_FALSE(tab.doc().InsertColumnAllowed(8, 1, -1));
-    EXPECT_EQ(tab.doc().DeleteColumnCount(1), 0);
+    EXPECT_FALSE(tab.doc().lines().InsertColumnAllowed(8, 1, -1));
+    EXPECT_EQ(tab.doc().lines().DeleteColumnCount(1), 0);
 
     setCurrentLanguage(LangEnglish);
-    EXPECT_EQ(SheetDocument::deleteLinesCaption(0, 1), "Delete row");
-    EXPECT_EQ(SheetDocument::deleteLinesCaption(0, 3), "Delete rows (3)");
-    EXPECT_EQ(SheetDocument::deleteLinesCaption(1, 2), "Delete columns (2)");
+    EXPECT_EQ(DocumentLines::deleteLinesCaption(0, 1), "Delete row");
+    EXPECT_EQ(DocumentLines::deleteLinesCaption(0, 3), "Delete rows (3)");
+    EXPECT_EQ(DocumentLines::deleteLinesCaption(1, 2), "Delete columns (2)");
 }

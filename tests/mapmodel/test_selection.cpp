@@ -200,23 +200,23 @@ TEST(Selection, RightClickSelectsUnlessAlreadySelected) {
     RecordingTab tab;
     addGrid(tab, 5, 4);
     TSel &sel = tab.doc().sheet->sel;
-    tab.doc().SelectAll(kKindCells);
-    EXPECT_TRUE(tab.doc().allSelected(kKindCells));
-    tab.doc().ContextSelect(1, 2, 2); // inside the selection: kept for the menu
+    tab.doc().selection().SelectAll(kKindCells);
+    EXPECT_TRUE(tab.doc().selection().allSelected(kKindCells));
+    tab.doc().selection().ContextSelect(1, 2, 2); // inside the selection: kept for the menu
     EXPECT_EQ(sel.count, 20);
-    tab.doc().ContextSelect(2, 2, -1); // an X value
+    tab.doc().selection().ContextSelect(2, 2, -1); // an X value
     EXPECT_EQ(sel.kind, kKindX);
     EXPECT_EQ(sel.count, 1);
-    tab.doc().ContextSelect(8, 3, -1); // a column band: the whole column of cells
+    tab.doc().selection().ContextSelect(8, 3, -1); // a column band: the whole column of cells
     EXPECT_EQ(sel.kind, kKindCells);
     EXPECT_EQ(sel.count, 4);
-    EXPECT_EQ(tab.doc().DeleteColumnCount(8), 1);
-    tab.doc().ContextSelect(0, -2, -2); // nothing under the mouse
+    EXPECT_EQ(tab.doc().lines().DeleteColumnCount(8), 1);
+    tab.doc().selection().ContextSelect(0, -2, -2); // nothing under the mouse
     EXPECT_EQ(sel.count, 0);
 
     tab.doc().sheet->axisY.collapsed = 1;
     tab.view().RecomputeLayout();
-    tab.doc().SelectAll(kKindCells); // only the fixed row
+    tab.doc().selection().SelectAll(kKindCells); // only the fixed row
     EXPECT_EQ(sel.count, 5);
     EXPECT_EQ(sel.row1, 3);
 }

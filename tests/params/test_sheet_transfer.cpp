@@ -149,7 +149,7 @@ TEST(PageSheets, DeletedRpmColumnsRepeatTheLastOne) {
     CSheet &s = p.adv();
     s.sel.startCol = 2, s.sel.startRow = -1;
     s.sel.selectRange(3, -1);
-    p.advance.doc().DeleteSelectedLines(1);
+    p.advance.doc().lines().DeleteSelectedLines(1);
     ASSERT_EQ(s.axisX.count, 8);
     ParamImage out = img;
     sheetsToImage(p.editors, out);
@@ -210,7 +210,7 @@ TEST(PageSheets, AdvanceCopyTableText) {
     img[AdrbAdvMapa] = 1;
     img[AdrbSensor] = 1;
     imageToSheets(img, p.editors);
-    const QByteArray labelled = p.advance.doc().CopyTableLabelledText();
+    const QByteArray labelled = p.advance.doc().clipboard().CopyTableLabelledText();
     const QList<QByteArray> lines = labelled.split('\n');
     ASSERT_EQ(lines.size(), 7 + 1 + 10);
     EXPECT_EQ(lines[0], "Label:\tAdvance");
@@ -221,13 +221,13 @@ TEST(PageSheets, AdvanceCopyTableText) {
     EXPECT_EQ(lines[7], "\t1000\t2000\t3000\t4000\t5000\t6000\t7000\t8000\t9000\t10000");
     EXPECT_EQ(lines[8], "0\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0");
     EXPECT_EQ(lines[17], "100\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0");
-    const QByteArray plain = p.advance.doc().CopyTablePlainText();
+    const QByteArray plain = p.advance.doc().clipboard().CopyTablePlainText();
     EXPECT_TRUE(plain.startsWith("\t1000\t"));
     EXPECT_EQ(plain, labelled.mid(labelled.indexOf("\n\t") + 1));
 
     // The same table pasted back into a changed sheet restores it.
     p.adv().cell(0, 0) = 20;
-    p.advance.doc().PasteLabelled(labelled);
+    p.advance.doc().clipboard().PasteLabelled(labelled);
     EXPECT_EQ(p.adv().cell(0, 0), 5);
 }
 
