@@ -61,13 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         tab.doc().clipboard().PasteLabelled(text);
         break;
     case 2:
-        tab.view().OpenEditor(1, 1, true);
-        tab.view().PasteIntoEditor(text);
-        tab.view().CommitEditor();
+        tab.view().editing().OpenEditor(1, 1, true);
+        tab.view().editing().PasteIntoEditor(text);
+        tab.view().editing().CommitEditor();
         break;
     default:
         s.sel.selectSingle(-1, 0);
-        tab.view().Paste(text, text.left(text.size() / 2));
+        tab.view().clipboard().Paste(text, text.left(text.size() / 2));
         break;
     }
     for (int t = 0; t < 6; ++t) {
@@ -88,19 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
         }
     }
-    (void)tab.view().CopyText();
+    (void)tab.view().clipboard().CopyText();
 
-    tab.view().CancelEditor();
+    tab.view().editing().CancelEditor();
     const Values pasted(s);
     for (int language = 0; language < kLanguageCount; ++language) {
         setCurrentLanguage(language);
         tab.doc().clipboard().PasteLabelled(tab.doc().clipboard().CopyTableLabelledText());
         // The editor opens with the value as the table shows it and commits it unchanged.
-        if (tab.view().OpenEditor(1, 1, true)) {
-            tab.view().CommitEditor();
+        if (tab.view().editing().OpenEditor(1, 1, true)) {
+            tab.view().editing().CommitEditor();
         }
-        if (tab.view().OpenEditor(2, -1, true)) {
-            tab.view().CommitEditor();
+        if (tab.view().editing().OpenEditor(2, -1, true)) {
+            tab.view().editing().CommitEditor();
         }
         if (!(Values(s) == pasted)) {
             std::abort();

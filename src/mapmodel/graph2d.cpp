@@ -300,7 +300,7 @@ bool Graph2DInput::moved(QPoint pos) {
     st.hovered = item;
     m_view.interpHover = interp;
     if (interp) {
-        m_view.ComputePreview();
+        m_view.drags().ComputePreview();
     }
     st.status = graph2DStatus(m_doc, m_view, m_g);
     if (changed) {

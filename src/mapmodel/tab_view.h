@@ -4,19 +4,23 @@
 //
 // It keeps the view state (which view is shown, the layout of the table and of the graph
 // area, scrolling, the in-place editor, the spin pair, a block drag in progress, the
-// button bar, the scroll bars, the 2D and 3D graph state, the modifier keys) and the
-// operations on it: keys, cursor movement, scrolling, editing, spin steps, block drags,
-// the view commands. Values change only through the document.
+// button bar, the scroll bars, the 2D and 3D graph state, the modifier keys), lays it out,
+// switches views and runs the view commands and the timer. The input that works on that
+// state is in parts of their own (view_parts.h): the hit tests (hits()), the keys with
+// cursor movement and scrolling (keys()), the editor and spin pair (editing()), the
+// clipboard texts (clipboard()) and the block drags (drags()). Values change only through
+// the document.
 //
 // A widget (TTab) lays it out for its size (Layout), asks it which element lies under a
-// pixel (bandTest, elementAt, ...), forwards keys and commands, runs the table's mouse
-// handling on top of it and repaints on its notices and on the document's.
+// pixel (hits().bandTest, elementAt, ...), forwards keys and commands, runs the table's
+// mouse handling on top of it and repaints on its notices and on the document's.
 
 #include "mapmodel/cell_editor.h"
 #include "mapmodel/notifier.h"
 #include "mapmodel/scroll_bar.h"
 #include "mapmodel/sheet_document.h"
 #include "mapmodel/tab_commands.h"
+#include "mapmodel/view_parts.h"
 
 #include <QPoint>
 #include <QRect>
@@ -187,37 +191,12 @@ public:
     void RecomputeLayout();
     bool tableShown() const;
     bool graphShown() const { return (viewMode & (kView2D | kView3D)) != 0; }
-    QRect dataArea() const;
-    // Rectangle of an element in client pixels (empty when not visible).
-    QRect elementRect(int col, int row) const;
-    // Element under a pixel: kind 1 cell, 2 X value, 4 Y value, 0 none (col, row -2).
-    int elementAt(QPoint pos, int *col, int *row) const;
-    // Every kind hit at a pixel (1 cell, 2 X, 4 Y, 8 column band, 16 row band).
-    int bandTest(QPoint pos, int *col, int *row) const;
-    int sheetTabAt(QPoint pos) const;
-    int buttonAt(QPoint pos) const; // index into buttons, -1 none
-    // Pixels of a selection-like frame before clipping.
-    QRect framePixels(int c1, int r1, int c2, int r2) const;
-    // Area of a selection kind: the data area, the column header band, the row header
-    // band.
-    QRect kindArea(int kind) const;
-    // Index a row (which 0) or column (1) inserted from the menu at pos gets.
-    int insertPosition(int which, QPoint pos) const;
-    // The spin pair's two boxes beside the element it steps (empty when not shown).
-    void spinBoxes(QRect *up, QRect *down) const;
-    // The view toggle glyph's place (no button bar): a press there switches table / 2D.
-    QRect viewToggleRect() const;
     // What a switched-off sheet shows in its place, so that the empty control says why:
     // the host's name for switching it on (an unticked box and that text). Empty: nothing.
     QString switchedOffText;
     static constexpr int kSwitchedOffFontSize = 10;
     static constexpr int kSwitchedOffBox = 13; // the box's side, pixels
     static constexpr int kSwitchedOffGap = 6;  // between the box and the text
-    // Where that line stands (empty when nothing shows); a click on it switches the sheet
-    // on.
-    QRect switchedOffRect() const;
-    // The table's extent up to its last cell (band presses, menu tests).
-    QRect tableRect() const;
     // Enabled states of the bar's buttons from the document and the clipboard formats.
     void updateButtonStates();
     void syncScrollBars();
@@ -233,20 +212,6 @@ public:
     // Angle steps wrapped into -35..36.
     static int wrapAngle(int steps);
 
-    // ---- keys, cursor, scrolling --------------------------------------------------------
-    // Key handler: general keys, then table keys while the table is shown, then the graph
-    // keys. Returns whether the key was handled.
-    bool KeyDown(TabKey key);
-    // A typed character: "+"/"-" steps, digits, ",", ".", " " open the editor.
-    bool TypeChar(QChar ch);
-    // Tab / Shift+Tab / Ctrl+Tab sheet switching; false when nothing changed.
-    bool SwitchSheet();
-    // Cursor movement; targets above kAbsoluteThreshold are absolute (target -
-    // kAbsoluteTarget).
-    bool MoveCursor(int dx, int dy, bool extend);
-    void ScrollBy(int dc, int dr);
-    void ScrollTo(int col, int row);
-    void ScrollSelectionIntoView();
     // Closes the editor, selects the sheet in the document, forgets spin and drag,
     // re-evaluates the view.
     void SelectSheet(int index);
@@ -260,37 +225,14 @@ public:
     bool UpdateBand(int c1, int c2, int r1, int r2);
     void CommitBand();
 
-    // ---- in-place editor, spin pair, steps ----------------------------------------------
-    // Opens the editor on an element that may be edited, with its value or empty.
-    bool OpenEditor(int col, int row, bool withValue);
-    // Reads the text and writes it to the element (key 0), then closes the editor.
-    void CommitEditor();
-    void CancelEditor();
-    void StepSpinElement(int n);
-    // Arrow press and release of the spin pair (up true for the up box). Release steps
-    // once unless the press auto-repeated; overBox is the box under the mouse (0 none).
-    void SpinPress(bool up);
-    void SpinRelease(int overBox);
-    // Step of an auto-repeating arrow d ticks after its press: 0, 1, 10 or 100.
-    static int spinRepeatStep(int ticksHeld);
-
-    // ---- clipboard texts ------------------------------------------------------------
-    // Copy: the editor's selected text while it is open, else the selection.
-    QByteArray CopyText() const;
-    // Paste with the available texts: the labelled text when present, else the plain
-    // text (into the editor while it is open, else into the sheet).
-    void Paste(const QByteArray &plain, const QByteArray &labelled);
-    void PasteIntoEditor(const QByteArray &text);
-
-    // ---- interpolation preview and block drags -------------------------------------------
-    // Fills `preview` with the document's interpolation values (for the hover preview).
-    bool ComputePreview();
-    // Drag mode 1 (extend) or 2 (copy); the target starts as the selection bounds.
-    bool StartDrag(int mode);
-    // Target from the mouse movement in whole cells since the press.
-    void UpdateDragTarget(int dc, int dr);
-    void ApplyDrag();
-    void CancelDrag() { dragMode = kDragNone; }
+    // ---- the parts of one responsibility each -------------------------------------------
+    ViewHitTest &hits() { return m_hits; }
+    const ViewHitTest &hits() const { return m_hits; }
+    ViewKeys &keys() { return m_keys; }
+    ViewEditing &editing() { return m_editing; }
+    ViewClipboard &clipboard() { return m_clipboard; }
+    const ViewClipboard &clipboard() const { return m_clipboard; }
+    ViewDrags &drags() { return m_drags; }
 
     // ---- timer --------------------------------------------------------------------------
     // One host tick: spin repetition, caret blink, live point (two ticks of four).
@@ -299,23 +241,27 @@ public:
 
 protected:
     void notify(int what) { m_notices.notify(what); }
-    virtual bool graphKeyDown(TabKey key);
 
 private:
     void onDocument(int what);
-    bool tableKeyDown(TabKey key);
-    bool editorKeyDown(TabKey key);
-    bool typeIntoTable(QChar ch);
     void layoutButtons();
-    int colFromX(int x) const;
-    int rowFromY(int y) const;
-    int visibleColPos(int col) const;
-    int visibleRowPos(int row) const;
+
+    // The parts work on the view's state and tell its observers as the view does.
+    friend class ViewHitTest;
+    friend class ViewKeys;
+    friend class ViewEditing;
+    friend class ViewClipboard;
+    friend class ViewDrags;
 
     SheetDocument &m_doc;
     Notifier m_notices;
     int m_docSubscription = 0;
     int m_tick = 0;
+    ViewHitTest m_hits{*this, m_doc};
+    ViewKeys m_keys{*this, m_doc};
+    ViewEditing m_editing{*this, m_doc};
+    ViewClipboard m_clipboard{*this, m_doc};
+    ViewDrags m_drags{*this, m_doc};
 };
 
 // MoveCursor targets above this are absolute: target - kAbsoluteTarget.

@@ -185,7 +185,7 @@ void paintButtonBar(QPainter &p, const SheetDocument &doc, const TabView &view,
 
 void paintViewToggle(QPainter &p, const TabView &view, const PaintStyle &style) {
     Q_UNUSED(style);
-    const QRect r = view.viewToggleRect();
+    const QRect r = view.hits().viewToggleRect();
     if (r.isEmpty() || (view.viewMode != kViewTable && view.viewMode != kView2D)) {
         return;
     }
@@ -193,7 +193,7 @@ void paintViewToggle(QPainter &p, const TabView &view, const PaintStyle &style) 
 }
 
 void paintSwitchedOff(QPainter &p, const TabView &view, const PaintStyle &style) {
-    const QRect r = view.switchedOffRect();
+    const QRect r = view.hits().switchedOffRect();
     if (r.isEmpty()) {
         return;
     }

@@ -640,7 +640,7 @@ void drawSpinPair(QPainter &p, const Ctx &cx) {
     [[maybe_unused]] const PaintStyle &style = cx.style;
 
     QRect up, down;
-    view.spinBoxes(&up, &down);
+    view.hits().spinBoxes(&up, &down);
     if (up.isEmpty()) {
         return;
     }

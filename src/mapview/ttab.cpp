@@ -273,7 +273,7 @@ void TTab::autoScroll() {
         horizontal = sel.col1 >= 0 && !X.collapsed;
         vertical = sel.row1 >= 0 && !Y.collapsed;
     }
-    const QRect area = m.view().dataArea();
+    const QRect area = m.view().hits().dataArea();
     const QPoint mouse = m_mouse;
     auto outside = [](int v, int lo, int hi) { return v < lo ? v - lo : v > hi ? v - hi : 0; };
     // The farther outside the mouse is, the faster the view follows it.
@@ -295,7 +295,7 @@ void TTab::autoScroll() {
     }
     const int oldX = X.firstVisible;
     const int oldY = Y.firstVisible;
-    m.view().ScrollBy(dc, dr);
+    m.view().keys().ScrollBy(dc, dr);
     const int movedC = X.firstVisible - oldX;
     const int movedR = Y.firstVisible - oldY;
     if (movedC == 0 && movedR == 0) {
@@ -310,8 +310,9 @@ void TTab::autoScroll() {
         updateBand(mouse);
     } else {
         m.view().dragDown -= QPoint(shiftX, shiftY);
-        m.view().UpdateDragTarget(int((mouse.x() - m.view().dragDown.x()) / m.view().layout.cellW),
-                                  int((mouse.y() - m.view().dragDown.y()) / m.view().layout.cellH));
+        m.view().drags().UpdateDragTarget(
+            int((mouse.x() - m.view().dragDown.x()) / m.view().layout.cellW),
+            int((mouse.y() - m.view().dragDown.y()) / m.view().layout.cellH));
     }
     schedulePaint();
 }
@@ -369,7 +370,7 @@ void TTab::followClipboardAndStates() {
 bool TTab::DoCommand(TabCommand code) {
     switch (code) {
     case TabCommand::Copy:
-        copyToClipboard(m_model.view().CopyText(), QByteArray());
+        copyToClipboard(m_model.view().clipboard().CopyText(), QByteArray());
         return true;
     case TabCommand::CopyTable:
         copyToClipboard(m_model.doc().clipboard().CopyTablePlainText(),
@@ -392,7 +393,7 @@ bool TTab::DoCommand(TabCommand code) {
         if (plain.isEmpty() && mime->hasText()) {
             plain = mime->text().toLatin1().left(SheetDocument::kClipboardReadLimit - 1);
         }
-        m_model.view().Paste(plain, labelled);
+        m_model.view().clipboard().Paste(plain, labelled);
         return true;
     }
     case TabCommand::CopyGraph: {
@@ -445,7 +446,7 @@ void TTab::buildPopupMenu(QPoint pos) {
                    TabCommand::SheetOnOff);
         separate();
     }
-    const int tab = m.view().sheetTabAt(pos);
+    const int tab = m.view().hits().sheetTabAt(pos);
     const bool inGraph = tab < 0 && overGraph(pos);
     // A switched-off sheet offers nothing that edits, copies or changes the view; the
     // autoscroll choice stays, as it is shared by every map.
@@ -477,18 +478,18 @@ void TTab::buildPopupMenu(QPoint pos) {
             separate();
         }
         int col = -2, row = -2;
-        const int kinds = m.view().bandTest(pos, &col, &row);
+        const int kinds = m.view().hits().bandTest(pos, &col, &row);
         auto insert = [this](int which, int at) {
-            m_model.view().CommitEditor();
+            m_model.view().editing().CommitEditor();
             m_model.doc().lines().InsertLine(which, at);
-            m_model.view().ScrollSelectionIntoView();
+            m_model.view().keys().ScrollSelectionIntoView();
         };
         if (m.doc().lines().InsertRowAllowed(kinds, col, row)) {
-            const int at = m.view().insertPosition(0, pos);
+            const int at = m.view().hits().insertPosition(0, pos);
             addAction(menuText("Insert row here"), [insert, at] { insert(0, at); });
         }
         if (m.doc().lines().InsertColumnAllowed(kinds, col, row)) {
-            const int at = m.view().insertPosition(1, pos);
+            const int at = m.view().hits().insertPosition(1, pos);
             addAction(menuText("Insert column here"), [insert, at] { insert(1, at); });
         }
         for (int which : {0, 1}) {
@@ -496,14 +497,14 @@ void TTab::buildPopupMenu(QPoint pos) {
                                      : m.doc().lines().DeleteColumnCount(kinds);
             if (n > 0) {
                 addAction(DocumentLines::deleteLinesCaption(which, n), [this, which] {
-                    m_model.view().CommitEditor();
+                    m_model.view().editing().CommitEditor();
                     m_model.doc().lines().DeleteSelectedLines(which);
                 });
             }
         }
     }
     const QRect tableArea =
-        m.view().tableRect().adjusted(-kMenuMargin, -kMenuMargin, kMenuMargin, kMenuMargin);
+        m.view().hits().tableRect().adjusted(-kMenuMargin, -kMenuMargin, kMenuMargin, kMenuMargin);
     const bool moreThanShown = (!s.axisX.collapsed && s.axisX.count > m.view().visibleCols) ||
                                (!s.axisY.collapsed && s.axisY.count > m.view().visibleRows);
     if (m.view().autoscroll != nullptr && (m.view().options & kTabToolbar) &&
@@ -718,12 +719,12 @@ void TTab::keyPressEvent(QKeyEvent *event) {
     }
     bool handled = false;
     if (isKey) {
-        handled = m_model.view().KeyDown(key);
+        handled = m_model.view().keys().KeyDown(key);
     } else {
         const QString text = event->text();
         if (!ctrl && text.size() == 1 && text.at(0).unicode() >= 0x20 &&
             text.at(0).unicode() < 0x7F) {
-            handled = m_model.view().TypeChar(text.at(0));
+            handled = m_model.view().keys().TypeChar(text.at(0));
         }
     }
     if (handled) {
@@ -812,7 +813,7 @@ void TTab::scrollToBar(const ScrollBarState &bar) {
 void TTab::updateBand(QPoint pos) {
     TabModel &m = m_model;
     TSel &sel = m.doc().sheet->sel;
-    const QRect area = m.view().dataArea().adjusted(1, 1, -1, -1);
+    const QRect area = m.view().hits().dataArea().adjusted(1, 1, -1, -1);
     const QPoint p(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right())),
                    std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom())));
     sel.bandX = p.x();
@@ -846,7 +847,7 @@ void TTab::updateSpin(QPoint pos) {
     const int before = m.view().spinShown * 1000 + m.view().spinHot + m.view().spinCol * 7 +
                        m.view().spinRow * 131;
     QRect up, down;
-    m.view().spinBoxes(&up, &down);
+    m.view().hits().spinBoxes(&up, &down);
     m.view().spinHot = 0;
     if (m.view().spinShown && up.contains(pos)) {
         m.view().spinHot = 1;
@@ -856,7 +857,8 @@ void TTab::updateSpin(QPoint pos) {
         m.view().spinPressedUp = m.view().spinPressedDown = 0;
     } else {
         int col = -2, row = -2;
-        if (m.view().elementAt(pos, &col, &row) != 0 && m.doc().sheet->elementEditable(col, row)) {
+        if (m.view().hits().elementAt(pos, &col, &row) != 0 &&
+            m.doc().sheet->elementEditable(col, row)) {
             m.view().spinShown = 1;
             m.view().spinCol = col;
             m.view().spinRow = row;
@@ -883,9 +885,9 @@ void TTab::updateHandles(QPoint pos) {
         sel.kind != kKindNone && (sel.kind == kKindX   ? m.doc().sheet->axisX.editable
                                   : sel.kind == kKindY ? m.doc().sheet->axisY.editable
                                                        : m.doc().sheet->data.editable);
-    const bool inArea = m.view().kindArea(sel.kind).adjusted(-2, -2, 2, 2).contains(pos);
+    const bool inArea = m.view().hits().kindArea(sel.kind).adjusted(-2, -2, 2, 2).contains(pos);
     if (sel.bandKind == 0 && sel.count > 0 && editable && inArea && sel.col1 >= -1) {
-        const QRect f = m.view().framePixels(sel.col1, sel.row1, sel.col2, sel.row2);
+        const QRect f = m.view().hits().framePixels(sel.col1, sel.row1, sel.col2, sel.row2);
         const int right = f.right();
         const int bottom = f.bottom();
         if (std::abs(pos.x() - right) <= 5 && std::abs(pos.y() - bottom) <= 5) {
@@ -907,8 +909,8 @@ void TTab::updateHandles(QPoint pos) {
             }
         }
     }
-    if (sel.rectValid && editable && m.view().kindArea(sel.kind).contains(pos)) {
-        const QRect r = m.view().framePixels(
+    if (sel.rectValid && editable && m.view().hits().kindArea(sel.kind).contains(pos)) {
+        const QRect r = m.view().hits().framePixels(
             sel.kind == kKindY ? -1 : sel.rectCol1, sel.kind == kKindX ? -1 : sel.rectRow1,
             sel.kind == kKindY ? -1 : sel.rectCol2, sel.kind == kKindX ? -1 : sel.rectRow2);
         const int reach = toInt(0.5 * m.view().layout.cellH);
@@ -925,7 +927,7 @@ void TTab::updateHandles(QPoint pos) {
         }
     }
     if (m.view().interpHover) {
-        m.view().ComputePreview();
+        m.view().drags().ComputePreview();
     }
     const int after =
         m.view().cornerHot * 100 + m.view().edgeHot * 2 + (m.view().interpHover ? 1 : 0);
@@ -937,7 +939,7 @@ void TTab::updateHandles(QPoint pos) {
 void TTab::hoverTable(QPoint pos) {
     TabModel &m = m_model;
     int col = -2, row = -2;
-    m.view().elementAt(pos, &col, &row);
+    m.view().hits().elementAt(pos, &col, &row);
     m.view().editor.overEditor =
         m.view().editor.editing && col == m.view().editor.editCol && row == m.view().editor.editRow;
     updateHandles(pos);
@@ -969,7 +971,7 @@ void TTab::clearHover() {
 }
 
 bool TTab::pressButton(QPoint pos) {
-    const int hit = m_model.view().buttonAt(pos);
+    const int hit = m_model.view().hits().buttonAt(pos);
     if (hit < 0) {
         return false;
     }
@@ -990,10 +992,10 @@ bool TTab::pressButton(QPoint pos) {
 bool TTab::pressTable(QPoint pos) {
     TabModel &m = m_model;
     int col = -2, row = -2;
-    const int kinds = m.view().bandTest(pos, &col, &row);
+    const int kinds = m.view().hits().bandTest(pos, &col, &row);
     if (m.view().spinShown && m.view().spinHot != 0) {
-        m.view().CommitEditor();
-        m.view().SpinPress(m.view().spinHot == 1);
+        m.view().editing().CommitEditor();
+        m.view().editing().SpinPress(m.view().spinHot == 1);
         return true;
     }
     if (m.view().editor.editing && col == m.view().editor.editCol &&
@@ -1002,7 +1004,7 @@ bool TTab::pressTable(QPoint pos) {
         schedulePaint();
         return true;
     }
-    m.view().CommitEditor();
+    m.view().editing().CommitEditor();
     if (m.view().interpHover && !overGraph(pos)) {
         m.doc().ContentsChanged(kNoticeRepaint);
         m.doc().blocks().Interpolate();
@@ -1010,16 +1012,16 @@ bool TTab::pressTable(QPoint pos) {
         return true;
     }
     if ((m.view().cornerHot || m.view().edgeHot) &&
-        m.view().StartDrag(m.view().cornerHot ? kDragExtend : kDragCopy)) {
+        m.view().drags().StartDrag(m.view().cornerHot ? kDragExtend : kDragCopy)) {
         m.view().dragDown = pos;
         return true;
     }
     if (pressCorner(pos, true) || pressScrollBar(pos)) {
         return true;
     }
-    if (m.view().tableRect().contains(pos) && kinds != 0) {
+    if (m.view().hits().tableRect().contains(pos) && kinds != 0) {
         int ec = -2, er = -2;
-        m.view().elementAt(pos, &ec, &er);
+        m.view().hits().elementAt(pos, &ec, &er);
         m.view().StartBand(kinds, pos.x(), pos.y(), ec >= -1 ? ec : col, er >= -1 ? er : row, true);
         m_bandInTable = true;
         updateBand(pos);
@@ -1105,7 +1107,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     }
     event->accept();
     m_leftHeld = true;
-    const int tab = m.view().sheetTabAt(pos);
+    const int tab = m.view().hits().sheetTabAt(pos);
     if (tab >= 0) {
         if (tab != m.doc().currentIndex) {
             m.SelectSheet(tab);
@@ -1121,7 +1123,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     if (!m.doc().sheet->enabled) {
         // The line that stands in for a switched-off sheet switches it on.
         if ((m.doc().sheet->options & kSheetSwitchable) &&
-            m.view().switchedOffRect().contains(pos)) {
+            m.view().hits().switchedOffRect().contains(pos)) {
             DoCommand(TabCommand::SheetOnOff);
         }
         return;
@@ -1129,7 +1131,7 @@ void TTab::mousePressEvent(QMouseEvent *event) {
     if (pressButton(pos)) {
         return;
     }
-    if (m.view().viewToggleRect().contains(pos) &&
+    if (m.view().hits().viewToggleRect().contains(pos) &&
         (m.view().viewMode == kViewTable || m.view().viewMode == kView2D)) {
         m.view().SetView(m.view().viewRequest == kViewTable ? kView2D : kViewTable);
         return;
@@ -1149,7 +1151,7 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
     m_mouse = pos;
     syncModifiers(event->modifiers());
     TabModel &m = m_model;
-    const int hit = m.view().buttonAt(pos);
+    const int hit = m.view().hits().buttonAt(pos);
     for (size_t i = 0; i < m.view().buttons.size(); ++i) {
         const bool hot = int(i) == hit;
         if (m.view().buttons[i].hot != hot) {
@@ -1161,7 +1163,7 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
         // The line standing in for a switched-off sheet is clickable.
         const bool overSwitch = m.doc().sheet != nullptr &&
                                 (m.doc().sheet->options & kSheetSwitchable) &&
-                                m.view().switchedOffRect().contains(pos);
+                                m.view().hits().switchedOffRect().contains(pos);
         setCursor(overSwitch ? Qt::PointingHandCursor : Qt::ArrowCursor);
         updateHint(hit);
         return;
@@ -1199,7 +1201,7 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
             // The target moves by whole cells once the mouse has gone a whole cell.
             const int dc = int((pos.x() - m.view().dragDown.x()) / m.view().layout.cellW);
             const int dr = int((pos.y() - m.view().dragDown.y()) / m.view().layout.cellH);
-            m.view().UpdateDragTarget(dc, dr);
+            m.view().drags().UpdateDragTarget(dc, dr);
         } else if (m.doc().sheet->sel.bandKind != 0 && m_bandInTable) {
             updateBand(pos);
             m.view().spinShown = 0;
@@ -1283,15 +1285,15 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
         m.view().vBar.released();
         schedulePaint();
     } else if (m.view().dragMode != kDragNone) {
-        m.view().ApplyDrag();
+        m.view().drags().ApplyDrag();
     } else if (m.view().spinPressedUp || m.view().spinPressedDown) {
         updateSpin(pos);
-        m.view().SpinRelease(m.view().spinHot);
+        m.view().editing().SpinRelease(m.view().spinHot);
     } else if (m.doc().sheet->sel.bandKind != 0) {
         m.view().CommitBand();
         m_bandInTable = false;
     }
-    updateHint(m.view().buttonAt(pos));
+    updateHint(m.view().hits().buttonAt(pos));
 }
 
 void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
@@ -1319,17 +1321,18 @@ void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
         return;
     }
     if (m.view().spinShown && m.view().spinHot != 0) {
-        m.view().SpinPress(m.view().spinHot == 1);
+        m.view().editing().SpinPress(m.view().spinHot == 1);
         return;
     }
     int col = -2, row = -2;
-    if (m.view().elementAt(pos, &col, &row) != 0 && m.doc().sheet->elementEditable(col, row)) {
+    if (m.view().hits().elementAt(pos, &col, &row) != 0 &&
+        m.doc().sheet->elementEditable(col, row)) {
         if (m.doc().sheet->sel.bandKind != 0) {
             m.view().CommitBand();
         }
         if (!(m.view().editor.editing && m.view().editor.editCol == col &&
               m.view().editor.editRow == row)) {
-            m.view().OpenEditor(col, row, true);
+            m.view().editing().OpenEditor(col, row, true);
         }
         m.view().editor.selectAll();
         PaintCycle(); // lays the text out so the caret lands under the mouse
@@ -1376,11 +1379,11 @@ void TTab::wheelEvent(QWheelEvent *event) {
         return;
     }
     if (m.view().spinShown) {
-        m.view().StepSpinElement(dir);
+        m.view().editing().StepSpinElement(dir);
     } else if (!m.view().layout.vBar.isEmpty()) {
-        m.view().ScrollBy(0, -dir);
+        m.view().keys().ScrollBy(0, -dir);
     } else if (!m.view().layout.hBar.isEmpty()) {
-        m.view().ScrollBy(-dir, 0);
+        m.view().keys().ScrollBy(-dir, 0);
     }
 }
 
@@ -1392,7 +1395,7 @@ void TTab::contextMenuEvent(QContextMenuEvent *event) {
     }
     const QPoint pos = event->pos();
     setFocus(Qt::MouseFocusReason);
-    const int tab = m.view().sheetTabAt(pos);
+    const int tab = m.view().hits().sheetTabAt(pos);
     if (tab >= 0 && tab != m.doc().currentIndex) {
         m.SelectSheet(tab);
     }
@@ -1406,7 +1409,7 @@ void TTab::contextMenuEvent(QContextMenuEvent *event) {
                 m.view().CommitBand();
             }
             int col = -2, row = -2;
-            const int kinds = m.view().bandTest(pos, &col, &row);
+            const int kinds = m.view().hits().bandTest(pos, &col, &row);
             const TabLayout &L = m.view().layout;
             // The header corner selects (never clears): the menu then offers what the whole
             // selection can do.
@@ -1432,7 +1435,7 @@ void TTab::focusInEvent(QFocusEvent *event) {
 void TTab::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
     m_leftHeld = false;
-    m_model.view().CommitEditor();
+    m_model.view().editing().CommitEditor();
     // A popup menu of the control takes the focus only for a moment; any other loss ends
     // what the mouse was doing over the table.
     if (event->reason() != Qt::PopupFocusReason) {

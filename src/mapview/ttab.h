@@ -52,7 +52,9 @@ public:
     bool DoCommand(TabCommand code);
 
     // Rectangle of an element in client pixels (empty when not visible).
-    QRect elementRect(int col, int row) const { return m_model.view().elementRect(col, row); }
+    QRect elementRect(int col, int row) const {
+        return m_model.view().hits().elementRect(col, row);
+    }
     // Buttons of the button bar as last laid out (empty without the bar).
     const std::vector<TabButton> &buttons() const { return m_model.view().buttons; }
     // The mouse rests on a corner of the interpolation rectangle (the table previews).

@@ -121,7 +121,7 @@ EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &
 
 void PageMaps::takeUnfinishedEdits() {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
-        editor->view().CommitEditor();
+        editor->view().editing().CommitEditor();
         // A compound edit (a drag, a paste) is left to close itself.
         if (editor->doc().sheet != nullptr && editor->doc().changeFlags != 0 &&
             editor->doc().changeOpen && editor->doc().changeKey != SheetDocument::groupOpen)

@@ -40,7 +40,7 @@ TEST(Interpolation, CellsBetweenTheFourCorners) {
         s.cell(0, 0) = c.tl, s.cell(c2, 0) = c.tr, s.cell(0, r2) = c.bl, s.cell(c2, r2) = c.br;
         selectCells(s, 0, 0, c2, r2);
         ASSERT_TRUE(s.sel.rectValid);
-        ASSERT_TRUE(tab.view().ComputePreview());
+        ASSERT_TRUE(tab.view().drags().ComputePreview());
         EXPECT_EQ(tab.view().preview[cellIndex(c.col, c.row)], c.expect);
         tab.events.clear();
         tab.view().DoCommand(TabCommand::Interpolate);
@@ -69,19 +69,20 @@ TEST(Drags, ExtendExtrapolatesFromTheFirstAndLastStep) {
     CSheet &s = tab.doc().sheets[addGrid(tab, 6, 4)];
     setRow(s, 0, {2, 4, 6});
     selectCells(s, 0, 0, 2, 0);
-    ASSERT_TRUE(tab.view().StartDrag(1));
-    tab.view().UpdateDragTarget(2, 0);
+    ASSERT_TRUE(tab.view().drags().StartDrag(1));
+    tab.view().drags().UpdateDragTarget(2, 0);
     EXPECT_EQ(tab.view().dragTarget.col2, 4);
-    tab.view().ApplyDrag();
+    tab.view().drags().ApplyDrag();
     EXPECT_EQ(s.cell(3, 0), 8);
     EXPECT_EQ(s.cell(4, 0), 10);
     EXPECT_EQ(s.sel.count, 5);
 
     // A row extended downwards and to the left repeats the extrapolated row.
     selectCells(s, 1, 0, 2, 0);
-    tab.view().StartDrag(1);
-    tab.view().UpdateDragTarget(-2, 1); // far corner (2, 0) -> (0, 1): columns 0..1, rows 0..1
-    tab.view().ApplyDrag();
+    tab.view().drags().StartDrag(1);
+    tab.view().drags().UpdateDragTarget(-2,
+                                        1); // far corner (2, 0) -> (0, 1): columns 0..1, rows 0..1
+    tab.view().drags().ApplyDrag();
     EXPECT_EQ(s.cell(0, 0), 2);
     EXPECT_EQ(s.cell(0, 1), 2);
     EXPECT_EQ(s.cell(1, 1), 4);
@@ -93,9 +94,9 @@ TEST(Drags, ExtendFillsFromASingleCellAndExtrapolatesRectangles) {
     CSheet &s = tab.doc().sheets[addGrid(tab, 6, 4)];
     s.cell(0, 0) = 7;
     s.sel.selectSingle(0, 0);
-    tab.view().StartDrag(1);
-    tab.view().UpdateDragTarget(2, 1);
-    tab.view().ApplyDrag();
+    tab.view().drags().StartDrag(1);
+    tab.view().drags().UpdateDragTarget(2, 1);
+    tab.view().drags().ApplyDrag();
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(s.cell(c, r), 7) << c << "," << r;
@@ -105,9 +106,9 @@ TEST(Drags, ExtendFillsFromASingleCellAndExtrapolatesRectangles) {
     setRow(s, 0, {1, 2});
     setRow(s, 1, {3, 5});
     selectCells(s, 0, 0, 1, 1);
-    tab.view().StartDrag(1);
-    tab.view().UpdateDragTarget(1, 1);
-    tab.view().ApplyDrag();
+    tab.view().drags().StartDrag(1);
+    tab.view().drags().UpdateDragTarget(1, 1);
+    tab.view().drags().ApplyDrag();
     EXPECT_EQ(s.cell(2, 0), 3);  // 2 + (2 - 1)
     EXPECT_EQ(s.cell(2, 1), 7);  // 5 + (5 - 3)
     EXPECT_EQ(s.cell(0, 2), 5);  // 3 + (3 - 1)
@@ -121,14 +122,14 @@ TEST(Drags, CopyKeepsTheSourceAndStaysInsideTheTable) {
     setRow(s, 0, {1, 2});
     setRow(s, 1, {3, 4});
     selectCells(s, 0, 0, 1, 1);
-    tab.view().StartDrag(2);
-    tab.view().UpdateDragTarget(9, 9); // pushed back from the edge, size kept
+    tab.view().drags().StartDrag(2);
+    tab.view().drags().UpdateDragTarget(9, 9); // pushed back from the edge, size kept
     EXPECT_EQ(tab.view().dragTarget.col1, 3);
     EXPECT_EQ(tab.view().dragTarget.col2, 4);
     EXPECT_EQ(tab.view().dragTarget.row1, 1);
     EXPECT_EQ(tab.view().dragTarget.row2, 2);
     tab.events.clear();
-    tab.view().ApplyDrag();
+    tab.view().drags().ApplyDrag();
     EXPECT_EQ(s.cell(0, 0), 1);
     EXPECT_EQ(s.cell(1, 1), 4);
     EXPECT_EQ(s.cell(3, 1), 1);
@@ -143,10 +144,10 @@ TEST(Drags, ReadOnlyKindIsNotDragged) {
     CSheet &s = tab.doc().sheets[addGrid(tab, 5, 3)];
     s.axisY.editable = 0;
     selectCells(s, -1, 0, -1, 1);
-    tab.view().StartDrag(2);
-    tab.view().UpdateDragTarget(0, 1);
+    tab.view().drags().StartDrag(2);
+    tab.view().drags().UpdateDragTarget(0, 1);
     const qint32 y2 = s.axisY.values[2];
-    tab.view().ApplyDrag();
+    tab.view().drags().ApplyDrag();
     EXPECT_EQ(s.axisY.values[2], y2);
     EXPECT_EQ(tab.view().dragMode, 0);
 }

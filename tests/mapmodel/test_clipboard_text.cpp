@@ -74,18 +74,18 @@ TEST_F(ClipboardText, OnlyCzechChangesTheClipboardForm) {
 
 TEST_F(ClipboardText, CopyWritesTheSelectionWithGapsLeftEmpty) {
     CSheet &s = addVoltageSheet(tab);
-    EXPECT_EQ(tab.view().CopyText(), QByteArray()); // nothing selected
+    EXPECT_EQ(tab.view().clipboard().CopyText(), QByteArray()); // nothing selected
 
     s.sel.markPending(0, -1);
     s.sel.markPending(2, -1);
     s.sel.commitPending();
-    EXPECT_EQ(tab.view().CopyText(), "1000\t\t4500");
+    EXPECT_EQ(tab.view().clipboard().CopyText(), "1000\t\t4500");
 
     s.sel.clear();
     s.sel.markPending(0, 0);
     s.sel.markPending(2, 1);
     s.sel.commitPending();
-    EXPECT_EQ(tab.view().CopyText(), "2.5\t\t\n\t\t0.001");
+    EXPECT_EQ(tab.view().clipboard().CopyText(), "2.5\t\t\n\t\t0.001");
 }
 
 TEST_F(ClipboardText, TextPasteSplitsFieldsAndScalesValues) {
@@ -232,16 +232,16 @@ TEST_F(ClipboardText, LabelledPasteChecksSizesAndLabels) {
 TEST_F(ClipboardText, EditorTakesCopyAndPasteWhileOpen) {
     CSheet &s = addVoltageSheet(tab);
     s.sel.selectSingle(0, 0);
-    ASSERT_TRUE(tab.view().OpenEditor(0, 0, true));
+    ASSERT_TRUE(tab.view().editing().OpenEditor(0, 0, true));
     EXPECT_EQ(tab.view().editor.editText, "2.5");
     tab.view().editor.selectAll();
-    EXPECT_EQ(tab.view().CopyText(), "2.5");
-    tab.view().Paste("1,25x7\tignored", QByteArray());
+    EXPECT_EQ(tab.view().clipboard().CopyText(), "2.5");
+    tab.view().clipboard().Paste("1,25x7\tignored", QByteArray());
     EXPECT_EQ(tab.view().editor.editText, "1.257");
-    tab.view().KeyDown(TabKey::Enter);
+    tab.view().keys().KeyDown(TabKey::Enter);
     EXPECT_EQ(s.cell(0, 0), 1257);
-    ASSERT_TRUE(tab.view().OpenEditor(0, 0, true));
-    tab.view().Paste("123456789012345678", QByteArray()); // cut to the room left
+    ASSERT_TRUE(tab.view().editing().OpenEditor(0, 0, true));
+    tab.view().clipboard().Paste("123456789012345678", QByteArray()); // cut to the room left
     EXPECT_EQ(tab.view().editor.editText.size(), 16);
 }
 
@@ -267,13 +267,13 @@ TEST_F(ClipboardText, EditorTextCrossesTheClipboardInTheFixedForm) {
         CSheet &s = addVoltageSheet(t);
         s.data.max = 2000000;
         s.cell(0, 0) = 1234500;
-        ASSERT_TRUE(t.view().OpenEditor(0, 0, true));
+        ASSERT_TRUE(t.view().editing().OpenEditor(0, 0, true));
         EXPECT_EQ(t.view().editor.editText, QString::fromUtf8(c.shown));
         t.view().editor.selectAll();
-        EXPECT_EQ(t.view().CopyText(), c.copied);
-        t.view().Paste("0.25", QByteArray());
+        EXPECT_EQ(t.view().clipboard().CopyText(), c.copied);
+        t.view().clipboard().Paste("0.25", QByteArray());
         EXPECT_EQ(t.view().editor.editText, QString::fromUtf8(c.pasted));
-        t.view().KeyDown(TabKey::Enter);
+        t.view().keys().KeyDown(TabKey::Enter);
         EXPECT_EQ(s.cell(0, 0), 250);
     }
 }

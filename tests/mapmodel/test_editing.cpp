@@ -19,7 +19,7 @@ CSheet &addTenthsSheet(RecordingTab &tab) {
 
 void type(TabModel &tab, const char *keys) {
     for (const char *k = keys; *k; ++k) {
-        tab.view().TypeChar(QLatin1Char(*k));
+        tab.view().keys().TypeChar(QLatin1Char(*k));
     }
 }
 
@@ -32,15 +32,15 @@ TEST(Editor, TypedTextIsCommittedWithTheCommaAsPoint) {
     type(tab, "1 234,5");
     EXPECT_TRUE(tab.view().editor.editing);
     EXPECT_EQ(tab.view().editor.editText, "1 234,5");
-    tab.view().KeyDown(TabKey::Enter);
+    tab.view().keys().KeyDown(TabKey::Enter);
     EXPECT_FALSE(tab.view().editor.editing);
     EXPECT_EQ(s.cell(1, 1), 12345);
     EXPECT_EQ(tab.events, std::vector<int>{kChangeCells});
 
     s.cell(1, 1) = -7;
-    tab.view().KeyDown(TabKey::Insert); // opens with the value
+    tab.view().keys().KeyDown(TabKey::Insert); // opens with the value
     EXPECT_EQ(tab.view().editor.editText, "-0.7");
-    tab.view().KeyDown(TabKey::Escape);
+    tab.view().keys().KeyDown(TabKey::Escape);
     EXPECT_FALSE(tab.view().editor.editing);
     EXPECT_EQ(s.cell(1, 1), -7);
 }
@@ -104,10 +104,10 @@ TEST(Editor, OpensWithTheShownTextAndCommitsItUnchanged) {
         s.data.scale = c.scale;
         s.cell(2, 1) = c.stored;
         s.sel.selectSingle(2, 1);
-        tab.view().KeyDown(TabKey::Insert);
+        tab.view().keys().KeyDown(TabKey::Insert);
         EXPECT_EQ(tab.view().editor.editText, QString::fromUtf8(c.shown));
         EXPECT_EQ(s.data.cellText(c.stored, false), QString::fromUtf8(c.shown));
-        tab.view().KeyDown(TabKey::Enter);
+        tab.view().keys().KeyDown(TabKey::Enter);
         EXPECT_EQ(s.cell(2, 1), c.stored);
     }
     setCurrentLanguage(LangEnglish);
@@ -118,10 +118,11 @@ TEST(Editor, TextThatIsNoNumberChangesNothing) {
     CSheet &s = addTenthsSheet(tab);
     s.cell(0, 0) = 42;
     s.sel.selectSingle(0, 0);
-    tab.view().KeyDown(TabKey::Delete); // opens the editor empty ("-" alone would step the value)
+    tab.view().keys().KeyDown(
+        TabKey::Delete); // opens the editor empty ("-" alone would step the value)
     type(tab, "-");
     EXPECT_EQ(tab.view().editor.editText, "-");
-    tab.view().KeyDown(TabKey::Enter);
+    tab.view().keys().KeyDown(TabKey::Enter);
     EXPECT_FALSE(tab.view().editor.editing);
     EXPECT_EQ(s.cell(0, 0), 42);
     EXPECT_TRUE(tab.events.empty());
@@ -160,7 +161,7 @@ TEST(Editor, ElementsOfReadOnlyAxesDoNotOpen) {
     CSheet &s = addTenthsSheet(tab);
     s.axisY.editable = 0;
     s.sel.selectSingle(-1, 1);
-    EXPECT_FALSE(tab.view().TypeChar(QLatin1Char('5')));
+    EXPECT_FALSE(tab.view().keys().TypeChar(QLatin1Char('5')));
     EXPECT_FALSE(tab.view().editor.editing);
 }
 
@@ -168,7 +169,7 @@ TEST(Spin, RepetitionSchedule) {
     const std::pair<int, int> schedule[] = {{0, 0},   {16, 0},  {17, 1},   {36, 1},
                                             {37, 10}, {44, 10}, {45, 100}, {60, 100}};
     for (auto [held, step] : schedule) {
-        EXPECT_EQ(TabView::spinRepeatStep(held), step) << held;
+        EXPECT_EQ(ViewEditing::spinRepeatStep(held), step) << held;
     }
 }
 
@@ -177,23 +178,23 @@ TEST(Spin, HoldingAnArrowRepeatsAndIsReportedOnce) {
     CSheet &s = addTenthsSheet(tab);
     tab.view().spinShown = 1, tab.view().spinCol = 2, tab.view().spinRow = 0,
     tab.view().spinHot = 1;
-    tab.view().SpinPress(true);
+    tab.view().editing().SpinPress(true);
     for (int t = 0; t < 54; ++t) { // about three seconds
         tab.Tick();
     }
     EXPECT_EQ(s.cell(2, 0), 20 * 1 + 8 * 10 + 10 * 100);
-    tab.view().SpinRelease(1); // repeated: no extra step on release
+    tab.view().editing().SpinRelease(1); // repeated: no extra step on release
     EXPECT_EQ(s.cell(2, 0), 1100);
     for (int t = 0; t < 5; ++t) {
         tab.Tick();
     }
     EXPECT_EQ(tab.events, std::vector<int>{kChangeCells});
 
-    tab.view().SpinPress(false);
+    tab.view().editing().SpinPress(false);
     for (int t = 0; t < 16; ++t) {
         tab.Tick();
     }
-    tab.view().SpinRelease(2); // a short press steps exactly once
+    tab.view().editing().SpinRelease(2); // a short press steps exactly once
     EXPECT_EQ(s.cell(2, 0), 1099);
 }
 
@@ -203,7 +204,7 @@ TEST(Spin, SelectedElementStepsTheWholeSelection) {
     s.sel.startCol = 0, s.sel.startRow = -1;
     s.sel.selectRange(1, -1);
     tab.view().spinShown = 1, tab.view().spinCol = 1, tab.view().spinRow = -1;
-    tab.view().StepSpinElement(3);
+    tab.view().editing().StepSpinElement(3);
     EXPECT_EQ(s.axisX.values[0], 13);
     EXPECT_EQ(s.axisX.values[1], 23);
     EXPECT_EQ(s.axisX.values[2], 30);
@@ -220,14 +221,14 @@ TEST(Steps, PlusStepsTheSelectionOrTheLiveValue) {
 
     tab.doc().liveRpm = 2100; // column 1
     tab.doc().UpdateLivePoint();
-    tab.view().TypeChar(QLatin1Char('+'));
+    tab.view().keys().TypeChar(QLatin1Char('+'));
     EXPECT_EQ(s.cell(1, 1), 1);
 
     tab.doc().liveRpm = 500; // below the first rpm: the base value
     tab.doc().UpdateLivePoint();
     tab.doc().baseValue = 10;
-    tab.view().TypeChar(QLatin1Char('+'));
-    tab.view().TypeChar(QLatin1Char('+'));
+    tab.view().keys().TypeChar(QLatin1Char('+'));
+    tab.view().keys().TypeChar(QLatin1Char('+'));
     EXPECT_EQ(tab.doc().baseValue, 12);
 
     s.sel.startCol = 0, s.sel.startRow = 1;

@@ -403,7 +403,7 @@ TEST(Views, CompanionGraphBelowOrBesideTheTableWhereItFits) {
     map.view().Layout(900, 500);
     EXPECT_EQ(map.view().viewMode, kViewTable | kView2D);
     EXPECT_EQ(map.view().layout.graphLeft, 10);
-    EXPECT_GT(map.view().layout.graphTop, map.view().dataArea().bottom());
+    EXPECT_GT(map.view().layout.graphTop, map.view().hits().dataArea().bottom());
 
     RecordingTab tps{0x130}; // table and 2D, a title line, no button bar
     addGrid(tps, 2, 2, {0, 1}, {0, 100});
@@ -412,9 +412,9 @@ TEST(Views, CompanionGraphBelowOrBesideTheTableWhereItFits) {
     tps.view().maxVisibleRows = 2;
     tps.view().Layout(360, 170);
     EXPECT_EQ(tps.view().viewMode, kViewTable | kView2D);
-    EXPECT_GT(tps.view().layout.graphLeft, tps.view().dataArea().right());
+    EXPECT_GT(tps.view().layout.graphLeft, tps.view().hits().dataArea().right());
     EXPECT_TRUE(tps.view().buttons.empty());
-    EXPECT_FALSE(tps.view().viewToggleRect().isEmpty());
+    EXPECT_FALSE(tps.view().hits().viewToggleRect().isEmpty());
 }
 
 TEST(Views, ViewAndPresetButtons) {

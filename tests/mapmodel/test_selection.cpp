@@ -77,7 +77,7 @@ TEST(Navigation, CursorMovesWrapAndEnterGoesDownThenAcross) {
         RecordingTab tab;
         addGrid(tab, 5, 4);
         tab.doc().sheet->sel.selectSingle(c.col, c.row);
-        EXPECT_TRUE(tab.view().KeyDown(c.key));
+        EXPECT_TRUE(tab.view().keys().KeyDown(c.key));
         EXPECT_EQ(tab.doc().sheet->sel.col1, c.toCol);
         EXPECT_EQ(tab.doc().sheet->sel.row1, c.toRow);
         EXPECT_EQ(tab.doc().sheet->sel.count, 1);
@@ -87,10 +87,10 @@ TEST(Navigation, CursorMovesWrapAndEnterGoesDownThenAcross) {
 TEST(Navigation, NothingMovesWithoutASelection) {
     RecordingTab tab;
     addGrid(tab, 5, 4);
-    EXPECT_FALSE(tab.view().KeyDown(TabKey::Right));
-    EXPECT_FALSE(tab.view().KeyDown(TabKey::Home)); // only the column is absolute
+    EXPECT_FALSE(tab.view().keys().KeyDown(TabKey::Right));
+    EXPECT_FALSE(tab.view().keys().KeyDown(TabKey::Home)); // only the column is absolute
     EXPECT_EQ(tab.doc().sheet->sel.count, 0);
-    EXPECT_TRUE(tab.view().MoveCursor(kAbsoluteTarget + 2, kAbsoluteTarget + 1, false));
+    EXPECT_TRUE(tab.view().keys().MoveCursor(kAbsoluteTarget + 2, kAbsoluteTarget + 1, false));
     EXPECT_EQ(tab.doc().sheet->sel.col1, 2);
 }
 
@@ -100,9 +100,9 @@ TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
     TSel &sel = tab.doc().sheet->sel;
     sel.selectSingle(1, 1);
     tab.view().shiftDown = 1;
-    tab.view().KeyDown(TabKey::Right);
-    tab.view().KeyDown(TabKey::Down);
-    tab.view().KeyDown(TabKey::End);
+    tab.view().keys().KeyDown(TabKey::Right);
+    tab.view().keys().KeyDown(TabKey::Down);
+    tab.view().keys().KeyDown(TabKey::End);
     EXPECT_EQ(sel.count, 8); // (1,1)..(4,2)
     EXPECT_EQ(sel.col2, 4);
     EXPECT_EQ(sel.row2, 2);
@@ -111,11 +111,11 @@ TEST(Navigation, ShiftExtendsFromTheAnchorAndCollapsedAxesToggle) {
     tab.doc().sheet->axisY.collapsed = 1; // fixed on the last row
     tab.view().RecomputeLayout();
     sel.selectSingle(2, 3);
-    tab.view().KeyDown(TabKey::Down);
+    tab.view().keys().KeyDown(TabKey::Down);
     EXPECT_EQ(sel.row1, -1);
-    tab.view().KeyDown(TabKey::Down);
+    tab.view().keys().KeyDown(TabKey::Down);
     EXPECT_EQ(sel.row1, 3);
-    tab.view().KeyDown(TabKey::Right); // moving along the fixed row stays in it
+    tab.view().keys().KeyDown(TabKey::Right); // moving along the fixed row stays in it
     EXPECT_EQ(sel.col1, 3);
     EXPECT_EQ(sel.row1, 3);
 }
@@ -126,11 +126,11 @@ TEST(Navigation, ScrollingKeepsTheCursorVisible) {
     tab.view().visibleCols = 5;
     tab.view().RecomputeLayout();
     tab.doc().sheet->sel.selectSingle(4, 0);
-    tab.view().KeyDown(TabKey::Right);
+    tab.view().keys().KeyDown(TabKey::Right);
     EXPECT_EQ(tab.doc().sheet->axisX.firstVisible, 1);
-    tab.view().KeyDown(TabKey::End);
+    tab.view().keys().KeyDown(TabKey::End);
     EXPECT_EQ(tab.doc().sheet->axisX.firstVisible, 15);
-    tab.view().ScrollBy(100, 0);
+    tab.view().keys().ScrollBy(100, 0);
     EXPECT_EQ(tab.doc().sheet->axisX.firstVisible, 15);
 }
 
@@ -141,16 +141,16 @@ TEST(Navigation, TabSwitchesSheetsSkippingHiddenOnes) {
     addGrid(tab, 2, 2);
     tab.SelectSheet(0);
     tab.doc().sheets[1].hidden = 1;
-    tab.view().KeyDown(TabKey::Tab);
+    tab.view().keys().KeyDown(TabKey::Tab);
     EXPECT_EQ(tab.doc().currentIndex, 2);
-    tab.view().KeyDown(TabKey::Tab);
+    tab.view().keys().KeyDown(TabKey::Tab);
     EXPECT_EQ(tab.doc().currentIndex, 0);
     tab.view().shiftDown = 1;
-    tab.view().KeyDown(TabKey::Tab);
+    tab.view().keys().KeyDown(TabKey::Tab);
     EXPECT_EQ(tab.doc().currentIndex, 2);
     tab.view().shiftDown = 0;
     tab.view().ctrlDown = 1;
-    tab.view().KeyDown(TabKey::Tab); // back to the sheet shown before
+    tab.view().keys().KeyDown(TabKey::Tab); // back to the sheet shown before
     EXPECT_EQ(tab.doc().currentIndex, 0);
 }
 

@@ -79,12 +79,12 @@ TEST(TTabViews, ButtonsAndMenuSwitchTheViews) {
     // One row of cells: the table carries its graph below it.
     EXPECT_EQ(c.model.view().viewMode, kViewTable | kView2D);
     const QRect below = c.tab->layoutBox().graphArea();
-    EXPECT_GT(below.top(), c.model.view().dataArea().bottom());
+    EXPECT_GT(below.top(), c.model.view().hits().dataArea().bottom());
     EXPECT_GT(redPixels(c.render(), below), 20);
 
     gui::click(c.tab.get(), c.buttonCentre(TabCommand::View2D));
     EXPECT_EQ(c.model.view().viewRequest, kView2D);
-    EXPECT_TRUE(c.model.view().elementRect(1, 2).isEmpty()) << "no table in the 2D view";
+    EXPECT_TRUE(c.model.view().hits().elementRect(1, 2).isEmpty()) << "no table in the 2D view";
     const QRect whole = c.tab->layoutBox().graphArea();
     EXPECT_LT(whole.top(), below.top());
     EXPECT_GT(redPixels(c.render(), whole), 20);
@@ -106,7 +106,7 @@ TEST(TTabViews, ButtonsAndMenuSwitchTheViews) {
     gui::rightClick(c.tab.get(), whole.center());
     ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("View as table")));
     EXPECT_EQ(c.model.view().viewRequest, kViewTable);
-    EXPECT_FALSE(c.model.view().elementRect(1, 2).isEmpty());
+    EXPECT_FALSE(c.model.view().hits().elementRect(1, 2).isEmpty());
 }
 
 TEST(TTabViews, DraggingAPointAndTheBaseValueInThe2DGraph) {
@@ -189,11 +189,11 @@ TEST(TTabViews, ToggleGlyphWithoutAButtonBar) {
     tab.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     EXPECT_TRUE(tab.buttons().empty());
-    const QRect toggle = model.view().viewToggleRect();
+    const QRect toggle = model.view().hits().viewToggleRect();
     ASSERT_FALSE(toggle.isEmpty());
     gui::click(&tab, toggle.center());
     EXPECT_EQ(model.view().viewRequest, kView2D);
-    gui::click(&tab, model.view().viewToggleRect().center());
+    gui::click(&tab, model.view().hits().viewToggleRect().center());
     EXPECT_EQ(model.view().viewRequest, kViewTable);
 }
 

@@ -744,7 +744,7 @@ TEST_F(PagesTest, AMapEditorsUnfinishedEditsAreTakenBeforeAStepInTheHistory) {
     EXPECT_EQ(image()[at], static_cast<std::uint8_t>(before + 2));
     EXPECT_EQ(entries(), 1);
 
-    ASSERT_TRUE(advance.view().OpenEditor(3, row, false));
+    ASSERT_TRUE(advance.view().editing().OpenEditor(3, row, false));
     advance.view().editor.typeChar(QLatin1Char('7'));
     pages->takeUnfinishedChange();
     EXPECT_FALSE(advance.view().editor.editing);
@@ -1035,7 +1035,7 @@ TEST_F(PagesTest, ASwitchedOffServoCurveSaysWhyAndAClickSwitchesItOn) {
     for (int language : {LangGerman, LangEnglish}) {
         setLanguage(language);
         EXPECT_EQ(pages->servoEditor().view().switchedOffText, enable->text());
-        const QRect line = pages->servoEditor().view().switchedOffRect();
+        const QRect line = pages->servoEditor().view().hits().switchedOffRect();
         ASSERT_FALSE(line.isEmpty());
         EXPECT_GT(pixelsWhere(picture(tab), line, ink), 40) << "a line of text, not a blank";
         const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
@@ -1044,8 +1044,8 @@ TEST_F(PagesTest, ASwitchedOffServoCurveSaysWhyAndAClickSwitchesItOn) {
     }
     EXPECT_EQ(pages->servoEditor().view().switchedOffText, QStringLiteral("Servo enable"));
 
-    gui::click(tab, pages->servoEditor().view().switchedOffRect().center());
+    gui::click(tab, pages->servoEditor().view().hits().switchedOffRect().center());
     EXPECT_TRUE(enable->isChecked());
     EXPECT_EQ(image()[AdrbServoEnable], 1);
-    EXPECT_TRUE(pages->servoEditor().view().switchedOffRect().isEmpty());
+    EXPECT_TRUE(pages->servoEditor().view().hits().switchedOffRect().isEmpty());
 }
