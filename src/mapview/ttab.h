@@ -8,9 +8,14 @@
 // schedules one paint. Its own 55 ms timer does what hangs on the pointer: scrolling
 // towards the mouse during a drag, the scroll bars' auto-repeat, the clipboard formats the
 // Paste button shows, and the button captions after a language change.
+//
+// TTab itself keeps the paint cycle and the event handlers; what they dispatch to is in
+// parts of their own (tab_parts.h): the clipboard glue, the popup menu, the autoscroll,
+// the table's and the graphs' pointer handling.
 
 #include "mapmodel/tab_model.h"
 #include "mapview/map_painters.h"
+#include "mapview/tab_parts.h"
 
 #include <QImage>
 #include <QTimer>
@@ -62,7 +67,7 @@ public:
     // The popup menu as it was last built (tests look at its items).
     QMenu *popupMenu() const { return m_menu; }
     // Builds the popup menu for a right click at pos (after the context selection).
-    void buildPopupMenu(QPoint pos);
+    void buildPopupMenu(QPoint pos) { m_popup.build(pos); }
     // The scroll bars as last laid out (hidden ones have an empty rect).
     const ScrollBarState &scrollBar(bool horizontal) const {
         return horizontal ? m_model.view().hBar : m_model.view().vBar;
@@ -94,40 +99,17 @@ private:
     // them stale, so that the mouse meets what the next paint will show.
     void ensureGeometry();
     PaintStyle paintStyle() const;
-    // The header corner: selects all cells, X values or Y values; a left press on the
-    // select-all square (toggle) clears a complete selection instead.
-    bool pressCorner(QPoint pos, bool toggle);
-    // A press (or the second press of a double click) on an enabled button of the bar.
-    bool pressButton(QPoint pos);
-    bool pressScrollBar(QPoint pos);
-    bool pressTable(QPoint pos);
-    bool pressGraph(QPoint pos);
-    // Pointer moved over the bars: hot part, thumb drag. Returns whether a bar drags.
-    bool moveScrollBars(QPoint pos);
-    // Copies a bar's position into its axis after the bar reported a change.
-    void scrollToBar(const ScrollBarState &bar);
-    // Table part of the hover update: editor, handles, interpolation corners, spin pair.
-    void hoverTable(QPoint pos);
-    void moveGraph(QPoint pos);
-    // Forgets what the mouse hovered (focus lost).
-    void clearHover();
-    void updateBand(QPoint pos);
-    void updateSpin(QPoint pos);
-    // Selection handles and interpolation corners under the mouse (hover update).
-    void updateHandles(QPoint pos);
-    void updateHint(int button);
     void syncModifiers(Qt::KeyboardModifiers mods);
     // Shift and Ctrl change which points a 2D drag would move: the marks follow them.
     void modifiersChanged(QKeyEvent *event);
     void tick();
-    // Scrolls towards the mouse while a band or block drag runs outside the data area.
-    void autoScroll();
-    void copyToClipboard(const QByteArray &plain, const QByteArray &labelled);
-    void refreshClipboardFormats();
-    // Clipboard formats and the enabled states of the bar's buttons as they stand now;
-    // repaints when any changed.
-    void followClipboardAndStates();
-    bool overGraph(QPoint pos) const;
+
+    // The parts work on the control's state as its own handlers do.
+    friend class TabClipboard;
+    friend class TabPopupMenu;
+    friend class TabAutoscroll;
+    friend class TablePointer;
+    friend class GraphPointer;
 
     TabModel &m_model;
     QImage m_backBuffer;
@@ -147,4 +129,9 @@ private:
     QMenu *m_menu = nullptr;
     bool m_ownsTextWidth = false;
     bool m_ownsErrorMessage = false;
+    TabClipboard m_clipboard{*this};
+    TabPopupMenu m_popup{*this};
+    TabAutoscroll m_autoscroll{*this};
+    TablePointer m_table{*this};
+    GraphPointer m_graph{*this};
 };
