@@ -30,7 +30,7 @@ bool GraphPointer::pressGraph(QPoint pos) {
         return false;
     }
     if (m_tab.m_model.view().viewMode & kView2D) {
-        Graph2DInput input(m_tab.m_model.doc(), m_tab.m_model.view(), m_tab.m_graphs.g2);
+        Graph2DInput input(m_tab.m_model.doc(), m_tab.m_model.view(), m_tab.m_paint.geometry().g2);
         // The graph ignores the mouse while another control has the focus, so what it
         // last saw hovered may be stale or nothing: the press takes what lies under it.
         if (!m_tab.m_model.view().g2.dragging && !m_tab.m_model.view().g2.band) {
@@ -48,7 +48,7 @@ void GraphPointer::moveGraph(QPoint pos) {
         // The graph follows the mouse only while the control has the focus, as the table
         // does; a band started in it runs on.
         if (m_tab.hasFocus() || band) {
-            Graph2DInput(m.doc(), m.view(), m_tab.m_graphs.g2).moved(pos);
+            Graph2DInput(m.doc(), m.view(), m_tab.m_paint.geometry().g2).moved(pos);
         }
     }
     if (m.view().viewMode & kView3D) {

@@ -284,9 +284,9 @@ bool TablePointer::pressTable(QPoint pos) {
         return true;
     }
     if (m.view().editor.editing && col == m.view().editor.editCol &&
-        row == m.view().editor.editRow && !m_tab.m_painted.editOffsets.empty()) {
-        m.view().editor.moveCaret(CellEditor::boundaryAt(m_tab.m_painted.editOffsets, pos.x()),
-                                  false);
+        row == m.view().editor.editRow && !m_tab.m_paint.painted().editOffsets.empty()) {
+        m.view().editor.moveCaret(
+            CellEditor::boundaryAt(m_tab.m_paint.painted().editOffsets, pos.x()), false);
         m_tab.schedulePaint();
         return true;
     }

@@ -28,7 +28,6 @@ const char *const TTab::kSheetMime = "application/x-cf-quentaro-sheet";
 namespace {
 
 constexpr int kTickMs = 55;
-constexpr quint32 kWhite = 0xFFFFFF;
 
 } // namespace
 
@@ -54,9 +53,10 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
         };
     }
     m_model.view().widgetCommand = [this](TabCommand code) { return DoCommand(code); };
-    m_docSubscription = m_model.doc().notices().subscribe([this](int what) { onNotice(what); });
+    m_docSubscription =
+        m_model.doc().notices().subscribe([this](int what) { m_paint.onNotice(what); });
     m_viewSubscription =
-        m_model.view().viewNotices().subscribe([this](int what) { onNotice(what); });
+        m_model.view().viewNotices().subscribe([this](int what) { m_paint.onNotice(what); });
     m_language = currentLanguage();
     m_menu = new QMenu(this);
     m_timer.setInterval(kTickMs);
@@ -87,106 +87,6 @@ TTab::~TTab() {
 
 // ---- notices and the paint cycle ----------------------------------------------------------
 
-void TTab::onNotice(int what) {
-    if (what == kNoticeLiveSpeed) {
-        // Only the 2D graph draws the speed itself; other views wait for the live point.
-        if (m_model.view().viewMode & kView2D) {
-            schedulePaint();
-        }
-        return;
-    }
-    // The bar's enabled states follow what the change allows now.
-    m_model.view().updateButtonStates();
-    if (what & (kNoticeGeometry | kNoticeSheet)) {
-        m_geometryDirty = true;
-    }
-    schedulePaint();
-}
-
-void TTab::schedulePaint() {
-    m_paintPending = true;
-    update();
-}
-
-PaintStyle TTab::paintStyle() const {
-    PaintStyle style;
-    style.background = Color;
-    style.font = font();
-    style.focused = hasFocus();
-    return style;
-}
-
-void TTab::recomputeGraphs() {
-    if ((m_model.view().viewMode & kView2D) && (m_geometryDirty || !m_graphs.g2.valid)) {
-        m_graphs.g2 = computeGraph2D(m_model.doc(), m_model.view());
-    }
-    // The 3D mesh carries the selection and the labels: it follows every change.
-    if (m_model.view().viewMode & kView3D) {
-        m_graphs.g3 = computeGraph3D(m_model.doc(), m_model.view());
-    }
-    m_geometryDirty = false;
-}
-
-void TTab::ensureGeometry() {
-    if (!m_paintPending && !m_geometryDirty) {
-        return;
-    }
-    const QRect areaBefore = m_model.view().layout.graphArea();
-    const int modeBefore = m_model.view().viewMode;
-    m_model.view().Layout(width(), height());
-    if (m_model.view().layout.graphArea() != areaBefore || m_model.view().viewMode != modeBefore) {
-        m_geometryDirty = true;
-    }
-    if (m_geometryDirty) {
-        recomputeGraphs();
-    }
-}
-
-const GraphGeometry &TTab::graphs() {
-    ensureGeometry();
-    return m_graphs;
-}
-
-void TTab::PaintCycle() {
-    if (m_painting) {
-        return;
-    }
-    m_painting = true;
-    if (m_backBuffer.size() != size()) {
-        m_backBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    }
-    const QRect areaBefore = m_model.view().layout.graphArea();
-    const int modeBefore = m_model.view().viewMode;
-    m_model.view().Layout(width(), height());
-    if (m_model.view().layout.graphArea() != areaBefore || m_model.view().viewMode != modeBefore) {
-        m_geometryDirty = true;
-    }
-    recomputeGraphs();
-    paintControl(m_backBuffer, m_model.doc(), m_model.view(), m_graphs, paintStyle(), &m_painted);
-    m_paintPending = false;
-    m_painting = false;
-    update();
-}
-
-void TTab::paint(QPainter *painter, const QRect &r) {
-    if (m_painting) {
-        return;
-    }
-    if (m_paintPending || m_backBuffer.size() != size()) {
-        PaintCycle();
-    }
-    painter->drawImage(r.topLeft(), m_backBuffer, r.translated(-r.topLeft()) & m_backBuffer.rect());
-    const CellEditor &e = m_model.view().editor;
-    if (hasFocus() && e.editing && e.blink < 8 && !m_painted.editOffsets.empty()) {
-        const int caret = std::clamp(e.caret, 0, int(m_painted.editOffsets.size()) - 1);
-        const int x = r.left() + m_painted.editOffsets[size_t(caret)];
-        painter->setPen(QPen(Qt::black, 2));
-        painter->drawLine(x, r.top() + m_painted.editTextTop, x,
-                          r.top() + m_painted.editTextTop + m_painted.editTextHeight);
-        painter->setPen(QPen(Qt::black, 1));
-    }
-}
-
 void TTab::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     paint(&painter, rect());
@@ -195,26 +95,8 @@ void TTab::paintEvent(QPaintEvent *) {
 void TTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_model.view().Layout(width(), height());
-    m_geometryDirty = true;
+    m_paint.geometryChanged();
     PaintCycle();
-}
-
-QImage TTab::graphPicture() {
-    if (!m_model.view().graphShown()) {
-        return QImage();
-    }
-    const quint32 colour = Color;
-    Color = kWhite;
-    PaintCycle();
-    const TabLayout &L = m_model.view().layout;
-    // The 3D view's picture leaves its legend out.
-    const int left = (m_model.view().viewMode & kView2D) ? L.graphLeft : kLegendPanel;
-    const QRect r(QPoint(left, L.graphTop),
-                  QPoint(width() - L.graphRightMargin, height() - L.graphBottomMargin));
-    const QImage picture = m_backBuffer.copy(r.intersected(m_backBuffer.rect()));
-    Color = colour;
-    PaintCycle();
-    return picture;
 }
 
 // ---- timer --------------------------------------------------------------------------------
@@ -237,7 +119,7 @@ void TTab::tick() {
     if (currentLanguage() != m_language) {
         // Button captions and hints are translated when the bar is laid out.
         m_language = currentLanguage();
-        m_geometryDirty = true;
+        m_paint.geometryChanged();
         schedulePaint();
     }
 }
@@ -468,7 +350,7 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
     if (m.view().g2.dragging) {
         bool warp = false;
         QPoint pointer;
-        Graph2DInput(m.doc(), m.view(), m_graphs.g2).dragged(pos, &warp, &pointer);
+        Graph2DInput(m.doc(), m.view(), m_paint.geometry().g2).dragged(pos, &warp, &pointer);
         if (warp) {
             // Keep the pointer on the dragged point when the graph's scale moved under it.
             m_mouse = pointer;
@@ -491,8 +373,9 @@ void TTab::mouseMoveEvent(QMouseEvent *event) {
         } else if (!hasFocus()) {
             m_table.clearHover();
         } else if (m.view().editor.editing && (event->buttons() & Qt::LeftButton) &&
-                   !m_painted.editOffsets.empty()) {
-            m.view().editor.moveCaret(CellEditor::boundaryAt(m_painted.editOffsets, pos.x()), true);
+                   !m_paint.painted().editOffsets.empty()) {
+            m.view().editor.moveCaret(
+                CellEditor::boundaryAt(m_paint.painted().editOffsets, pos.x()), true);
             schedulePaint();
         } else if (m.view().dragMode != kDragNone) {
             // The target moves by whole cells once the mouse has gone a whole cell.
@@ -574,7 +457,7 @@ void TTab::mouseReleaseEvent(QMouseEvent *event) {
             DoCommand(code);
         }
     } else if (m.view().g2.dragging || m.view().g2.band) {
-        Graph2DInput(m.doc(), m.view(), m_graphs.g2).released(pos);
+        Graph2DInput(m.doc(), m.view(), m_paint.geometry().g2).released(pos);
     } else if (m.view().g3.rotating) {
         Graph3DInput(m.doc(), m.view()).released(pos);
     } else if (barHeld) {
@@ -633,8 +516,8 @@ void TTab::mouseDoubleClickEvent(QMouseEvent *event) {
         }
         m.view().editor.selectAll();
         PaintCycle(); // lays the text out so the caret lands under the mouse
-        if (!m_painted.editOffsets.empty()) {
-            m.view().editor.caret = CellEditor::boundaryAt(m_painted.editOffsets, pos.x());
+        if (!m_paint.painted().editOffsets.empty()) {
+            m.view().editor.caret = CellEditor::boundaryAt(m_paint.painted().editOffsets, pos.x());
             schedulePaint();
         }
     } else {
@@ -670,7 +553,7 @@ void TTab::wheelEvent(QWheelEvent *event) {
         if (m.view().viewMode & kView3D) {
             Graph3DInput(m.doc(), m.view()).wheel(pos, dir);
         } else {
-            Graph2DInput(m.doc(), m.view(), m_graphs.g2).wheel(pos, dir);
+            Graph2DInput(m.doc(), m.view(), m_paint.geometry().g2).wheel(pos, dir);
         }
         m_table.updateHint(-1);
         return;
@@ -699,7 +582,7 @@ void TTab::contextMenuEvent(QContextMenuEvent *event) {
     if (tab < 0 && m.doc().sheet->enabled) {
         if (m_graph.overGraph(pos)) {
             if (m.view().viewMode & kView2D) {
-                Graph2DInput(m.doc(), m.view(), m_graphs.g2).rightPressed(pos);
+                Graph2DInput(m.doc(), m.view(), m_paint.geometry().g2).rightPressed(pos);
             }
         } else if (m.view().tableShown()) {
             if (m.doc().sheet->sel.bandKind != 0) {

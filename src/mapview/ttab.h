@@ -15,6 +15,7 @@
 
 #include "mapmodel/tab_model.h"
 #include "mapview/map_painters.h"
+#include "mapview/tab_paint_cycle.h"
 #include "mapview/tab_parts.h"
 
 #include <QImage>
@@ -43,14 +44,14 @@ public:
 
     // Renders the back buffer (refreshing it when the model changed) and the caret into
     // `painter`, which paints on a device at least r large.
-    void paint(QPainter *painter, const QRect &r);
+    void paint(QPainter *painter, const QRect &r) { m_paint.paint(painter, r); }
     // Renders the whole control into the back buffer and schedules a window update.
-    void PaintCycle();
+    void PaintCycle() { m_paint.PaintCycle(); }
     // The back buffer as last painted.
-    const QImage &backBuffer() const { return m_backBuffer; }
+    const QImage &backBuffer() const { return m_paint.backBuffer(); }
     // The graph area as a picture on a white background, as "Copy graph" puts it on the
     // clipboard (null without a graph).
-    QImage graphPicture();
+    QImage graphPicture() { return m_paint.graphPicture(); }
 
     // Commands the widget adds to the view's (the clipboard and the graph picture); the
     // others go to TabView::DoCommand. Returns whether the code was known.
@@ -73,7 +74,7 @@ public:
         return horizontal ? m_model.view().hBar : m_model.view().vBar;
     }
     // The graph geometry as it stands now (recomputed first when a change made it stale).
-    const GraphGeometry &graphs();
+    const GraphGeometry &graphs() { return m_paint.graphs(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -92,19 +93,17 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void onNotice(int what);
-    void schedulePaint();
-    void recomputeGraphs();
+    void schedulePaint() { m_paint.schedulePaint(); }
     // Lays the view out and recomputes the graphs when a change since the last paint left
     // them stale, so that the mouse meets what the next paint will show.
-    void ensureGeometry();
-    PaintStyle paintStyle() const;
+    void ensureGeometry() { m_paint.ensureGeometry(); }
     void syncModifiers(Qt::KeyboardModifiers mods);
     // Shift and Ctrl change which points a 2D drag would move: the marks follow them.
     void modifiersChanged(QKeyEvent *event);
     void tick();
 
     // The parts work on the control's state as its own handlers do.
+    friend class TabPaintCycle;
     friend class TabClipboard;
     friend class TabPopupMenu;
     friend class TabAutoscroll;
@@ -112,12 +111,6 @@ private:
     friend class GraphPointer;
 
     TabModel &m_model;
-    QImage m_backBuffer;
-    GraphGeometry m_graphs;
-    PaintOutput m_painted;
-    bool m_painting = false;
-    bool m_paintPending = false;
-    bool m_geometryDirty = true;
     int m_docSubscription = 0;
     int m_viewSubscription = 0;
     QPoint m_mouse{-1, -1};
@@ -129,6 +122,7 @@ private:
     QMenu *m_menu = nullptr;
     bool m_ownsTextWidth = false;
     bool m_ownsErrorMessage = false;
+    TabPaintCycle m_paint{*this};
     TabClipboard m_clipboard{*this};
     TabPopupMenu m_popup{*this};
     TabAutoscroll m_autoscroll{*this};
