@@ -5,8 +5,8 @@
 // program's way); fill 1 far to near into the pixels, each triangle over what lies behind
 // it (the painter's algorithm); fill 2 the naive way, one antialiased QPainter polygon per
 // triangle.
-#include "mapedit/tab_model.h"
-#include "maprender/map_painters.h"
+#include "mapmodel/tab_model.h"
+#include "mapview/map_painters.h"
 #include "session/page_sheets.h"
 
 #include <QGuiApplication>
@@ -31,30 +31,30 @@ std::unique_ptr<TabModel> advanceMap() {
             s->cell(c, r) = 8 + 3 * c + r - (c * r) / 4;
     for (int c = 0; c < 10; ++c)
         s->axisX.values[size_t(c)] = 10 + 12 * c;
-    model->baseValue = 10;
-    model->markerB = 110;
-    model->Normalize(0, kNormFull);
-    model->liveRpm = 4300;
-    model->liveTps = 35;
-    model->UpdateLivePoint();
-    model->g3.quality = 4;
+    model->doc().baseValue = 10;
+    model->doc().markerB = 110;
+    model->doc().Normalize(0, kNormFull);
+    model->doc().liveRpm = 4300;
+    model->doc().liveTps = 35;
+    model->doc().UpdateLivePoint();
+    model->view().g3.quality = 4;
     return model;
 }
 
 // The largest sheet the model allows (50 x 30) as a rolling surface.
 std::unique_ptr<TabModel> largestMap() {
     auto model = std::make_unique<TabModel>(kAdvanceEditorOptions);
-    const int i = model->AddSheet("Advance", "RPM", "TPS", "Advance", kMaxColumns, kMaxRows,
-                                  kAdvanceSheetOptions);
+    const int i = model->doc().AddSheet("Advance", "RPM", "TPS", "Advance", kMaxColumns, kMaxRows,
+                                        kAdvanceSheetOptions);
     const GridEntry grid[] = {
         {10, 5, 1, 1, 2}, {30, 5, 5, 5, 5}, {100, 20, 10, 10, 20}, {0, 0, 0, 0, 0}};
-    model->SetAxis(i, kAxisX, "RPM", "", 0, 1000, 1.0, 1, nullptr, 1, kAxisProportional, 1,
-                   kMaxColumns, 0, 0, 1, kFixedFirst, 0);
-    model->SetAxis(i, kAxisY, "TPS", "%", 0, 1000, 1.0, 1, nullptr, 1, kAxisProportional, 1,
-                   kMaxRows, 1, 0, 1, kFixedLast, 0);
-    model->SetAxis(i, kAxisData, "ADV", "", -20, 60, 1.0, 1, grid, 1, 0, 1, 1, 0, 0, 0, kFixedFirst,
-                   0);
-    CSheet &s = model->sheets[size_t(i)];
+    model->doc().SetAxis(i, kAxisX, "RPM", "", 0, 1000, 1.0, 1, nullptr, 1, kAxisProportional, 1,
+                         kMaxColumns, 0, 0, 1, kFixedFirst, 0);
+    model->doc().SetAxis(i, kAxisY, "TPS", "%", 0, 1000, 1.0, 1, nullptr, 1, kAxisProportional, 1,
+                         kMaxRows, 1, 0, 1, kFixedLast, 0);
+    model->doc().SetAxis(i, kAxisData, "ADV", "", -20, 60, 1.0, 1, grid, 1, 0, 1, 1, 0, 0, 0,
+                         kFixedFirst, 0);
+    CSheet &s = model->doc().sheets[size_t(i)];
     for (int c = 0; c < kMaxColumns; ++c)
         s.axisX.values[size_t(c)] = 10 * c;
     for (int r = 0; r < kMaxRows; ++r)
@@ -62,9 +62,9 @@ std::unique_ptr<TabModel> largestMap() {
     for (int r = 0; r < kMaxRows; ++r)
         for (int c = 0; c < kMaxColumns; ++c)
             s.cell(c, r) = int(20 + 25 * std::sin(c / 7.0) * std::cos(r / 5.0) + c / 3);
-    model->Normalize(i, kNormFull);
+    model->doc().Normalize(i, kNormFull);
     model->SelectSheet(i);
-    model->g3.quality = 5;
+    model->view().g3.quality = 5;
     return model;
 }
 
@@ -74,26 +74,26 @@ struct Frame {
     GraphGeometry graphs;
     PaintStyle style;
     Frame(std::unique_ptr<TabModel> m, int view) : model(std::move(m)) {
-        model->SetView(view);
-        model->Layout(kControl.width(), kControl.height());
+        model->view().SetView(view);
+        model->view().Layout(kControl.width(), kControl.height());
         recompute();
     }
     void recompute() {
-        if (model->viewMode & kView2D)
-            graphs.g2 = computeGraph2D(*model, *model);
-        if (model->viewMode & kView3D)
-            graphs.g3 = computeGraph3D(*model, *model);
+        if (model->view().viewMode & kView2D)
+            graphs.g2 = computeGraph2D(model->doc(), model->view());
+        if (model->view().viewMode & kView3D)
+            graphs.g3 = computeGraph3D(model->doc(), model->view());
     }
-    void paint() { paintControl(image, *model, *model, graphs, style); }
+    void paint() { paintControl(image, model->doc(), model->view(), graphs, style); }
     void paintSurface(SurfaceFill fill) {
         QPainter p(&image);
-        paintGraph3D(p, image, *model, *model, graphs.g3, style, fill);
+        paintGraph3D(p, image, model->doc(), model->view(), graphs.g3, style, fill);
     }
 };
 
 void BM_TableAdvance10x10(benchmark::State &state) {
     Frame f(advanceMap(), kViewTable);
-    f.model->sheets[0].sel.selectSingle(3, 4);
+    f.model->doc().sheets[0].sel.selectSingle(3, 4);
     for (auto _ : state) {
         f.paint();
         benchmark::DoNotOptimize(f.image.constBits());
@@ -155,7 +155,7 @@ void BM_RotateAndPaint(benchmark::State &state) {
     Frame f(state.range(0) ? largestMap() : advanceMap(), kView3D);
     int step = 0;
     for (auto _ : state) {
-        f.model->g3.angleXY = TabView::wrapAngle(24 + (step++ % 72));
+        f.model->view().g3.angleXY = TabView::wrapAngle(24 + (step++ % 72));
         f.recompute();
         f.paint();
         benchmark::DoNotOptimize(f.image.constBits());

@@ -5,7 +5,7 @@
 // language.
 
 #include "i18n/language.h"
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 
 #include <QByteArray>
 
@@ -39,35 +39,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray text(reinterpret_cast<const char *>(data + 1), int(size - 1));
 
     TabModel tab(0x071);
-    const int i = tab.AddSheet("Advance", "RPM", "TPS", "Advance", 10, 10, 0x701);
-    tab.SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 8, 0, 0, 1, -1, 0);
+    const int i = tab.doc().AddSheet("Advance", "RPM", "TPS", "Advance", 10, 10, 0x701);
+    tab.doc().SetAxis(i, kAxisX, "RPM", "", 0, 200, 100.0, 1, nullptr, 1, 1, 1, 8, 0, 0, 1, -1, 0);
     // Collapse policy 0, 1 or 2; an axis of policy 2 is collapsed, as every host sets it.
     const int policy = std::min((mode >> 3) & 3, 2);
     const int collapsed = policy == 2 ? 1 : (mode >> 5) & 1;
-    tab.SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, (mode >> 2) & 1, 1, 1, 10, policy,
-                collapsed, (mode >> 6) & 1, -2, 0);
-    tab.SetAxis(i, kAxisData, "ADV", "", -20, 60, (mode & 0x80) ? 0.001 : 1.0, 1, nullptr, 1, 0, 1,
-                1, 0, 0, 0, -1, 0);
-    tab.Normalize(i, kNormFull);
+    tab.doc().SetAxis(i, kAxisY, "TPS", "%", 0, 100, 1.0, 1, nullptr, (mode >> 2) & 1, 1, 1, 10,
+                      policy, collapsed, (mode >> 6) & 1, -2, 0);
+    tab.doc().SetAxis(i, kAxisData, "ADV", "", -20, 60, (mode & 0x80) ? 0.001 : 1.0, 1, nullptr, 1,
+                      0, 1, 1, 0, 0, 0, -1, 0);
+    tab.doc().Normalize(i, kNormFull);
     tab.SelectSheet(i);
-    CSheet &s = tab.sheets[i];
+    CSheet &s = tab.doc().sheets[i];
 
     switch (mode & 3) {
     case 0:
         s.sel.selectSingle((mode >> 4) % 3, (mode >> 2) % 3 - 1);
-        tab.PasteText(text);
+        tab.doc().clipboard().PasteText(text);
         break;
     case 1:
-        tab.PasteLabelled(text);
+        tab.doc().clipboard().PasteLabelled(text);
         break;
     case 2:
-        tab.OpenEditor(1, 1, true);
-        tab.PasteIntoEditor(text);
-        tab.CommitEditor();
+        tab.view().editing().OpenEditor(1, 1, true);
+        tab.view().editing().PasteIntoEditor(text);
+        tab.view().editing().CommitEditor();
         break;
     default:
         s.sel.selectSingle(-1, 0);
-        tab.Paste(text, text.left(text.size() / 2));
+        tab.view().clipboard().Paste(text, text.left(text.size() / 2));
         break;
     }
     for (int t = 0; t < 6; ++t) {
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The sheet must stay inside its limits whatever was pasted.
     const bool sane = s.axisX.count >= 1 && s.axisX.count <= s.axisX.capacity &&
                       s.axisY.count >= 1 && s.axisY.count <= s.axisY.capacity &&
-                      tab.editor.editText.size() <= CellEditor::kMaxLength;
+                      tab.view().editor.editText.size() <= CellEditor::kMaxLength;
     if (!sane) {
         std::abort();
     }
@@ -88,19 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
         }
     }
-    (void)tab.CopyText();
+    (void)tab.view().clipboard().CopyText();
 
-    tab.CancelEditor();
+    tab.view().editing().CancelEditor();
     const Values pasted(s);
     for (int language = 0; language < kLanguageCount; ++language) {
         setCurrentLanguage(language);
-        tab.PasteLabelled(tab.CopyTableLabelledText());
+        tab.doc().clipboard().PasteLabelled(tab.doc().clipboard().CopyTableLabelledText());
         // The editor opens with the value as the table shows it and commits it unchanged.
-        if (tab.OpenEditor(1, 1, true)) {
-            tab.CommitEditor();
+        if (tab.view().editing().OpenEditor(1, 1, true)) {
+            tab.view().editing().CommitEditor();
         }
-        if (tab.OpenEditor(2, -1, true)) {
-            tab.CommitEditor();
+        if (tab.view().editing().OpenEditor(2, -1, true)) {
+            tab.view().editing().CommitEditor();
         }
         if (!(Values(s) == pasted)) {
             std::abort();

@@ -12,7 +12,7 @@
 #include "app/tformhlav.h"
 #include "compare/compare_window.h"
 #include "link/lock_code.h"
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 #include "memory_file.h"
 #include "pages/param_pages.h"
 #include "params/param_image.h"

@@ -1,6 +1,6 @@
 #include "app/widget_map.h"
 
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,7 +81,7 @@ void addMenuItems(QJsonArray &items, const QWidget *menu, const QString &owner) 
 }
 
 void addEditorCells(QJsonArray &cells, TTab *tab) {
-    const CSheet *sheet = tab->model().sheet;
+    const CSheet *sheet = tab->model().doc().sheet;
     if (sheet == nullptr)
         return;
     for (int row = -1; row < sheet->axisY.count; ++row) {

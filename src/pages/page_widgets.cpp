@@ -3,7 +3,7 @@
 
 #include "i18n/language.h"
 #include "link/monitor.h"
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 #include "params/field_table.h"
 #include "params/page_numbers.h"
 

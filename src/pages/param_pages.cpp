@@ -7,7 +7,7 @@
 #include "i18n/captions.h"
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 #include "pages/page_widgets.h"
 #include "params/defaults.h"
 #include "params/field_table.h"
@@ -174,7 +174,7 @@ QMap<QString, int> ParamPages::mapCurvesOverlaid() const {
     const PageEditors editors = m_session->maps().editors();
     const TabModel *models[] = {editors.tps, editors.advance, editors.servo};
     for (int i = 0; i < 3; ++i)
-        choices.insert(QLatin1String(kEditorNames[i]), models[i]->curvesOverlaid ? 1 : 0);
+        choices.insert(QLatin1String(kEditorNames[i]), models[i]->view().curvesOverlaid ? 1 : 0);
     return choices;
 }
 
@@ -183,9 +183,9 @@ void ParamPages::setMapCurvesOverlaid(const QMap<QString, int> &choices) {
     TabModel *models[] = {&maps.tps(), &maps.advance(), &maps.servo()};
     for (int i = 0; i < 3; ++i) {
         const bool overlaid = choices.value(QLatin1String(kEditorNames[i]), 0) != 0;
-        if (models[i]->curvesOverlaid != overlaid) {
-            models[i]->curvesOverlaid = overlaid;
-            models[i]->ContentsChanged(kNoticeRepaint | kNoticeGeometry);
+        if (models[i]->view().curvesOverlaid != overlaid) {
+            models[i]->view().curvesOverlaid = overlaid;
+            models[i]->doc().ContentsChanged(kNoticeRepaint | kNoticeGeometry);
         }
     }
 }
@@ -628,8 +628,8 @@ void ParamPages::refreshTexts() {
         applyCaptions(root, currentLanguage());
     // A switched-off servo curve names the check box that switches it on.
     if (auto *enable = m_w->get<QCheckBox>("CheckBoxServoEnable")) {
-        m_session->maps().servo().switchedOffText = enable->text();
-        m_session->maps().servo().ContentsChanged(kNoticeRepaint);
+        m_session->maps().servo().view().switchedOffText = enable->text();
+        m_session->maps().servo().doc().ContentsChanged(kNoticeRepaint);
     }
     for (const FieldDef &f : fieldTable())
         if (f.control == ControlKind::Number)

@@ -1,7 +1,7 @@
 #include "session/page_maps.h"
 
 #include "link/monitor.h"
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/field_table.h"
 #include "params/param_groups.h"
 #include "session/page_sheets.h"
@@ -47,10 +47,10 @@ PageMaps::PageMaps()
     addAdvanceSheet(*m_advance, 0, 0);
     addServoSheet(*m_servo, false);
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
-        editor->autoscroll = &m_autoscroll;
-        editor->g3.quality = kEditorGraphQuality;
-        editor->baseLimits = storedRangeOf(AdrbBaseAdv);
-        editor->markerBLimits = storedRangeOf(AdrbLimiter);
+        editor->view().autoscroll = &m_autoscroll;
+        editor->view().g3.quality = kEditorGraphQuality;
+        editor->doc().baseLimits = storedRangeOf(AdrbBaseAdv);
+        editor->doc().markerBLimits = storedRangeOf(AdrbLimiter);
     }
 }
 
@@ -94,18 +94,18 @@ bool PageMaps::readPage(int page, PageValues &v, const ParamImage &image) {
 
 void PageMaps::writeHeldEdits(ParamImage &image, bool servoConverted) const {
     // A change group that has not closed yet (a run of steps) is the user's as well.
-    if (m_tps->changeFlags != 0)
+    if (m_tps->doc().changeFlags != 0)
         tpsSheetToImage(*m_tps, image);
-    if (m_advance->changeFlags != 0)
+    if (m_advance->doc().changeFlags != 0)
         advanceSheetToImage(*m_advance, image);
-    if (servoConverted || m_servo->changeFlags != 0)
+    if (servoConverted || m_servo->doc().changeFlags != 0)
         servoSheetToImage(*m_servo, image);
 }
 
 EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &image) const {
     EditorChanges changes;
-    changes.code = editor.changeFlags;
-    changes.sheet = editor.sheet ? editor.sheet->title : QString();
+    changes.code = editor.doc().changeFlags;
+    changes.sheet = editor.doc().sheet ? editor.doc().sheet->title : QString();
     // A marker the user moved in a graph; the editor's own limits on a marker change nothing.
     const int base = markedBaseAdvance(editor);
     if (base != baseAdvanceAsKept(editor, m_givenBaseAdvance))
@@ -122,21 +122,21 @@ EditorChanges PageMaps::editorChanges(const TabModel &editor, const ParamImage &
 
 void PageMaps::takeUnfinishedEdits() {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
-        editor->CommitEditor();
+        editor->view().editing().CommitEditor();
         // A compound edit (a drag, a paste) is left to close itself.
-        if (editor->sheet != nullptr && editor->changeFlags != 0 && editor->changeOpen &&
-            editor->changeKey != SheetDocument::groupOpen)
-            editor->Change(editor->changeFlags, 0);
+        if (editor->doc().sheet != nullptr && editor->doc().changeFlags != 0 &&
+            editor->doc().changeOpen && editor->doc().changeKey != SheetDocument::groupOpen)
+            editor->doc().Change(editor->doc().changeFlags, 0);
     }
 }
 
 void PageMaps::tick(const LiveValues &live, bool connected) {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
-        editor->liveInvalid = connected ? 0 : 1;
-        editor->liveRpm = live.rpm;
-        editor->liveTps = live.throttle < 0 ? kNoThrottle : live.throttle / kThrottleTenths;
-        editor->liveIap = live.intakePressure;
-        editor->UpdateLivePoint();
+        editor->doc().liveInvalid = connected ? 0 : 1;
+        editor->doc().liveRpm = live.rpm;
+        editor->doc().liveTps = live.throttle < 0 ? kNoThrottle : live.throttle / kThrottleTenths;
+        editor->doc().liveIap = live.intakePressure;
+        editor->doc().UpdateLivePoint();
         // The editor's own timing (spin repeat, closing a run of steps) hangs on our tick.
         editor->Tick();
     }

@@ -1,6 +1,6 @@
 #include "session/page_sheets.h"
 
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/param_image.h"
 
 #include <algorithm>
@@ -46,15 +46,15 @@ constexpr double kToVoltage = 2.5;
 const qint32 kLoadAxisPercent[kMapCapacity] = {0, 2, 5, 10, 20, 30, 40, 60, 80, 100};
 
 void setRpmAxis(TabModel &tab, int index, int count) {
-    tab.SetAxis(index, kAxisX, QStringLiteral("RPM"), QStringLiteral(""), 0, kRpmMax,
-                double(kRpmPerUnit), 1, kRpmGrid, 1, kAxisProportional, 1, count, 0, 0, 1,
-                kFixedFirst, 0, kMapHeaderColour);
+    tab.doc().SetAxis(index, kAxisX, QStringLiteral("RPM"), QStringLiteral(""), 0, kRpmMax,
+                      double(kRpmPerUnit), 1, kRpmGrid, 1, kAxisProportional, 1, count, 0, 0, 1,
+                      kFixedFirst, 0, kMapHeaderColour);
 }
 
 void selectFirst(TabModel &tab, int index, int visibleCols, int visibleRows) {
-    tab.maxVisibleCols = visibleCols;
-    tab.maxVisibleRows = visibleRows;
-    tab.Normalize(index, kNormFull);
+    tab.view().maxVisibleCols = visibleCols;
+    tab.view().maxVisibleRows = visibleRows;
+    tab.doc().Normalize(index, kNormFull);
     tab.SelectSheet(index);
 }
 
@@ -62,18 +62,21 @@ void selectFirst(TabModel &tab, int index, int visibleCols, int visibleRows) {
 
 CSheet *addTpsSensorSheet(TabModel &tab) {
     const int index =
-        tab.AddSheet(QStringLiteral("TPS sensor"), QString(""), QStringLiteral("TPS"),
-                     QStringLiteral("Voltage"), kTpsCount, kTpsCount, kTpsSheetOptions);
+        tab.doc().AddSheet(QStringLiteral("TPS sensor"), QString(""), QStringLiteral("TPS"),
+                           QStringLiteral("Voltage"), kTpsCount, kTpsCount, kTpsSheetOptions);
     if (index < 0) {
         return nullptr;
     }
-    CSheet &s = tab.sheets[index];
-    tab.SetAxis(index, kAxisX, QStringLiteral(""), QStringLiteral(""), 0, 20000, 1.0, 1, nullptr, 0,
-                kAxisProportional, 1, kTpsCount, 2, 1, 0, kFixedFirst, 0, kTpsHeaderColour);
-    tab.SetAxis(index, kAxisY, QStringLiteral("TPS"), QStringLiteral("%"), 0, 100, 1.0, 1, kTpsGrid,
-                0, kAxisProportional, 1, kTpsCount, 0, 0, 0, kFixedFirst, 0, kTpsHeaderColour);
-    tab.SetAxis(index, kAxisData, QStringLiteral("U"), QStringLiteral("V"), 0, kTpsVoltageMax,
-                kMilliVolt, 1, kVoltageGrid, 1, 0, 1, 1, 0, 0, 0, kFixedFirst, 0, kTpsHeaderColour);
+    CSheet &s = tab.doc().sheets[index];
+    tab.doc().SetAxis(index, kAxisX, QStringLiteral(""), QStringLiteral(""), 0, 20000, 1.0, 1,
+                      nullptr, 0, kAxisProportional, 1, kTpsCount, 2, 1, 0, kFixedFirst, 0,
+                      kTpsHeaderColour);
+    tab.doc().SetAxis(index, kAxisY, QStringLiteral("TPS"), QStringLiteral("%"), 0, 100, 1.0, 1,
+                      kTpsGrid, 0, kAxisProportional, 1, kTpsCount, 0, 0, 0, kFixedFirst, 0,
+                      kTpsHeaderColour);
+    tab.doc().SetAxis(index, kAxisData, QStringLiteral("U"), QStringLiteral("V"), 0, kTpsVoltageMax,
+                      kMilliVolt, 1, kVoltageGrid, 1, 0, 1, 1, 0, 0, 0, kFixedFirst, 0,
+                      kTpsHeaderColour);
     s.data.showUnit = 1;
     s.titleFont = kSmallFont;
     s.nameFont = kSmallFont;
@@ -84,19 +87,20 @@ CSheet *addTpsSensorSheet(TabModel &tab) {
 }
 
 CSheet *addAdvanceSheet(TabModel &tab, int sensor, int advMapa) {
-    const int index =
-        tab.AddSheet(QStringLiteral("Advance"), QStringLiteral("RPM"), QStringLiteral("TPS"),
-                     QStringLiteral("Advance"), kMapCapacity, kMapCapacity, kAdvanceSheetOptions);
+    const int index = tab.doc().AddSheet(QStringLiteral("Advance"), QStringLiteral("RPM"),
+                                         QStringLiteral("TPS"), QStringLiteral("Advance"),
+                                         kMapCapacity, kMapCapacity, kAdvanceSheetOptions);
     if (index < 0) {
         return nullptr;
     }
-    CSheet &s = tab.sheets[index];
+    CSheet &s = tab.doc().sheets[index];
     setRpmAxis(tab, index, kMapCapacity);
-    tab.SetAxis(index, kAxisY, QStringLiteral("TPS"), QStringLiteral("%"), 0, 100, 1.0, 1, kTpsGrid,
-                0, kAxisProportional, 1, kMapCapacity, 1, 0, 0, kFixedLast, 0, kMapHeaderColour);
-    tab.SetAxis(index, kAxisData, QStringLiteral("ADV"), QStringLiteral("\u00B0"), kAdvanceMin,
-                kAdvanceMax, 1.0, 1, kAdvanceGrid, 1, 0, 1, 1, 0, 0, 0, kFixedFirst, 0,
-                kMapHeaderColour);
+    tab.doc().SetAxis(index, kAxisY, QStringLiteral("TPS"), QStringLiteral("%"), 0, 100, 1.0, 1,
+                      kTpsGrid, 0, kAxisProportional, 1, kMapCapacity, 1, 0, 0, kFixedLast, 0,
+                      kMapHeaderColour);
+    tab.doc().SetAxis(index, kAxisData, QStringLiteral("ADV"), QStringLiteral("\u00B0"),
+                      kAdvanceMin, kAdvanceMax, 1.0, 1, kAdvanceGrid, 1, 0, 1, 1, 0, 0, 0,
+                      kFixedFirst, 0, kMapHeaderColour);
     std::copy(std::begin(kLoadAxisPercent), std::end(kLoadAxisPercent), s.axisY.values.begin());
     configureLoadAxis(s, sensor, advMapa);
     selectFirst(tab, index, kMapCapacity, kMapCapacity);
@@ -104,19 +108,19 @@ CSheet *addAdvanceSheet(TabModel &tab, int sensor, int advMapa) {
 }
 
 CSheet *addServoSheet(TabModel &tab, bool percent) {
-    const int index =
-        tab.AddSheet(QStringLiteral("Servo"), QStringLiteral("RPM"), QStringLiteral("TPS"),
-                     QStringLiteral("Voltage"), kMapCapacity, kMapCapacity, kServoSheetOptions);
+    const int index = tab.doc().AddSheet(QStringLiteral("Servo"), QStringLiteral("RPM"),
+                                         QStringLiteral("TPS"), QStringLiteral("Voltage"),
+                                         kMapCapacity, kMapCapacity, kServoSheetOptions);
     if (index < 0) {
         return nullptr;
     }
-    CSheet &s = tab.sheets[index];
+    CSheet &s = tab.doc().sheets[index];
     setRpmAxis(tab, index, 15);
-    tab.SetAxis(index, kAxisY, QStringLiteral("TPS"), QStringLiteral("%"), 0, 100, 1.0, 1, nullptr,
-                0, 0, 1, kMapCapacity, 2, 1, 0, kFixedLast, 0, kMapHeaderColour);
-    tab.SetAxis(index, kAxisData, QStringLiteral("U"), QStringLiteral("V"), 0, kServoVoltageMax,
-                kServoVoltageScale, 1, kVoltageGrid, 1, 0, 1, 1, 0, 0, 0, kFixedFirst, 0,
-                kMapHeaderColour);
+    tab.doc().SetAxis(index, kAxisY, QStringLiteral("TPS"), QStringLiteral("%"), 0, 100, 1.0, 1,
+                      nullptr, 0, 0, 1, kMapCapacity, 2, 1, 0, kFixedLast, 0, kMapHeaderColour);
+    tab.doc().SetAxis(index, kAxisData, QStringLiteral("U"), QStringLiteral("V"), 0,
+                      kServoVoltageMax, kServoVoltageScale, 1, kVoltageGrid, 1, 0, 1, 1, 0, 0, 0,
+                      kFixedFirst, 0, kMapHeaderColour);
     setServoUnits(s, percent);
     selectFirst(tab, index, kMapCapacity, kMapCapacity);
     return &s;

@@ -1,6 +1,6 @@
 #include "session/sheet_transfer.h"
 
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "session/page_sheets.h"
 
 #include <algorithm>
@@ -18,11 +18,11 @@ std::uint8_t low8(qint32 v) {
 
 // The editor repaints and lays the sheet out again.
 void markForRecompute(TabModel &editor) {
-    editor.ContentsChanged();
+    editor.doc().ContentsChanged();
 }
 
 void normalize(TabModel &editor, CSheet &s) {
-    editor.Normalize(s, kNormFull);
+    editor.doc().Normalize(s, kNormFull);
 }
 
 // Columns beyond a shortened rpm axis repeat its last column.
@@ -33,11 +33,15 @@ int sourceColumn(const CSheet &s, int c) {
 } // namespace
 
 CSheet *mapSheet(TabModel &editor) {
-    return editor.sheetCount > 0 && editor.sheets[0].allocated() ? &editor.sheets[0] : nullptr;
+    return editor.doc().sheetCount > 0 && editor.doc().sheets[0].allocated()
+               ? &editor.doc().sheets[0]
+               : nullptr;
 }
 
 const CSheet *mapSheet(const TabModel &editor) {
-    return editor.sheetCount > 0 && editor.sheets[0].allocated() ? &editor.sheets[0] : nullptr;
+    return editor.doc().sheetCount > 0 && editor.doc().sheets[0].allocated()
+               ? &editor.doc().sheets[0]
+               : nullptr;
 }
 
 void imageToTpsSheet(const ParamImage &image, TabModel &tps) {
@@ -133,17 +137,17 @@ void setServoSheetEnabled(TabModel &servo, bool enabled) {
 }
 
 void setReferenceMarkers(TabModel &editor, int baseAdvance, int limiter) {
-    editor.baseValue = baseAdvance;
-    editor.markerB = limiter;
+    editor.doc().baseValue = baseAdvance;
+    editor.doc().markerB = limiter;
     markForRecompute(editor);
 }
 
 int markedBaseAdvance(const TabModel &editor) {
-    return editor.baseValue;
+    return editor.doc().baseValue;
 }
 
 int markedLimiter(const TabModel &editor) {
-    return editor.markerB;
+    return editor.doc().markerB;
 }
 
 namespace {
@@ -156,13 +160,15 @@ const CSheet *limitingSheet(const TabModel &editor, int option) {
 
 int baseAdvanceAsKept(const TabModel &editor, int baseAdvance) {
     if (const CSheet *s = limitingSheet(editor, kSheetClampBase))
-        return SheetDocument::keptWithin(baseAdvance, s->data.min, s->data.max, editor.baseLimits);
+        return SheetDocument::keptWithin(baseAdvance, s->data.min, s->data.max,
+                                         editor.doc().baseLimits);
     return baseAdvance;
 }
 
 int limiterAsKept(const TabModel &editor, int limiter) {
     if (const CSheet *s = limitingSheet(editor, kSheetClampMarkerB))
-        return SheetDocument::keptWithin(limiter, s->axisX.min, s->axisX.max, editor.markerBLimits);
+        return SheetDocument::keptWithin(limiter, s->axisX.min, s->axisX.max,
+                                         editor.doc().markerBLimits);
     return limiter;
 }
 

@@ -7,8 +7,8 @@
 
 #include "files/event_log.h"
 #include "files/param_file.h"
-#include "mapedit/tab_model.h"
-#include "mapedit/ttab.h"
+#include "mapmodel/tab_model.h"
+#include "mapview/ttab.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -63,7 +63,7 @@ TEST_F(DocumentWindowTest, AMapEditKeepsAnUpDownClickWaitingOnItsPage) {
     ASSERT_EQ(window->image()[AdrbSensor], 1);
     clickSpinArrow(find<QSpinBox>("EditOmez2"));
     stepMapElement("TabTps", 0, 1);
-    ticks(TabModel::kChangeDelay + 1); // the editor closes its run of steps
+    ticks(SheetDocument::kChangeDelay + 1); // the editor closes its run of steps
     EXPECT_EQ(getU16(window->image(), AdrwTpsHigh), 3791);
     EXPECT_EQ(window->image()[AdrbLimiter], 111);
     ticks(ParamPages::kDeferredTicks);
@@ -84,7 +84,7 @@ TEST_F(DocumentWindowTest, AServoCurveEditLeavesALimiterAboveItsGraph) {
     clickAt(enable->mapTo(window.get(), QPoint(8, enable->height() / 2)));
     ASSERT_EQ(window->image()[AdrbServoEnable], 1);
     stepMapElement("TabServo", 2, 9);
-    ticks(TabModel::kChangeDelay + 1);
+    ticks(SheetDocument::kChangeDelay + 1);
     EXPECT_NE(window->image()[AdrbServoMv + 2], 110) << "the curve changed";
     EXPECT_EQ(window->image()[AdrbLimiter], 210);
 }
@@ -95,7 +95,7 @@ TEST_F(DocumentWindowTest, SensorOffAndOnKeepsTheLoadAxisOfTheAdvanceMap) {
     activate();
     open(writeFile("map.qtr", "QUENTARO_KEY 80 TPSIAP_SENSOR 1 ADV_MAPA 1"));
     ASSERT_EQ(window->image()[AdrbAdvMapa], 1);
-    const CSheet &advance = window->pages().advanceEditor().sheets[0];
+    const CSheet &advance = window->pages().advanceEditor().doc().sheets[0];
     ASSERT_FALSE(advance.axisY.collapsed);
     clickRadio("RadioGroupTpsIap0");
     ASSERT_EQ(window->image()[AdrbSensor], 0);

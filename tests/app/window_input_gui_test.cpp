@@ -2,14 +2,14 @@
 // temporary folder; languages, the COM menu, saving, opening damaged files, printing.
 #include "window_fixture.h"
 
-#include "../mapedit/gui_input.h"
+#include "../mapview/gui_input.h"
 #include "../support/ordinary_user.h"
 #include "app/event_log_viewer.h"
 #include "app/lend_message.h"
 #include "files/event_log.h"
 #include "i18n/captions.h"
 #include "link/port_control.h"
-#include "mapedit/ttab.h"
+#include "mapview/ttab.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -318,10 +318,10 @@ TEST_F(WindowTest, OverlaidCurvesOfAMapAreRememberedAcrossAStart) {
     for (const TabButton &b : tab->buttons())
         if (b.code == TabCommand::View2D)
             gui::click(tab, b.rect.center());
-    ASSERT_EQ(tab->model().viewRequest, kView2D);
+    ASSERT_EQ(tab->model().view().viewRequest, kView2D);
     gui::rightClick(tab, tab->layoutBox().graphArea().center());
     ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Overlaid curves")));
-    ASSERT_TRUE(tab->model().curvesOverlaid);
+    ASSERT_TRUE(tab->model().view().curvesOverlaid);
     window->close(); // the user closes the window
     window.reset();
 
@@ -333,6 +333,6 @@ TEST_F(WindowTest, OverlaidCurvesOfAMapAreRememberedAcrossAStart) {
     EXPECT_TRUE(text.contains("TabServo.CurvesOverlaid=0")) << text.toStdString();
 
     create();
-    EXPECT_TRUE(window->pages().advanceEditor().curvesOverlaid);
-    EXPECT_FALSE(window->pages().servoEditor().curvesOverlaid);
+    EXPECT_TRUE(window->pages().advanceEditor().view().curvesOverlaid);
+    EXPECT_FALSE(window->pages().servoEditor().view().curvesOverlaid);
 }

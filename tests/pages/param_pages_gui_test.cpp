@@ -1,13 +1,13 @@
 // The parameter pages driven through their real widgets, found by objectName.
 #include "pages/param_pages.h"
 
-#include "../mapedit/gui_input.h"
+#include "../mapview/gui_input.h"
 #include "../support/spin_arrow.h"
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
 #include "link/frame.h"
-#include "mapedit/tab_model.h"
-#include "mapedit/ttab.h"
+#include "mapmodel/tab_model.h"
+#include "mapview/ttab.h"
 #include "params/defaults.h"
 #include "params/field_table.h"
 #include "params/image_rules.h"
@@ -579,8 +579,8 @@ TEST_F(PagesTest, MapEditorReportsCommitLikeAControl) {
     // Dragging the base advance and limiter markers in the advance graph.
     show(PageAdvance);
     TabModel &advance = pages->advanceEditor();
-    advance.baseValue = 17;
-    advance.markerB = 95;
+    advance.doc().baseValue = 17;
+    advance.doc().markerB = 95;
     advance.tabEvent(advance);
     EXPECT_EQ(image()[AdrbBaseAdv], 17);
     EXPECT_EQ(image()[AdrbLimiter], 95);
@@ -671,7 +671,7 @@ TEST_F(PagesTest, ReadOutsShowPlaceholdersFromTheMomentTheConnectionIsLost) {
     EXPECT_EQ(rpm->text(), QStringLiteral("RPM = 4,321 "));
     EXPECT_EQ(rpm->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(find<QProgressBar>("CGaugeRpm")->value(), 39);
-    EXPECT_EQ(pages->advanceEditor().liveRpm, 4321);
+    EXPECT_EQ(pages->advanceEditor().doc().liveRpm, 4321);
 
     // "No Connection": no value of the last reply stays on screen as if it were live.
     pages->setConnected(false);
@@ -686,7 +686,7 @@ TEST_F(PagesTest, ReadOutsShowPlaceholdersFromTheMomentTheConnectionIsLost) {
     EXPECT_NE(rpm->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_NE(pickup->palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_EQ(find<QProgressBar>("CGaugeRpm")->value(), 0);
-    EXPECT_EQ(pages->advanceEditor().liveRpm, 0) << "no live point in the map";
+    EXPECT_EQ(pages->advanceEditor().doc().liveRpm, 0) << "no live point in the map";
 
     // A language refresh meanwhile keeps them, in the new language.
     setLanguage(LangCzech);
@@ -710,8 +710,8 @@ TEST_F(PagesTest, MapEditorStepsCloseOnThePagesTicks) {
     const int row = sheet->axisY.count - 1;
     const std::uint8_t before = image()[AdrbAdvance + 10 * row + 3];
     sheet->cell(3, row) = static_cast<std::int8_t>(before) + 2;
-    advance.Change(kChangeCells, 1);
-    ticks(TabModel::kChangeDelay - 1);
+    advance.doc().Change(kChangeCells, 1);
+    ticks(SheetDocument::kChangeDelay - 1);
     EXPECT_EQ(image()[AdrbAdvance + 10 * row + 3], before);
     ticks(2);
     EXPECT_EQ(image()[AdrbAdvance + 10 * row + 3], static_cast<std::uint8_t>(before + 2));
@@ -729,18 +729,18 @@ TEST_F(PagesTest, AMapEditorsUnfinishedEditsAreTakenBeforeAStepInTheHistory) {
     const int at = AdrbAdvance + 10 * row + 3;
     const std::uint8_t before = image()[at];
     sheet->cell(3, row) = static_cast<std::int8_t>(before) + 2;
-    advance.Change(kChangeCells, 1);
+    advance.doc().Change(kChangeCells, 1);
     pages->takeUnfinishedChange();
     EXPECT_EQ(image()[at], static_cast<std::uint8_t>(before + 2));
     EXPECT_EQ(entries(), 1);
 
-    ASSERT_TRUE(advance.OpenEditor(3, row, false));
-    advance.editor.typeChar(QLatin1Char('7'));
+    ASSERT_TRUE(advance.view().editing().OpenEditor(3, row, false));
+    advance.view().editor.typeChar(QLatin1Char('7'));
     pages->takeUnfinishedChange();
-    EXPECT_FALSE(advance.editor.editing);
+    EXPECT_FALSE(advance.view().editor.editing);
     EXPECT_EQ(image()[at], 7);
     EXPECT_EQ(entries(), 2);
-    ticks(TabModel::kChangeDelay + 1);
+    ticks(SheetDocument::kChangeDelay + 1);
     EXPECT_EQ(entries(), 2);
 }
 
@@ -886,15 +886,15 @@ TEST_F(PagesTest, NewMovesTheMapMarkersSoAMapEditKeepsTheDefaults) {
     setBytes({{AdrbBaseAdv, 5}, {AdrbLimiter, 80}});
     ticks(1);
     TabModel &advance = pages->advanceEditor();
-    ASSERT_EQ(advance.baseValue, 5);
-    ASSERT_EQ(advance.markerB, 80);
+    ASSERT_EQ(advance.doc().baseValue, 5);
+    ASSERT_EQ(advance.doc().markerB, 80);
 
     show(PageBike);
     ASSERT_EQ(host.runNewCommand({}), ParamPagesHost::NewAnswer::Accepted);
     ticks(1);
-    EXPECT_EQ(advance.baseValue, 10);
-    EXPECT_EQ(advance.markerB, 110);
-    EXPECT_EQ(pages->tpsEditor().markerB, 110);
+    EXPECT_EQ(advance.doc().baseValue, 10);
+    EXPECT_EQ(advance.doc().markerB, 110);
+    EXPECT_EQ(pages->tpsEditor().doc().markerB, 110);
 
     advance.tabEvent(advance); // any edit of the advance map
     EXPECT_EQ(image()[AdrbBaseAdv], 10);
@@ -955,41 +955,41 @@ TEST_F(PagesTest, MarkersTheAdvanceMapHandsBackAreValuesTheirFieldsShow) {
     ASSERT_EQ(mapSheet(advance)->liveCol, kLiveBelow);
     gui::click(tab, QPoint(tab->width() - 3, tab->height() - 3)); // into the map
     gui::click(tab, buttonCentre(tab, TabCommand::StepDown));
-    ticks(TabModel::kChangeDelay + 1);
+    ticks(SheetDocument::kChangeDelay + 1);
     EXPECT_EQ(image()[AdrbBaseAdv], 0);
     EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 0);
-    EXPECT_EQ(advance.baseValue, 0);
+    EXPECT_EQ(advance.doc().baseValue, 0);
 
     // The base point dragged below the plot, the limiter line far to the left.
     gui::click(tab, buttonCentre(tab, TabCommand::View2D));
     const Graph2DGeometry &g = tab->graphs().g2;
     ASSERT_TRUE(g.valid);
-    const QPoint base(g.plotLeft, g.baseY[size_t(advance.g2.selectedCurve)]);
+    const QPoint base(g.plotLeft, g.baseY[size_t(advance.view().g2.selectedCurve)]);
     gui::move(tab, base + QPoint(1, 0));
-    ASSERT_EQ(advance.g2.hovered, Graph2DState::kBasePoint);
+    ASSERT_EQ(advance.view().g2.hovered, Graph2DState::kBasePoint);
     // (The mouse stays over the map: the test has no grab that would follow it outside.)
     const QPoint below(base.x(), tab->height() - 3);
     gui::press(tab, base);
     gui::move(tab, (base + below) / 2);
     gui::move(tab, below);
     gui::release(tab, below);
-    ASSERT_FALSE(advance.g2.dragging);
+    ASSERT_FALSE(advance.view().g2.dragging);
     EXPECT_EQ(image()[AdrbBaseAdv], 0);
     EXPECT_EQ(find<QSpinBox>("EditBaseAdv")->value(), 0);
 
     const Graph2DGeometry &h = tab->graphs().g2;
-    const QPoint limiter(h.xOf(advance.markerB), h.plotBottom - 30);
+    const QPoint limiter(h.xOf(advance.doc().markerB), h.plotBottom - 30);
     gui::move(tab, limiter + QPoint(1, 0));
-    ASSERT_EQ(advance.g2.hovered, Graph2DState::kLimiter);
+    ASSERT_EQ(advance.view().g2.hovered, Graph2DState::kLimiter);
     gui::press(tab, limiter);
     gui::move(tab, limiter - QPoint(40, 0));
     gui::move(tab, QPoint(3, limiter.y()));
     gui::release(tab, QPoint(3, limiter.y()));
-    ASSERT_FALSE(advance.g2.dragging);
+    ASSERT_FALSE(advance.view().g2.dragging);
     // The lowest limiter the field takes (999) is kept in whole hundreds: 1,000 rpm.
     EXPECT_EQ(image()[AdrbLimiter], 10);
     EXPECT_EQ(find<QSpinBox>("EditOmez2")->value(), 1000);
-    EXPECT_EQ(advance.markerB, 10);
+    EXPECT_EQ(advance.doc().markerB, 10);
 }
 
 TEST_F(PagesTest, TheSpeedLineShowsOnlyWhileTheUnitAnswers) {
@@ -1024,18 +1024,18 @@ TEST_F(PagesTest, ASwitchedOffServoCurveSaysWhyAndAClickSwitchesItOn) {
     ASSERT_FALSE(enable->isChecked());
     for (int language : {LangGerman, LangEnglish}) {
         setLanguage(language);
-        EXPECT_EQ(pages->servoEditor().switchedOffText, enable->text());
-        const QRect line = pages->servoEditor().switchedOffRect();
+        EXPECT_EQ(pages->servoEditor().view().switchedOffText, enable->text());
+        const QRect line = pages->servoEditor().view().hits().switchedOffRect();
         ASSERT_FALSE(line.isEmpty());
         EXPECT_GT(pixelsWhere(picture(tab), line, ink), 40) << "a line of text, not a blank";
         const QString shots = qEnvironmentVariable("KV_SHOTS_DIR");
         if (!shots.isEmpty() && QDir().mkpath(shots))
             window.grab().save(shots + QStringLiteral("/servo-off-%1.png").arg(language));
     }
-    EXPECT_EQ(pages->servoEditor().switchedOffText, QStringLiteral("Servo enable"));
+    EXPECT_EQ(pages->servoEditor().view().switchedOffText, QStringLiteral("Servo enable"));
 
-    gui::click(tab, pages->servoEditor().switchedOffRect().center());
+    gui::click(tab, pages->servoEditor().view().hits().switchedOffRect().center());
     EXPECT_TRUE(enable->isChecked());
     EXPECT_EQ(image()[AdrbServoEnable], 1);
-    EXPECT_TRUE(pages->servoEditor().switchedOffRect().isEmpty());
+    EXPECT_TRUE(pages->servoEditor().view().hits().switchedOffRect().isEmpty());
 }

@@ -3,7 +3,7 @@
 // the document.
 #include "session/edit_session.h"
 
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/defaults.h"
 #include "params/field_table.h"
 #include "params/page_state.h"
@@ -37,7 +37,7 @@ protected:
     void editAdvanceCell(int col, int row, qint32 value) {
         TabModel &advance = session.maps().advance();
         mapSheet(advance)->cell(col, row) = value;
-        advance.Change(kChangeCells, 0);
+        advance.doc().Change(kChangeCells, 0);
     }
     int advanceCell(int col, int row) { return mapSheet(session.maps().advance())->cell(col, row); }
 
@@ -153,7 +153,7 @@ TEST_F(SessionTest, UnfinishedEditsGoAlongWithTheOtherCommit) {
     TabModel &advance = session.maps().advance();
     const int before = advanceCell(4, 9);
     mapSheet(advance)->cell(4, 9) = before - 2;
-    advance.Change(kChangeCells, 77); // a keyed run: closes kChangeDelay ticks later
+    advance.doc().Change(kChangeCells, 77); // a keyed run: closes kChangeDelay ticks later
     EXPECT_TRUE(changes.empty() || changes.back().origin != EditOrigin::MapEditor);
     session.commitPage(session.values(), {});
     EXPECT_EQ(advanceCell(4, 9), before - 2);
@@ -162,7 +162,7 @@ TEST_F(SessionTest, UnfinishedEditsGoAlongWithTheOtherCommit) {
     const int entries = doc.history().current();
     for (int i = 0; i <= SheetDocument::kChangeDelay; ++i)
         advance.Tick();
-    EXPECT_EQ(advance.changeFlags, 0) << "the run closed";
+    EXPECT_EQ(advance.doc().changeFlags, 0) << "the run closed";
     EXPECT_EQ(doc.history().current(), entries) << "and found its change in the document";
     EXPECT_EQ(advanceCell(4, 9), before - 2);
 

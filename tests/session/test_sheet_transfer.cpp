@@ -2,7 +2,7 @@
 // image, and the reference markers as the editors keep them.
 
 #include "i18n/language.h"
-#include "mapedit/tab_model.h"
+#include "mapmodel/tab_model.h"
 #include "params/param_image.h"
 #include "session/page_sheets.h"
 #include "session/sheet_transfer.h"
@@ -83,7 +83,7 @@ TEST(PageSheets, SheetsAreBuiltAsThePagesNeedThem) {
     EXPECT_EQ(tps.titleFont, 9);
 
     const CSheet &adv = p.adv();
-    EXPECT_EQ(p.advance.currentIndex, 0);
+    EXPECT_EQ(p.advance.doc().currentIndex, 0);
     EXPECT_EQ(adv.options, 0x701);
     EXPECT_EQ(adv.axisX.name, "RPM");
     EXPECT_DOUBLE_EQ(adv.axisX.scale, 100.0);
@@ -149,7 +149,7 @@ TEST(PageSheets, DeletedRpmColumnsRepeatTheLastOne) {
     CSheet &s = p.adv();
     s.sel.startCol = 2, s.sel.startRow = -1;
     s.sel.selectRange(3, -1);
-    p.advance.DeleteSelectedLines(1);
+    p.advance.doc().lines().DeleteSelectedLines(1);
     ASSERT_EQ(s.axisX.count, 8);
     ParamImage out = img;
     sheetsToImage(p.editors, out);
@@ -190,7 +190,7 @@ TEST(PageSheets, WithoutSensorTheAdvanceMapIsOneCurve) {
     EXPECT_TRUE(s.axisY.collapsed);
     EXPECT_EQ(s.axisY.collapsePolicy, 2);
     EXPECT_EQ(s.axisY.fixedIndex, 9);
-    EXPECT_FALSE(p.advance.axisUseAllowed(TabCommand::BothAxes));
+    EXPECT_FALSE(p.advance.doc().axisUseAllowed(TabCommand::BothAxes));
     EXPECT_EQ(advMapaOf(p.advance, img[AdrbSensor]), 0);
 
     img[AdrbSensor] = 1;
@@ -210,7 +210,7 @@ TEST(PageSheets, AdvanceCopyTableText) {
     img[AdrbAdvMapa] = 1;
     img[AdrbSensor] = 1;
     imageToSheets(img, p.editors);
-    const QByteArray labelled = p.advance.CopyTableLabelledText();
+    const QByteArray labelled = p.advance.doc().clipboard().CopyTableLabelledText();
     const QList<QByteArray> lines = labelled.split('\n');
     ASSERT_EQ(lines.size(), 7 + 1 + 10);
     EXPECT_EQ(lines[0], "Label:\tAdvance");
@@ -221,13 +221,13 @@ TEST(PageSheets, AdvanceCopyTableText) {
     EXPECT_EQ(lines[7], "\t1000\t2000\t3000\t4000\t5000\t6000\t7000\t8000\t9000\t10000");
     EXPECT_EQ(lines[8], "0\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0");
     EXPECT_EQ(lines[17], "100\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0");
-    const QByteArray plain = p.advance.CopyTablePlainText();
+    const QByteArray plain = p.advance.doc().clipboard().CopyTablePlainText();
     EXPECT_TRUE(plain.startsWith("\t1000\t"));
     EXPECT_EQ(plain, labelled.mid(labelled.indexOf("\n\t") + 1));
 
     // The same table pasted back into a changed sheet restores it.
     p.adv().cell(0, 0) = 20;
-    p.advance.PasteLabelled(labelled);
+    p.advance.doc().clipboard().PasteLabelled(labelled);
     EXPECT_EQ(p.adv().cell(0, 0), 5);
 }
 
@@ -243,10 +243,10 @@ TEST(PageSheets, MarkersAsTheEditorsKeepThem) {
 
     // What an edit of the sheet makes of the markers, as said.
     setReferenceMarkers(p.servo, 10, 250);
-    p.servo.Change(kChangeCells, 0);
+    p.servo.doc().Change(kChangeCells, 0);
     EXPECT_EQ(markedLimiter(p.servo), limiterAsKept(p.servo, 250));
     setReferenceMarkers(p.advance, 70, 250);
-    p.advance.Change(kChangeCells, 0);
+    p.advance.doc().Change(kChangeCells, 0);
     EXPECT_EQ(markedBaseAdvance(p.advance), baseAdvanceAsKept(p.advance, 70));
     EXPECT_EQ(markedLimiter(p.advance), limiterAsKept(p.advance, 250));
 }

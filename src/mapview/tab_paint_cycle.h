@@ -1,0 +1,52 @@
+#pragma once
+// TabPaintCycle: the paint cycle of the map editor control TTab. It follows the model's
+// notices, lays the view out, keeps the graph geometry current, renders the whole control
+// into a back buffer through the painters and draws the editor's caret over it.
+
+#include "mapview/map_painters.h"
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+class TTab;
+
+class TabPaintCycle {
+public:
+    explicit TabPaintCycle(TTab &tab) : m_tab(tab) {}
+
+    // A notice of the document or the view: marks what must be redrawn and schedules one
+    // paint.
+    void onNotice(int what);
+    void schedulePaint();
+    // Renders the whole control into the back buffer and schedules a window update.
+    void PaintCycle();
+    // Renders the back buffer (refreshing it when the model changed) and the caret.
+    void paint(QPainter *painter, const QRect &r);
+    // The graph area as a picture on a white background (null without a graph).
+    QImage graphPicture();
+    const QImage &backBuffer() const { return m_backBuffer; }
+    // Lays the view out and recomputes the graphs when a change since the last paint left
+    // them stale.
+    void ensureGeometry();
+    // The graph geometry as it stands now (recomputed first when a change made it stale).
+    const GraphGeometry &graphs();
+    // The geometry the mouse handlers work on (as last computed).
+    GraphGeometry &geometry() { return m_graphs; }
+    // Where the last paint put the editor's text (caret placement by the mouse).
+    const PaintOutput &painted() const { return m_painted; }
+    // The layout or the sheet changed: the graphs are recomputed before the next use.
+    void geometryChanged() { m_geometryDirty = true; }
+
+private:
+    PaintStyle paintStyle() const;
+    void recomputeGraphs();
+
+    TTab &m_tab;
+    QImage m_backBuffer;
+    GraphGeometry m_graphs;
+    PaintOutput m_painted;
+    bool m_painting = false;
+    bool m_paintPending = false;
+    bool m_geometryDirty = true;
+};
