@@ -19,7 +19,7 @@ struct JobHost : CommandHost {
     bool monitorSeen = false;
     void messageBox(const QString &text) override { box = text; }
     void displayChanged(const LinkDisplay &d) override { display = d; }
-    void monitorChanged(const MonitorView &, const LiveValues &) override { monitorSeen = true; }
+    void monitorChanged(const MonitorUpdate &) override { monitorSeen = true; }
 };
 
 // Lets the port's notifiers run until `ms` have passed.

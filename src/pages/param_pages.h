@@ -33,6 +33,7 @@
 //      refreshTexts() and showValues(). setServiceMode() after the switch file was read.
 
 #include "link/monitor.h"
+#include "pages/monitor_view.h"
 #include "params/param_document.h"
 #include "params/param_groups.h"
 #include "params/param_image.h"

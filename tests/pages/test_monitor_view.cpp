@@ -1,4 +1,11 @@
+#include "fake_unit.h"
+#include "i18n/language.h"
+#include "i18n/text_slots.h"
+#include "link/command_timer.h"
+#include "link/link_texts.h"
 #include "link/monitor.h"
+#include "pages/monitor_view.h"
+#include "params/param_document.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +27,19 @@ protected:
     bool decode() {
         Frame f = reply;
         sealFrame(f);
-        return decodeMonitorReply(f, inputs, MonitorTexts{}, live, view, &version);
+        return decodeFrame(f);
+    }
+    // The sample of the frame into the live values and the read-outs, as the window does.
+    bool decodeFrame(const Frame &f) {
+        const std::optional<MonitorSample> sample = decodeMonitorReply(f);
+        if (!sample)
+            return false;
+        live.take(*sample);
+        view = formatMonitorView(*sample, inputs, live, MonitorTexts{});
+        if (!sample->versionMatches())
+            version = LinkTexts(nullptr, nullptr)
+                          .versionMismatch(sample->versionMajor, sample->versionMinor);
+        return true;
     }
 
     Frame reply{};
@@ -35,11 +54,11 @@ TEST_F(MonitorTest, DamagedOrForeignFrameChangesNothing) {
     Frame damaged = reply;
     sealFrame(damaged);
     damaged[10] ^= 0x20;
-    EXPECT_FALSE(decodeMonitorReply(damaged, inputs, {}, live, view, &version));
+    EXPECT_FALSE(decodeFrame(damaged));
     Frame foreign = reply;
     foreign[0] = 0xB1;
     sealFrame(foreign);
-    EXPECT_FALSE(decodeMonitorReply(foreign, inputs, {}, live, view, &version));
+    EXPECT_FALSE(decodeFrame(foreign));
     EXPECT_EQ(live.rpm, 0);
     EXPECT_EQ(view, MonitorView{});
 }
@@ -179,6 +198,54 @@ TEST_F(MonitorTest, LabelStateFollowsThePage) {
     inputs.syncMethod = 12;
     applyMonitorLabelState(inputs, live, view);
     EXPECT_TRUE(view.LabelMonSnimac2.visible);
+}
+
+// A window's side of the timer: formats every monitor update with its text slots.
+struct FormattingHost : CommandHost {
+    explicit FormattingHost(const TextSlots *texts) : texts(texts) {}
+    void displayChanged(const LinkDisplay &d) override { display = d; }
+    void monitorChanged(const MonitorUpdate &update) override {
+        monitor = formatMonitorView(update, MonitorTexts{texts});
+    }
+    const TextSlots *texts;
+    LinkDisplay display;
+    MonitorView monitor;
+};
+
+TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
+    TextSlots texts;
+    texts.refill(LangEnglish);
+    auto unit = std::make_shared<FakeUnit>();
+    unit->monitorReply[26] = 32; // dwell 3.2 ms
+    unit->monitorReply[99] = 1;  // a subversion the program does not match
+    FormattingHost host(&texts);
+    ParamDocument doc;
+    CommandTimer timer(&host, &doc, &texts, nullptr, [unit]() -> std::unique_ptr<SerialPort> {
+        return std::make_unique<FakePort>(unit);
+    });
+    timer.comMap().setSystemDevices({});
+    timer.openPort();
+    timer.retranslateMonitor(); // nothing received yet: nothing to rebuild
+    EXPECT_TRUE(host.monitor.LabelDwell.text.isEmpty());
+    for (int i = 0; i < 7; ++i)
+        timer.tick();
+    ASSERT_EQ(host.monitor.LabelDwell.text, "Dwell = 3.2 [ms]");
+    const LiveValues live = timer.liveValues();
+
+    unit->silent = true; // the switch must not wait for the next reply
+    texts.refill(LangCzech);
+    timer.retranslateMonitor();
+    EXPECT_EQ(host.monitor.LabelDwell.text, texts.dwell + " = 3.2 [ms]");
+    EXPECT_NE(texts.dwell, "Dwell");
+    EXPECT_TRUE(host.display.versionText.startsWith(texts.subversionMismatch));
+    EXPECT_EQ(timer.liveValues().rpm, live.rpm);
+    // "No Connection" comes as many ticks after the last reply as ever.
+    int ticksToLoss = 0;
+    while (!host.display.noConnectionVisible && ticksToLoss < 100) {
+        timer.tick();
+        ++ticksToLoss;
+    }
+    EXPECT_EQ(ticksToLoss, kSilenceTicks) << "a rebuild is no reply";
 }
 
 TEST(Identification, TextsFromTheStatusBlock) {
