@@ -181,7 +181,7 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     result.status = timer.statusBlock();
     result.haveStatus = timer.outcome() != CommandOutcome::Failed;
     result.identification = identificationFromStatus(result.status.data());
-    result.live = timer.liveValues();
+    result.monitor = timer.monitorSample();
     result.lockState = timer.lockState().state;
     result.image = document.image();
 

@@ -7,7 +7,9 @@
 #include "pages/monitor_view.h"
 #include "params/param_document.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -246,6 +248,191 @@ TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
         ++ticksToLoss;
     }
     EXPECT_EQ(ticksToLoss, kSilenceTicks) << "a rebuild is no reply";
+}
+
+// The read-outs of one reply in every language, as the window has always shown them.
+TEST(MonitorViewLanguages, ReadoutsOfOneReplyInEveryLanguage) {
+    using Texts = std::vector<std::pair<const char *, const char *>>;
+    const std::vector<Texts> shown = {
+        {
+            {"LabelRpm", "RPM = 10,500 "},
+            {"LabelNapeti", "U = 12.3 [V]"},
+            {"LabelBlocking1", "Motor off - YES"},
+            {"LabelMonSnimac1", "Pick-up (CKPS) 1 - is running"},
+            {"LabelMonSnimac2", "Pick-up (CKPS) 2 - no signal"},
+            {"LabelTpsMon", "TP= 87 [%]= 4,321 [mV]"},
+            {"LabelDwell", "Dwell = 3.2 [ms]"},
+            {"LabelDwellOpt", "Dwell opt. = 4.5 [ms]"},
+            {"LabelPriveraPoz", "Servo desired= 2,100 [mV]"},
+            {"LabelPriveraMer", "Servo measured= 1,800 [mV]"},
+            {"LabelEeDataErr", ""},
+            {"LabelPocetProgramovani", "Number of Programing= 1,234"},
+            {"LabelCalibratedValue", "Stored Dwell Comparator Coeff. = 79"},
+            {"LabelDwellCalibError", ""},
+            {"LabelMonInput1In", "Input 1: Open"},
+            {"LabelMonInput2In", "Input 2: Grounded"},
+            {"LabelClutchMon", "Clutch master - YES"},
+            {"LabelKillSwitch", "Kill switch - NO"},
+            {"LabelAdvance1", "Advance 1 = 30 [°] /max 25 [°]"},
+            {"LabelAdvance2", "Advance 2 = ---"},
+            {"LabelAdvance3", "Advance 3 = -5 [°]"},
+            {"LabelAdvance4", "Advance 4 = 0 [°]"},
+            {"LabelTest1", "Test1 = 12,345 "},
+            {"LabelTest2", "Test2 = 24,690 "},
+            {"LabelTest3", "Test3 = 37,035 "},
+            {"LabelTest4", "Test4 = 49,380 "},
+            {"LabelTest5", "Test5 = 1,725 "},
+            {"LabelTest6", "Test6 = 14,070 "},
+            {"LabelTest7", "Test7 = 26,415 "},
+            {"LabelTest8", "Test8 = 38,760 "},
+        },
+        {
+            {"LabelRpm", "RPM = 10.500 "},
+            {"LabelNapeti", "U = 12,3 [V]"},
+            {"LabelBlocking1", "Motor aus - JA"},
+            {"LabelMonSnimac1", "Geber (CKPS) 1 - läuft"},
+            {"LabelMonSnimac2", "Geber (CKPS) 2 - kein Signal"},
+            {"LabelTpsMon", "TP= 87 [%]= 4.321 [mV]"},
+            {"LabelDwell", "Schließzeit = 3,2 [ms]"},
+            {"LabelDwellOpt", "Schließzeit opt. = 4,5 [ms]"},
+            {"LabelPriveraPoz", "Servo Sollwert= 2.100 [mV]"},
+            {"LabelPriveraMer", "Servo gemessen= 1.800 [mV]"},
+            {"LabelEeDataErr", ""},
+            {"LabelPocetProgramovani", "Anzahl der Programmierungen= 1.234"},
+            {"LabelCalibratedValue", "Gespeicherter Schließzeit-Komparatorkoeff. = 79"},
+            {"LabelDwellCalibError", ""},
+            {"LabelMonInput1In", "Eingang 1: Offen"},
+            {"LabelMonInput2In", "Eingang 2: Auf Masse"},
+            {"LabelClutchMon", "Schaltautomat - JA"},
+            {"LabelKillSwitch", "Notaus - NEIN"},
+            {"LabelAdvance1", "Vorzündung 1 = 30 [°] /max 25 [°]"},
+            {"LabelAdvance2", "Vorzündung 2 = ---"},
+            {"LabelAdvance3", "Vorzündung 3 = -5 [°]"},
+            {"LabelAdvance4", "Vorzündung 4 = 0 [°]"},
+            {"LabelTest1", "Test1 = 12.345 "},
+            {"LabelTest2", "Test2 = 24.690 "},
+            {"LabelTest3", "Test3 = 37.035 "},
+            {"LabelTest4", "Test4 = 49.380 "},
+            {"LabelTest5", "Test5 = 1.725 "},
+            {"LabelTest6", "Test6 = 14.070 "},
+            {"LabelTest7", "Test7 = 26.415 "},
+            {"LabelTest8", "Test8 = 38.760 "},
+        },
+        {
+            {"LabelRpm", "RPM = 10 500 "},
+            {"LabelNapeti", "U = 12,3 [V]"},
+            {"LabelBlocking1", "Moteur arrêté - OUI"},
+            {"LabelMonSnimac1", "Capteur (CKPS) 1 - fonctionne"},
+            {"LabelMonSnimac2", "Capteur (CKPS) 2 - pas de signal"},
+            {"LabelTpsMon", "TP= 87 [%]= 4 321 [mV]"},
+            {"LabelDwell", "Temps de charge = 3,2 [ms]"},
+            {"LabelDwellOpt", "Temps de charge opt. = 4,5 [ms]"},
+            {"LabelPriveraPoz", "Servo consigne= 2 100 [mV]"},
+            {"LabelPriveraMer", "Servo mesuré= 1 800 [mV]"},
+            {"LabelEeDataErr", ""},
+            {"LabelPocetProgramovani", "Nombre de programmations= 1 234"},
+            {"LabelCalibratedValue", "Coeff. du comparateur de charge mémorisé = 79"},
+            {"LabelDwellCalibError", ""},
+            {"LabelMonInput1In", "Entrée 1: Ouvert"},
+            {"LabelMonInput2In", "Entrée 2: À la masse"},
+            {"LabelClutchMon", "Coupure embrayage - OUI"},
+            {"LabelKillSwitch", "Coupe-circuit - NON"},
+            {"LabelAdvance1", "Avance 1 = 30 [°] /max 25 [°]"},
+            {"LabelAdvance2", "Avance 2 = ---"},
+            {"LabelAdvance3", "Avance 3 = -5 [°]"},
+            {"LabelAdvance4", "Avance 4 = 0 [°]"},
+            {"LabelTest1", "Test1 = 12 345 "},
+            {"LabelTest2", "Test2 = 24 690 "},
+            {"LabelTest3", "Test3 = 37 035 "},
+            {"LabelTest4", "Test4 = 49 380 "},
+            {"LabelTest5", "Test5 = 1 725 "},
+            {"LabelTest6", "Test6 = 14 070 "},
+            {"LabelTest7", "Test7 = 26 415 "},
+            {"LabelTest8", "Test8 = 38 760 "},
+        },
+        {
+            {"LabelRpm", "RPM = 10 500 "},
+            {"LabelNapeti", "U = 12,3 [V]"},
+            {"LabelBlocking1", "Motor vypnut - ANO"},
+            {"LabelMonSnimac1", "Snímač (CKPS) 1 - běží"},
+            {"LabelMonSnimac2", "Snímač (CKPS) 2 - bez signálu"},
+            {"LabelTpsMon", "TP= 87 [%]= 4 321 [mV]"},
+            {"LabelDwell", "Doba sepnutí = 3,2 [ms]"},
+            {"LabelDwellOpt", "Doba sepnutí opt. = 4,5 [ms]"},
+            {"LabelPriveraPoz", "Servo požadováno= 2 100 [mV]"},
+            {"LabelPriveraMer", "Servo měřeno= 1 800 [mV]"},
+            {"LabelEeDataErr", ""},
+            {"LabelPocetProgramovani", "Počet programování= 1 234"},
+            {"LabelCalibratedValue", "Uložený koef. komparátoru sepnutí = 79"},
+            {"LabelDwellCalibError", ""},
+            {"LabelMonInput1In", "Vstup 1: Rozpojeno"},
+            {"LabelMonInput2In", "Vstup 2: Uzemněno"},
+            {"LabelClutchMon", "Rychlořadič - ANO"},
+            {"LabelKillSwitch", "Vypínač - NE"},
+            {"LabelAdvance1", "Předstih 1 = 30 [°] /max 25 [°]"},
+            {"LabelAdvance2", "Předstih 2 = ---"},
+            {"LabelAdvance3", "Předstih 3 = -5 [°]"},
+            {"LabelAdvance4", "Předstih 4 = 0 [°]"},
+            {"LabelTest1", "Test1 = 12 345 "},
+            {"LabelTest2", "Test2 = 24 690 "},
+            {"LabelTest3", "Test3 = 37 035 "},
+            {"LabelTest4", "Test4 = 49 380 "},
+            {"LabelTest5", "Test5 = 1 725 "},
+            {"LabelTest6", "Test6 = 14 070 "},
+            {"LabelTest7", "Test7 = 26 415 "},
+            {"LabelTest8", "Test8 = 38 760 "},
+        },
+    };
+    Frame f{};
+    const auto setWord = [&f](int offset, int value) {
+        f[offset] = static_cast<std::uint8_t>(value);
+        f[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    };
+    f[0] = kMonitorReplyHeader;
+    setWord(MonwRpm, 10500);
+    setWord(MonwTpsVoltage, 4321);
+    setWord(MonwSupply, 12345);
+    setWord(MonwServoMeasured, 1800);
+    setWord(MonwServoDesired, 2100);
+    setWord(MonwProgrammings, 1234);
+    setWord(MonwMaxAdvance, 25);
+    setWord(MonwThrottle, 87);
+    setWord(MonwDwellOpt, 45);
+    setWord(MonwDwell, 32);
+    for (int i = 0; i < kMonitorTestCount; ++i)
+        setWord(MonwTest + 2 * i, 12345 * (i + 1) % 60000);
+    f[MonbClutch] = 1;
+    f[MonbSensorType] = MonitorSensorTps;
+    const std::uint8_t advance[] = {130, 0, 95, 100};
+    std::copy(std::begin(advance), std::end(advance), f.begin() + MonbAdvance);
+    f[MonbCalibCoef] = 79;
+    f[MonbSignals] = 0x09;
+    f[MonbStates] = 0x12;
+    f[MonbVersionMinor] = kProgramVersionMinor;
+    f[MonbVersionMajor] = kProgramVersionMajor;
+    sealFrame(f);
+    const std::optional<MonitorSample> sample = decodeMonitorReply(f);
+    ASSERT_TRUE(sample);
+    LiveValues live;
+    live.take(*sample);
+    MonitorInputs inputs;
+    inputs.channels = 4;
+    inputs.limiter = 120;
+    ASSERT_EQ(shown.size(), std::size_t(kLanguageCount));
+    for (int language = 0; language < kLanguageCount; ++language) {
+        setCurrentLanguage(language);
+        TextSlots texts;
+        texts.refill(language);
+        const MonitorView view = formatMonitorView(*sample, inputs, live, MonitorTexts{&texts});
+        const std::vector<const LiveLabel *> labels = view.labels();
+        ASSERT_EQ(labels.size(), shown[language].size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_STREQ(labels[i]->objectName, shown[language][i].first);
+            EXPECT_EQ(labels[i]->text, QString::fromUtf8(shown[language][i].second))
+                << language << " " << labels[i]->objectName;
+        }
+    }
+    setCurrentLanguage(LangEnglish);
 }
 
 TEST(Identification, TextsFromTheStatusBlock) {
