@@ -92,10 +92,11 @@ void BM_DecodeMonitorReply(benchmark::State &state) {
         reply[i] = static_cast<std::uint8_t>(i * 7);
     sealFrame(reply);
     for (auto _ : state) {
+        const std::optional<MonitorSample> sample = decodeMonitorReply(reply);
         LiveValues live;
-        MonitorView view;
-        QString version;
-        benchmark::DoNotOptimize(decodeMonitorReply(reply, inputs, {}, live, view, &version));
+        live.take(*sample);
+        benchmark::DoNotOptimize(pickupSystemError(*sample, inputs));
+        benchmark::DoNotOptimize(live);
     }
 }
 BENCHMARK(BM_DecodeMonitorReply);

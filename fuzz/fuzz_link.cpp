@@ -37,12 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size >= kFrameSize) {
         Frame f;
         std::copy_n(data, kFrameSize, f.begin());
-        LiveValues live;
-        MonitorView view;
-        QString version;
         const MonitorInputs inputs =
             size >= std::size_t(kImageSize) ? monitorInputsFromImage(data) : MonitorInputs{};
-        decodeMonitorReply(f, inputs, MonitorTexts{}, live, view, &version);
+        if (const std::optional<MonitorSample> sample = decodeMonitorReply(f)) {
+            LiveValues live;
+            live.take(*sample);
+            pickupSystemError(*sample, inputs);
+        }
         identificationFromStatus(f.data() + kFrameDataPos);
     }
 

@@ -409,8 +409,13 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
         unitMayHaveChanged();
 }
 
-void TFormHlav::monitorChanged(const MonitorView &view, const LiveValues &live) {
-    m_pages->showMonitor(view, live);
+void TFormHlav::monitorChanged(const MonitorUpdate &update) {
+    const MonitorView view = formatMonitorView(update, MonitorTexts{&m_slots});
+    if (m_monitorShown && view == m_shownMonitor)
+        return;
+    m_shownMonitor = view;
+    m_monitorShown = true;
+    m_pages->showMonitor(view, update.live);
 }
 
 void TFormHlav::identificationChanged(const IdentificationTexts &texts) {

@@ -242,7 +242,7 @@ private:
     void tickStarted(std::uint32_t tickTotal) override;
     void tickFinished() override;
     void displayChanged(const LinkDisplay &display) override;
-    void monitorChanged(const MonitorView &view, const LiveValues &live) override;
+    void monitorChanged(const MonitorUpdate &update) override;
     void identificationChanged(const IdentificationTexts &texts) override;
     void messageBox(const QString &text) override;
     void openUnlockDialog() override;
@@ -289,6 +289,9 @@ private:
     Qt::KeyboardModifiers m_clickModifiers;
     QString m_printToPdf;
     LinkDisplay m_display;
+    // The read-outs last handed to the pages.
+    MonitorView m_shownMonitor;
+    bool m_monitorShown = false;
     std::unique_ptr<CommandTimer> m_link;
     ParamPages *m_pages = nullptr;
     PortLendingServer *m_lending = nullptr;

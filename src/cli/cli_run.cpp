@@ -208,8 +208,7 @@ int info(const Context &c, const PortChoice &port) {
            << QStringLiteral("%1 %2").arg(r.identification.date.trimmed(), r.identification.time)
            << '\n';
     out(c) << "programmings: "
-           << (r.live.programmings >= 0 ? QString::number(r.live.programmings)
-                                        : QStringLiteral("unknown"))
+           << (r.monitor ? QString::number(r.monitor->programmings) : QStringLiteral("unknown"))
            << '\n';
     out(c) << "lock:         " << lockText(r.lockState) << '\n';
     out(c).flush();
@@ -221,7 +220,8 @@ int read(const Context &c, const PortChoice &port) {
     if (r.exit != ExitOk)
         return error(c, r.exit, r.message);
     FileWriteError problem;
-    if (!writeParameterFile(c.options.output, r.image, r.live.calibrationCoefficient, &problem))
+    if (!writeParameterFile(c.options.output, r.image,
+                            r.monitor ? r.monitor->calibrationCoefficient : 0, &problem))
         return error(c, ExitFile, QStringLiteral("%1: %2").arg(c.options.output, problem.text()));
     out(c) << portTitle(port) << ": read into " << c.options.output << '\n';
     out(c).flush();

@@ -20,7 +20,7 @@ struct JobHost : CommandHost {
     bool monitorSeen = false;
     void messageBox(const QString &text) override { box = text; }
     void displayChanged(const LinkDisplay &d) override { display = d; }
-    void monitorChanged(const MonitorView &, const LiveValues &) override { monitorSeen = true; }
+    void monitorChanged(const MonitorUpdate &) override { monitorSeen = true; }
 };
 
 // Lets the port's notifiers run until `ms` have passed.
@@ -218,7 +218,7 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     result.status = timer.statusBlock();
     result.haveStatus = timer.outcome() != CommandOutcome::Failed;
     result.identification = identificationFromStatus(result.status.data());
-    result.live = timer.liveValues();
+    result.monitor = timer.monitorSample();
     result.lockState = timer.lockState().state;
     result.image = document.image();
 

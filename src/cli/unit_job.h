@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 enum class UnitTask {
     Info,    // status block and one monitor reply
@@ -46,7 +47,8 @@ struct UnitResult {
     std::array<std::uint8_t, kFrameDataSize> status{};
     bool haveStatus = false;
     IdentificationTexts identification;
-    LiveValues live;
+    // The last monitor reply; none when none came.
+    std::optional<MonitorSample> monitor;
     int lockState = -1;    // -1 unknown, 0 unlocked, 1 locked
     bool borrowed = false; // the port was lent by a Korvalent window and given back
 };

@@ -1,10 +1,8 @@
 #include "link/command_timer.h"
 
-#include "i18n/text_slots.h"
 #include "params/param_document.h"
 #include "params/param_image.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -26,16 +24,17 @@ bool commandRunning(RunningCommand c) {
 } // namespace
 
 bool LinkDisplay::operator==(const LinkDisplay &o) const {
-    return messageText == o.messageText && messageError == o.messageError &&
+    return message == o.message && messageText == o.messageText && messageError == o.messageError &&
            messageVisible == o.messageVisible && gaugeVisible == o.gaugeVisible &&
            gaugeValue == o.gaugeValue && gaugeMaximum == o.gaugeMaximum &&
            noConnectionVisible == o.noConnectionVisible && versionVisible == o.versionVisible &&
+           versionMajor == o.versionMajor && versionMinor == o.versionMinor &&
            versionText == o.versionText;
 }
 
 CommandTimer::CommandTimer(CommandHost *host, ParamDocument *document, const TextSlots *textSlots,
                            Lookup lookup, SerialPortFactory factory)
-    : m_host(host), m_document(document), m_slots(textSlots), m_lookup(std::move(lookup)),
+    : m_host(host), m_document(document), m_texts(textSlots, std::move(lookup)),
       m_port(std::move(factory), this) {
     // The silence counter starts full: "No Connection" shows until the unit first answers.
     m_display.noConnectionVisible = true;
@@ -57,37 +56,6 @@ void CommandTimer::validateDocument() {
         m_document->validate();
 }
 
-// ---- texts -------------------------------------------------------------------------------
-
-QString CommandTimer::slot(QString TextSlots::*member, const char *english) const {
-    if (m_slots && !(m_slots->*member).isEmpty())
-        return m_slots->*member;
-    return QString::fromLatin1(english);
-}
-
-QString CommandTimer::failureText(RunningCommand command) const {
-    const auto lookup = [this](const char *english) {
-        return m_lookup ? m_lookup(english) : QString::fromLatin1(english);
-    };
-    switch (command) {
-    case RunningCommand::Program:
-        return slot(&TextSlots::programError, "Program error!");
-    case RunningCommand::Verify:
-        return slot(&TextSlots::verifyError, "Verify error!");
-    case RunningCommand::Read:
-        return slot(&TextSlots::readError, "Read error!");
-    case RunningCommand::Lock:
-        return lookup("Lock error");
-    case RunningCommand::Unlock:
-    case RunningCommand::UnlockQuery:
-        return lookup("Unlock error");
-    case RunningCommand::Reset:
-        return lookup("Reset error");
-    default:
-        return {};
-    }
-}
-
 // ---- port events -------------------------------------------------------------------------
 
 void CommandTimer::portLabelChanged(const QString &caption) {
@@ -102,35 +70,8 @@ void CommandTimer::portMenuChecked(int portIndex) {
 
 void CommandTimer::portOpenFailed(const QString &reason) {
     if (m_host)
-        m_host->portOpenFailed(portFailureText(reason));
-}
-
-QString CommandTimer::portFailureText(const QString &reason) const {
-    QString TextSlots::*member = nullptr;
-    switch (m_port.lastOpenError()) {
-    case SerialOpenError::Permission:
-        member = &TextSlots::portPermission;
-        break;
-    case SerialOpenError::Missing:
-        member = &TextSlots::portMissing;
-        break;
-    case SerialOpenError::Busy:
-        member = &TextSlots::portBusy;
-        break;
-    default:
-        break;
-    }
-    // Without a known kind or a text for it, the port's own (English) explanation stands.
-    if (!member || !m_slots || (m_slots->*member).isEmpty())
-        return reason;
-    const QString path = m_port.devicePath();
-    QString detail = path;
-    if (member == &TextSlots::portPermission) {
-        const QString group = QFileInfo(path).group();
-        if (!group.isEmpty())
-            detail += QStringLiteral(", ") + group;
-    }
-    return m_slots->*member + QStringLiteral(" (") + detail + QLatin1Char(')');
+        m_host->portOpenFailed(
+            m_texts.portFailure(m_port.lastOpenError(), reason, m_port.devicePath()));
 }
 
 void CommandTimer::portOpened() {
@@ -162,7 +103,12 @@ bool CommandTimer::loaderMessage(int portParam, std::uint32_t action) {
 // ---- commands ----------------------------------------------------------------------------
 
 void CommandTimer::postMessage(const QString &text, bool error, bool progress) {
-    m_display.messageText = text;
+    setMessage(LinkMessage{LinkEvent::Text, RunningCommand::Idle, text}, error, progress);
+}
+
+void CommandTimer::setMessage(const LinkMessage &message, bool error, bool progress) {
+    m_display.message = message;
+    m_display.messageText = m_texts.message(message);
     m_display.messageError = error;
     m_display.messageVisible = !m_printing;
     m_messageTicks = kMessageTicks;
@@ -201,28 +147,28 @@ void CommandTimer::startProgram() {
     start(RunningCommand::Program, kHeaderWriteStatus);
     if (m_host)
         m_host->commandStarted(RunningCommand::Program);
-    postMessage(slot(&TextSlots::programming, "Program device:"), false, true);
+    setMessage({LinkEvent::Started, RunningCommand::Program, {}}, false, true);
 }
 
 void CommandTimer::startVerify() {
     start(RunningCommand::Verify, kHeaderReadBlock1);
     if (m_host)
         m_host->commandStarted(RunningCommand::Verify);
-    postMessage(slot(&TextSlots::verifying, "Verify:"), false, true);
+    setMessage({LinkEvent::Started, RunningCommand::Verify, {}}, false, true);
 }
 
 void CommandTimer::startRead() {
     start(RunningCommand::Read, kHeaderReadStatus);
     if (m_host)
         m_host->commandStarted(RunningCommand::Read);
-    postMessage(slot(&TextSlots::reading, "Read:"), false, true);
+    setMessage({LinkEvent::Started, RunningCommand::Read, {}}, false, true);
 }
 
 void CommandTimer::startCompareRead() {
     start(RunningCommand::Read, kHeaderReadStatus);
     m_compareRead = true;
     m_compareImage = {};
-    postMessage(slot(&TextSlots::reading, "Read:"), false, true);
+    setMessage({LinkEvent::Started, RunningCommand::Read, {}}, false, true);
 }
 
 void CommandTimer::startLock() {
@@ -300,21 +246,27 @@ void CommandTimer::route(const QByteArray &bytes) {
 }
 
 void CommandTimer::handleMonitorReply(const Frame &frame) {
-    QString version;
-    if (!decodeMonitorReply(frame, m_inputs, MonitorTexts{m_slots, m_lookup}, m_live, m_monitorView,
-                            &version))
+    std::optional<MonitorSample> sample = decodeMonitorReply(frame);
+    if (!sample)
         return;
-    m_lastMonitorReply = frame;
-    m_haveMonitorReply = true;
+    m_sample = std::move(sample);
+    ++m_samples;
+    m_live.take(*m_sample);
     m_silence = 0;
     m_display.versionVisible = !m_live.versionMatches;
-    if (!version.isEmpty())
-        m_display.versionText = version;
+    if (!m_live.versionMatches)
+        showVersionMismatch(m_sample->versionMajor, m_sample->versionMinor);
     // The reported lock state counts only while the unit is usable and answering.
     const int state = (m_display.versionVisible || m_display.noConnectionVisible)
                           ? kLockStateUndetermined
                           : m_live.lockStateValue;
     setLockState(state);
+}
+
+void CommandTimer::showVersionMismatch(int major, int minor) {
+    m_display.versionMajor = major;
+    m_display.versionMinor = minor;
+    m_display.versionText = m_texts.versionMismatch(major, minor);
 }
 
 void CommandTimer::handleReply(const std::uint8_t *data, int block) {
@@ -365,12 +317,7 @@ bool CommandTimer::versionMismatch() {
         return false;
     validateDocument();
     endCommand(CommandOutcome::VersionMismatch);
-    m_pendingBox =
-        (major == kProgramVersionMajor ? slot(&TextSlots::subversionMismatch,
-                                              "Unmatched subversion of PC and Ignition programs!")
-                                       : slot(&TextSlots::versionMismatch,
-                                              "Unmatched version of PC and Ignition programs!")) +
-        versionText(major, minor);
+    m_pendingBox = m_texts.versionMismatch(major, minor);
     m_messageTicks = 0;
     return true;
 }
@@ -407,7 +354,7 @@ void CommandTimer::enterVerifyAfterWrite() {
     sendCommandFrame();
     // A compare read goes on under its "Read:" message: it verifies nothing of the image.
     if (!m_compareRead)
-        postMessage(slot(&TextSlots::verifying, "Verify:") + QLatin1Char(':'), false, true);
+        setMessage({LinkEvent::Verifying, RunningCommand::Verify, {}}, false, true);
 }
 
 void CommandTimer::endCommand(CommandOutcome outcome) {
@@ -465,9 +412,8 @@ void CommandTimer::replyVerify(const std::uint8_t *data, int block) {
         return;
     }
     m_display.gaugeValue = m_display.gaugeMaximum;
-    const QString done =
-        m_compareRead ? slot(&TextSlots::reading, "Read:") : slot(&TextSlots::verifying, "Verify:");
-    postMessage(done + QStringLiteral(": OK"), false, false);
+    setMessage({LinkEvent::Done, m_compareRead ? RunningCommand::Read : RunningCommand::Verify, {}},
+               false, false);
     endCommand();
 }
 
@@ -477,7 +423,7 @@ void CommandTimer::replyRead(const std::uint8_t *data, int block) {
         if (versionMismatch())
             return;
         if (m_status[kStatusReadPermissionPos] != kStatusReadPermitted) {
-            postMessage(slot(&TextSlots::readingForbidden, "No reading!"), true, false);
+            setMessage({LinkEvent::ReadingForbidden, RunningCommand::Read, {}}, true, false);
             validateDocument();
             endCommand(CommandOutcome::ReadingForbidden);
             return;
@@ -503,13 +449,13 @@ void CommandTimer::replyLock(const std::uint8_t *data) {
         return;
     if (m_status[kStatusLockFlagPos] == 0) {
         endCommand(CommandOutcome::Failed);
-        postMessage(m_lookup ? m_lookup("Lock error") : QStringLiteral("Lock error"), true, false);
+        setMessage({LinkEvent::Failed, RunningCommand::Lock, {}}, true, false);
         return;
     }
     endCommand();
     setLockState(kLockStateLocked);
     // Said like the end of a Program: the padlock alone is easily missed.
-    postMessage(slot(&TextSlots::lockDone, "Ignition locked"), false, false);
+    setMessage({LinkEvent::Done, RunningCommand::Lock, {}}, false, false);
 }
 
 void CommandTimer::replyUnlockQuery(const std::uint8_t *data) {
@@ -534,12 +480,10 @@ void CommandTimer::replyUnlock(const std::uint8_t *data) {
     endCommand(unlocked ? CommandOutcome::Ok : CommandOutcome::Failed);
     if (unlocked) {
         setLockState(kLockStateUnlocked);
-        postMessage(slot(&TextSlots::unlockDone, "Ignition unlocked"), false, false);
+        setMessage({LinkEvent::Done, RunningCommand::Unlock, {}}, false, false);
         return;
     }
-    postMessage(m_lookup ? m_lookup("Unlock error - wrong password")
-                         : QStringLiteral("Unlock error - wrong password"),
-                true, false);
+    setMessage({LinkEvent::WrongPassword, RunningCommand::Unlock, {}}, true, false);
 }
 
 void CommandTimer::replyReset(const std::uint8_t *data) {
@@ -567,7 +511,7 @@ void CommandTimer::failCommand() {
     m_failedReplies = m_blockReplies;
     endCommand(CommandOutcome::Failed);
     m_failedCommand = failed;
-    postMessage(failureText(failed), true, false);
+    setMessage({LinkEvent::Failed, failed, {}}, true, false);
 }
 
 void CommandTimer::setMonitorInputs(const MonitorInputs &inputs) {
@@ -576,14 +520,11 @@ void CommandTimer::setMonitorInputs(const MonitorInputs &inputs) {
 }
 
 void CommandTimer::retranslateMonitor() {
-    if (!m_haveMonitorReply)
+    if (!m_sample)
         return;
-    LiveValues live = m_live;
-    QString version;
-    decodeMonitorReply(m_lastMonitorReply, m_inputs, MonitorTexts{m_slots, m_lookup}, live,
-                       m_monitorView, &version);
-    if (!version.isEmpty())
-        m_display.versionText = version;
+    if (!m_sample->versionMatches())
+        showVersionMismatch(m_sample->versionMajor, m_sample->versionMinor);
+    m_monitorShown = false; // the host rebuilds the read-outs in the new language
     flushDisplay();
 }
 
@@ -645,7 +586,8 @@ void CommandTimer::tick() {
             sendMonitorRequest();
         }
         if (m_live.savingCountdown != 0) {
-            m_display.messageText = slot(&TextSlots::saving, "Saving:");
+            m_display.message = {LinkEvent::Saving, RunningCommand::Idle, {}};
+            m_display.messageText = m_texts.message(m_display.message);
             m_display.messageError = false;
             m_messageTicks = kMessageTicks;
             m_display.gaugeMaximum = 100;
@@ -655,8 +597,8 @@ void CommandTimer::tick() {
         } else {
             m_display.gaugeMaximum = 2;
             if (m_programmedOk) {
-                m_display.messageText =
-                    slot(&TextSlots::programming, "Program device:") + QStringLiteral(": OK");
+                m_display.message = {LinkEvent::Done, RunningCommand::Program, {}};
+                m_display.messageText = m_texts.message(m_display.message);
                 m_display.messageError = false;
                 m_display.gaugeValue = m_display.gaugeMaximum;
             }
@@ -695,7 +637,6 @@ void CommandTimer::tick() {
     }
 
     refreshMonitorInputs();
-    applyMonitorLabelState(m_inputs, m_live, m_monitorView);
     flushDisplay();
     // Page state, lock controls, base advance.
     if (m_host)
@@ -713,10 +654,13 @@ void CommandTimer::flushDisplay() {
         m_displayShown = true;
         m_host->displayChanged(m_display);
     }
-    if (!m_monitorShown || m_monitorView != m_shownMonitorView) {
-        m_shownMonitorView = m_monitorView;
+    if (!m_monitorShown || m_samples != m_shownSamples || m_inputs != m_shownInputs ||
+        m_live != m_shownLive) {
+        m_shownSamples = m_samples;
+        m_shownInputs = m_inputs;
+        m_shownLive = m_live;
         m_monitorShown = true;
-        m_host->monitorChanged(m_monitorView, m_live);
+        m_host->monitorChanged(MonitorUpdate{m_sample, m_inputs, m_live});
     }
 }
 

@@ -20,11 +20,13 @@
 //   - The host hears commandFinished() whenever any other started command ends.
 //   - Test buttons call pressTestButton(); the bits leave with the next monitor request.
 //   - After every tick (and start) the host gets displayChanged() with the message label,
-//     gauge, "No Connection" and version label state, monitorChanged() when a live label
-//     changed, and tickFinished() for the page state and lock controls.
+//     gauge, "No Connection" and version label state, monitorChanged() when a monitor sample
+//     arrived or what the read-outs are built from changed, and tickFinished() for the page
+//     state and lock controls.
 //   - clearMessage() takes the message label down at once (New and Open).
 
 #include "link/frame.h"
+#include "link/link_texts.h"
 #include "link/lock_code.h"
 #include "link/monitor.h"
 #include "link/port_control.h"
@@ -34,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ParamDocument;
 struct TextSlots;
@@ -54,8 +57,9 @@ struct BlockReplies {
 };
 
 // Label state the window copies into LabelHlaseni, CGaugeProgram, LabelSpojeni,
-// LabelVersion and LabelCom.
+// LabelVersion and LabelCom. The texts are those LinkTexts gives for what happened.
 struct LinkDisplay {
+    LinkMessage message;       // what the message label reports
     QString messageText;       // LabelHlaseni
     bool messageError = false; // red background, else the button face
     bool messageVisible = false;
@@ -64,6 +68,8 @@ struct LinkDisplay {
     int gaugeMaximum = 2;
     bool noConnectionVisible = false; // LabelSpojeni
     bool versionVisible = false;      // LabelVersion
+    int versionMajor = -1;            // the mismatching version the label names
+    int versionMinor = -1;
     QString versionText;
     bool operator==(const LinkDisplay &o) const;
     bool operator!=(const LinkDisplay &o) const { return !(*this == o); }
@@ -90,10 +96,9 @@ public:
     // At the end of every tick: page state, lock controls (lockControls()), base advance.
     virtual void tickFinished() {}
     virtual void displayChanged(const LinkDisplay &display) { (void)display; }
-    virtual void monitorChanged(const MonitorView &view, const LiveValues &live) {
-        (void)view;
-        (void)live;
-    }
+    // A new monitor sample, or the inputs of the read-outs changed (or their texts must be
+    // rebuilt after a language switch); the update may equal the last one.
+    virtual void monitorChanged(const MonitorUpdate &update) { (void)update; }
     // A status block arrived during Program or Read.
     virtual void identificationChanged(const IdentificationTexts &texts) { (void)texts; }
     // A plain modal message box (version mismatch, port errors).
@@ -187,6 +192,8 @@ public:
     bool connected() const { return m_connected; }
     const LinkDisplay &display() const { return m_display; }
     const LiveValues &liveValues() const { return m_live; }
+    // The last monitor reply's sample; empty before the first.
+    const std::optional<MonitorSample> &monitorSample() const { return m_sample; }
     const std::array<std::uint8_t, kFrameDataSize> &statusBlock() const { return m_status; }
     LockState &lockState() { return m_lock; }
     const LockState &lockState() const { return m_lock; }
@@ -195,8 +202,9 @@ public:
     // document's image every tick unless set here.
     void setMonitorInputs(const MonitorInputs &inputs);
     void setPrinting(bool printing);
-    // After a language switch: rebuilds the live labels and the version label of the last
-    // monitor reply with the current texts and tells the host at once. Live values stay.
+    // After a language switch: rebuilds the version label of the last monitor reply with the
+    // current texts and hands the host the last sample again at once, for the live labels.
+    // Live values stay.
     void retranslateMonitor();
 
 private:
@@ -205,8 +213,6 @@ private:
     void portMenuChecked(int portIndex) override;
     void portOpenFailed(const QString &reason) override;
     void portOpened() override;
-    // The reason line of a failed open in the current language, naming the device.
-    QString portFailureText(const QString &reason) const;
 
     void start(RunningCommand command, std::uint8_t header);
     void sendCommandFrame();
@@ -231,8 +237,8 @@ private:
     void endCommand(CommandOutcome outcome = CommandOutcome::Ok);
     void failCommand();
     void setLockState(int state);
-    QString failureText(RunningCommand command) const;
-    QString slot(QString TextSlots::*member, const char *english) const;
+    void setMessage(const LinkMessage &message, bool error, bool progress);
+    void showVersionMismatch(int major, int minor);
     void refreshMonitorInputs();
     void flushDisplay();
     void flushPending();
@@ -245,8 +251,7 @@ private:
 
     CommandHost *m_host;
     ParamDocument *m_document;
-    const TextSlots *m_slots;
-    Lookup m_lookup;
+    LinkTexts m_texts;
     PortControl m_port;
 
     RunningCommand m_command = RunningCommand::Idle;
@@ -281,10 +286,12 @@ private:
     MonitorInputs m_inputs;
     bool m_inputsFixed = false;
     LiveValues m_live;
-    MonitorView m_monitorView;
-    Frame m_lastMonitorReply{};
-    bool m_haveMonitorReply = false;
-    MonitorView m_shownMonitorView;
+    std::optional<MonitorSample> m_sample;
+    std::uint64_t m_samples = 0; // monitor replies decoded
+    // What the host was last told of the monitor.
+    std::uint64_t m_shownSamples = 0;
+    MonitorInputs m_shownInputs;
+    LiveValues m_shownLive;
     bool m_monitorShown = false;
 
     // Requests for modal UI, delivered when the tick (or start) is done.

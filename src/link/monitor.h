@@ -1,55 +1,97 @@
 #pragma once
-// Decoding of the unit's monitor reply into live values and a plain view-model of every
-// live label, and the identification texts of the status block.
+// Decoding of the unit's monitor reply into a MonitorSample of live values, the running live
+// values the rest of the program uses, and the identification texts of the status block.
 //
-// The main window only copies a MonitorView into its widgets: every LiveLabel carries the
-// objectName of its QLabel, its text, background colour and visible/enabled state.
+// A sample holds numbers only; the read-outs' texts and colours are built from it by the
+// pages (pages/monitor_view.h), the command line and the datalog read it as it is.
 
 #include "link/frame.h"
+#include "params/param_image.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <vector>
-
-struct TextSlots;
-
-// Background colours of the live labels; ButtonFace is the platform's normal one.
-enum class LabelColour : std::uint8_t { ButtonFace, Red, Yellow, Green, Magenta, Aqua };
-
-struct LiveLabel {
-    LiveLabel() = default;
-    explicit LiveLabel(const char *name) : objectName(name) {}
-    const char *objectName = "";
-    QString text; // empty: keep the widget's own caption
-
-    LabelColour colour = LabelColour::ButtonFace;
-    bool visible = true;
-    bool enabled = true;
-    bool operator==(const LiveLabel &o) const {
-        return text == o.text && colour == o.colour && visible == o.visible && enabled == o.enabled;
-    }
-    bool operator!=(const LiveLabel &o) const { return !(*this == o); }
-};
-
-struct LiveGauge {
-    LiveGauge() = default;
-    explicit LiveGauge(const char *name) : objectName(name) {}
-    const char *objectName = "";
-    int value = 0;
-    int maximum = 100;
-    bool visible = true;
-    bool operator==(const LiveGauge &o) const {
-        return value == o.value && maximum == o.maximum && visible == o.visible;
-    }
-    bool operator!=(const LiveGauge &o) const { return !(*this == o); }
-};
+#include <optional>
 
 // The load sensor the unit reports in its monitor reply (above 2 counts as 2).
 enum MonitorSensor : int { MonitorSensorNone = 0, MonitorSensorTps = 1, MonitorSensorIap = 2 };
 
-// Values the rest of the program uses (maps, calibration, the saving progress).
+constexpr int kMonitorPickups = 2;
+constexpr int kMonitorInputs = 2;
+
+// Range of the sensor readings the unit can measure; above them the sensor is faulty.
+constexpr int kThrottleMaxPercent = 100;
+constexpr int kIntakePressureMaxKpa = 300;
+// Stored dwell calibration coefficients the unit accepts.
+constexpr int kCalibCoefAcceptedMin = 80;
+constexpr int kCalibCoefAcceptedMax = 250;
+
+// Every live value of one intact monitor reply. A value that the reply may not carry is a
+// std::optional: empty when the unit reports "no value" (or has no such sensor).
+struct MonitorSample {
+    int rpm = 0;              // engine speed, rpm
+    bool rpmWarning = false;  // the unit's rpm warning state
+    bool rpmAlarm = false;    // the unit's rpm alarm state
+    int supplyMillivolts = 0; // supply voltage, mV
+
+    // The load sensor: its type, its reading and the sensor's voltage.
+    int sensorType = MonitorSensorNone;   // MonitorSensor
+    std::optional<int> throttlePercent;   // %, TPS sensor only; above 100 the sensor fails
+    std::optional<int> intakePressureKpa; // kPa, IAP sensor only; above 300 it fails
+    int sensorMillivolts = 0;             // sensor voltage, mV (for "Set TPS")
+
+    // Per ignition channel 1-4: current advance and its maximum, degrees.
+    std::array<std::optional<int>, kChannelCount> advance{};    // empty: no value
+    std::array<std::optional<int>, kChannelCount> maxAdvance{}; // empty: no maximum
+
+    // Per pick-up 1-2: signal present, and the counters of the pick-up check.
+    std::array<bool, kMonitorPickups> pickupSignal{};
+    std::array<int, kMonitorPickups> revolutionCounter{};
+    std::array<int, kMonitorPickups> pulseCounter{};
+    // Per input 1-2: grounded (else open).
+    std::array<bool, kMonitorInputs> inputGrounded{};
+
+    bool killSwitch = false;      // kill switch active
+    bool blocking = false;        // blocking (engine off) active
+    bool clutchMaster = false;    // clutch master active
+    bool dataError = false;       // the unit reports an error in its programmed data
+    bool dwellFault = false;      // dwell fault
+    bool servoRegulating = false; // the servo is in regulation
+
+    double dwellMs = 0;        // dwell, ms (0.1 ms steps)
+    double dwellOptimalMs = 0; // optimal dwell, ms (0.1 ms steps)
+    int servoDesiredMillivolts = 0;
+    int servoMeasuredMillivolts = 0;
+
+    int savingCountdown = 0; // nonzero while the unit saves; counts down from about 400
+    int programmings = 0;    // how often the unit was programmed
+    std::array<int, kMonitorTestCount> tests{}; // test values 1-8 of the Test page
+    int calibrationCoefficient = 0;             // stored dwell calibration coefficient
+    int lockState = 0;                          // the unit's lock state value
+    int versionMajor = 0;                       // the unit's program version
+    int versionMinor = 0;
+
+    bool throttleInRange() const {
+        return throttlePercent && *throttlePercent <= kThrottleMaxPercent;
+    }
+    bool intakePressureInRange() const {
+        return intakePressureKpa && *intakePressureKpa <= kIntakePressureMaxKpa;
+    }
+    bool calibrationError() const {
+        return calibrationCoefficient < kCalibCoefAcceptedMin ||
+               calibrationCoefficient > kCalibCoefAcceptedMax;
+    }
+    bool versionMatches() const {
+        return versionMajor == kProgramVersionMajor && versionMinor == kProgramVersionMinor;
+    }
+};
+
+// The sample of an intact monitor reply; empty when byte 0 is not 0xB0 or the check byte
+// fails.
+std::optional<MonitorSample> decodeMonitorReply(const Frame &frame);
+
+// Values the rest of the program uses (maps, calibration, the saving progress), carried over
+// from sample to sample.
 struct LiveValues {
     int rpm = 0;
     int throttle = -1;       // 0.1 % with a TPS sensor, else -1
@@ -65,9 +107,14 @@ struct LiveValues {
     int versionMinor = -1;
     int programmings = -1; // how often the unit was programmed, -1 before the first reply
     bool programmedDataError = false;
+
+    // Takes over the values of a new sample.
+    void take(const MonitorSample &sample);
+    bool operator==(const LiveValues &o) const;
+    bool operator!=(const LiveValues &o) const { return !(*this == o); }
 };
 
-// Image and page inputs of the label rules; fill with monitorInputsFromImage().
+// Image and page inputs of the read-outs; fill with monitorInputsFromImage().
 struct MonitorInputs {
     int limiter = 0; // image limiter byte, rpm / 100
     int lobes = 0;   // number of lobes
@@ -80,63 +127,26 @@ struct MonitorInputs {
     bool neutralInputs = false;
     bool printing = false;
     bool connected = false;
+    bool operator==(const MonitorInputs &o) const;
+    bool operator!=(const MonitorInputs &o) const { return !(*this == o); }
 };
 MonitorInputs monitorInputsFromImage(const std::uint8_t *image);
 
-struct MonitorView {
-    LiveLabel LabelRpm{"LabelRpm"};
-    LiveGauge CGaugeRpm{"CGaugeRpm"};
-    LiveLabel LabelNapeti{"LabelNapeti"};
-    LiveLabel LabelBlocking1{"LabelBlocking1"};
-    std::array<LiveLabel, 4> LabelAdvance{LiveLabel{"LabelAdvance1"}, LiveLabel{"LabelAdvance2"},
-                                          LiveLabel{"LabelAdvance3"}, LiveLabel{"LabelAdvance4"}};
-    LiveLabel LabelMonSnimac1{"LabelMonSnimac1"};
-    LiveLabel LabelMonSnimac2{"LabelMonSnimac2"};
-    LiveLabel LabelTpsMon{"LabelTpsMon"};
-    LiveGauge CGaugeTps{"CGaugeTps"};
-    LiveLabel LabelDwell{"LabelDwell"};
-    LiveLabel LabelDwellOpt{"LabelDwellOpt"};
-    LiveLabel LabelPriveraPoz{"LabelPriveraPoz"};
-    LiveLabel LabelPriveraMer{"LabelPriveraMer"};
-    LiveLabel LabelEeDataErr{"LabelEeDataErr"};
-    LiveLabel LabelPocetProgramovani{"LabelPocetProgramovani"};
-    std::array<LiveLabel, 8> LabelTest{LiveLabel{"LabelTest1"}, LiveLabel{"LabelTest2"},
-                                       LiveLabel{"LabelTest3"}, LiveLabel{"LabelTest4"},
-                                       LiveLabel{"LabelTest5"}, LiveLabel{"LabelTest6"},
-                                       LiveLabel{"LabelTest7"}, LiveLabel{"LabelTest8"}};
-    LiveLabel LabelCalibratedValue{"LabelCalibratedValue"};
-    LiveLabel LabelDwellCalibError{"LabelDwellCalibError"};
-    LiveLabel LabelMonInput1In{"LabelMonInput1In"};
-    LiveLabel LabelMonInput2In{"LabelMonInput2In"};
-    LiveLabel LabelClutchMon{"LabelClutchMon"};
-    LiveLabel LabelKillSwitch{"LabelKillSwitch"};
+// The pick-up check: a pick-up turned fewer revolutions than the image lets pass without
+// ignition but counted more pulses than its lobes give in them. The advance values of such
+// a sample are not to be trusted.
+bool pickupSystemError(const MonitorSample &sample, const MonitorInputs &inputs);
 
-    // Every label and gauge, for copying into widgets by objectName.
-    std::vector<const LiveLabel *> labels() const;
-    std::vector<const LiveGauge *> gauges() const;
-    bool operator==(const MonitorView &o) const;
-    bool operator!=(const MonitorView &o) const { return !(*this == o); }
-};
-
-// Texts the decoder needs; the window passes its text slots and table lookup.
-struct MonitorTexts {
-    const TextSlots *textSlots = nullptr;
-    // English text -> current language (the dialog table lookup).
-    std::function<QString(const char *english)> lookup;
+// What the monitor read-outs are built from: the last sample (none before the first reply),
+// the image and page inputs, and the running live values.
+struct MonitorUpdate {
+    std::optional<MonitorSample> sample;
+    MonitorInputs inputs;
+    LiveValues live;
 };
 
 // Version text "  PC-80.02, QTR-%d.%02d".
 QString versionText(int unitMajor, int unitMinor);
-
-// Applies an intact monitor reply: returns false (and changes nothing) when byte 0 is not
-// 0xB0 or the check byte fails. The version label text is returned through `version`
-// (empty when the unit's version matches).
-bool decodeMonitorReply(const Frame &frame, const MonitorInputs &inputs, const MonitorTexts &texts,
-                        LiveValues &live, MonitorView &view, QString *versionLabel);
-
-// Visibility and enabled state of the labels (with every page state update). The test
-// value labels stay visible here: they show only in service mode, which the window knows.
-void applyMonitorLabelState(const MonitorInputs &inputs, const LiveValues &live, MonitorView &view);
 
 // The three identification texts of the Bike page from the unit's status block.
 struct IdentificationTexts {

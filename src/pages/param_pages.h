@@ -22,7 +22,7 @@
 //        tick()                  - counts the tick total, commits a due deferred change,
 //                                  feeds the map editors and runs each editor's Tick()
 //                                  (the editors' widgets must not run it themselves);
-//        showMonitor(view, live) - for every new monitor view-model (from the link);
+//        showMonitor(view, live) - for every change of the read-outs (formatMonitorView);
 //        setConnected(bool)      - connection state (the live labels show their
 //                                  placeholders from the loss until the unit answers);
 //        UpdatePageState()       - enabled/visible/colour rules of the active page;
@@ -33,6 +33,7 @@
 //      refreshTexts() and showValues(). setServiceMode() after the switch file was read.
 
 #include "link/monitor.h"
+#include "pages/monitor_view.h"
 #include "params/param_document.h"
 #include "params/param_groups.h"
 #include "params/param_image.h"
@@ -131,7 +132,7 @@ public:
     std::int32_t tickTotal() const { return m_session->tickTotal(); }
 
     // Live display.
-    // A new monitor view-model (CommandHost::monitorChanged): copied into the live
+    // New read-outs (formatMonitorView of the link's monitor update): copied into the live
     // labels and gauges; the live values feed the map editors and "Set TPS".
     void showMonitor(const MonitorView &view, const LiveValues &live);
     void setConnected(bool connected);

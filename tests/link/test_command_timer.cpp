@@ -20,7 +20,7 @@ struct RecordingHost : CommandHost {
     int lent = 0;
     int takenBack = 0;
     LinkDisplay display;
-    MonitorView monitor;
+    MonitorUpdate monitor;
     IdentificationTexts identification;
 
     void messageBox(const QString &text) override { boxes.push_back(text); }
@@ -28,7 +28,7 @@ struct RecordingHost : CommandHost {
     void portLabelChanged(const QString &caption) override { comLabels.push_back(caption); }
     void openUnlockDialog() override { ++unlockDialogs; }
     void displayChanged(const LinkDisplay &d) override { display = d; }
-    void monitorChanged(const MonitorView &view, const LiveValues &) override { monitor = view; }
+    void monitorChanged(const MonitorUpdate &update) override { monitor = update; }
     void identificationChanged(const IdentificationTexts &t) override { identification = t; }
     void portLent() override { ++lent; }
     void portTakenBack() override { ++takenBack; }
@@ -464,42 +464,6 @@ TEST_F(CommandTimerTest, MonitorVersionMismatchShowsTheVersionLabel) {
     EXPECT_EQ(host.display.versionText,
               "Unmatched subversion of PC and Ignition programs!  PC-80.02, QTR-80.01");
     EXPECT_EQ(timer->lockState().state, kLockStateUndetermined);
-}
-
-TEST(CommandTimerLanguage, LanguageSwitchRebuildsTheLastLiveLabelsAtOnce) {
-    TextSlots texts;
-    texts.refill(LangEnglish);
-    auto unit = std::make_shared<FakeUnit>();
-    unit->monitorReply[26] = 32; // dwell 3.2 ms
-    unit->monitorReply[99] = 1;  // a subversion the program does not match
-    RecordingHost host;
-    ParamDocument doc;
-    CommandTimer timer(&host, &doc, &texts, nullptr, [unit]() -> std::unique_ptr<SerialPort> {
-        return std::make_unique<FakePort>(unit);
-    });
-    timer.comMap().setSystemDevices({});
-    timer.openPort();
-    timer.retranslateMonitor(); // nothing received yet: nothing to rebuild
-    EXPECT_TRUE(host.monitor.LabelDwell.text.isEmpty());
-    for (int i = 0; i < 7; ++i)
-        timer.tick();
-    ASSERT_EQ(host.monitor.LabelDwell.text, "Dwell = 3.2 [ms]");
-    const LiveValues live = timer.liveValues();
-
-    unit->silent = true; // the switch must not wait for the next reply
-    texts.refill(LangCzech);
-    timer.retranslateMonitor();
-    EXPECT_EQ(host.monitor.LabelDwell.text, texts.dwell + " = 3.2 [ms]");
-    EXPECT_NE(texts.dwell, "Dwell");
-    EXPECT_TRUE(host.display.versionText.startsWith(texts.subversionMismatch));
-    EXPECT_EQ(timer.liveValues().rpm, live.rpm);
-    // "No Connection" comes as many ticks after the last reply as ever.
-    int ticksToLoss = 0;
-    while (!host.display.noConnectionVisible && ticksToLoss < 100) {
-        timer.tick();
-        ++ticksToLoss;
-    }
-    EXPECT_EQ(ticksToLoss, kSilenceTicks) << "a rebuild is no reply";
 }
 
 TEST_F(CommandTimerTest, SavingCountdownDrivesTheGauge) {

@@ -457,10 +457,12 @@ TEST_F(PagesTest, NumberFieldsAndReadOutsUseTheLanguagesDigitGroups) {
             EXPECT_EQ(image()[AdrbLimiter], 112) << typed.toStdString();
         }
 
+        const std::optional<MonitorSample> sample = decodeMonitorReply(f);
+        ASSERT_TRUE(sample);
         LiveValues live;
-        MonitorView view;
-        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image().data()),
-                                       MonitorTexts{&textSlots, nullptr}, live, view, nullptr));
+        live.take(*sample);
+        const MonitorView view = formatMonitorView(*sample, monitorInputsFromImage(image().data()),
+                                                   live, MonitorTexts{&textSlots});
         pages->showMonitor(view, live);
         EXPECT_EQ(find<QLabel>("LabelNapeti")->text(), QString::fromUtf8(c.volts));
         EXPECT_EQ(find<QLabel>("LabelRpm")->text(), QString::fromUtf8(c.rpm));
@@ -810,10 +812,12 @@ TEST_F(PagesTest, ShotsOfEveryPage) {
         setCurrentLanguage(language);
         textSlots.refill(language);
         pages->refreshTexts();
+        const std::optional<MonitorSample> sample = decodeMonitorReply(f);
+        ASSERT_TRUE(sample);
         LiveValues live;
-        MonitorView view;
-        ASSERT_TRUE(decodeMonitorReply(f, monitorInputsFromImage(image().data()),
-                                       MonitorTexts{&textSlots, nullptr}, live, view, nullptr));
+        live.take(*sample);
+        const MonitorView view = formatMonitorView(*sample, monitorInputsFromImage(image().data()),
+                                                   live, MonitorTexts{&textSlots});
         pages->showMonitor(view, live);
         for (int page = 0; page < kPageCount; ++page) {
             if (!pages->pageControl()->isTabVisible(page))
