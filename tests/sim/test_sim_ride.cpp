@@ -4,6 +4,7 @@
 #include "params/defaults.h"
 #include "params/param_groups.h"
 #include "ride_model.h"
+#include "sim_options.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,47 @@ TEST(SimRide, TestButtonsOverrideAndTheClutchLeverMovesInput2) {
     engine.setSettings(settings);
     ASSERT_NE(engine.ride(), nullptr);
     EXPECT_EQ(engine.ride()->timeMs(), 0);
+}
+
+TEST(SimRide, OptionsChooseAProfileAndCombineWithFaults) {
+    struct Case {
+        QStringList args;
+        bool ok;
+        RideProfile ride;
+    } cases[] = {
+        {{"ztq71-sim", "--ride"}, true, RideProfile::Mixed},
+        {{"ztq71-sim", "--ride", "--verbose"}, true, RideProfile::Mixed},
+        {{"ztq71-sim", "--ride", "track", "--drop", "10", "--seed", "4"}, true, RideProfile::Track},
+        {{"ztq71-sim", "--ride=dyno", "--iap"}, true, RideProfile::Dyno},
+        {{"ztq71-sim", "--ride", "idle-warmup", "--supply-mv", "12000"},
+         true,
+         RideProfile::IdleWarmup},
+        {{"ztq71-sim"}, true, RideProfile::None},
+        {{"ztq71-sim", "--ride", "motorway"}, false, RideProfile::None},
+        {{"ztq71-sim", "--ride", "city", "--rpm", "3000"}, false, RideProfile::None},
+        {{"ztq71-sim", "--throttle", "20", "--ride"}, false, RideProfile::None},
+        {{"ztq71-sim", "--ride", "city", "--engine-off"}, false, RideProfile::None},
+    };
+    for (const Case &c : cases) {
+        SimOptions o;
+        QString error, help;
+        const bool ok = parseSimOptions(c.args, o, &error, &help);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(ok, c.ok) << error.toStdString();
+        if (ok) {
+            EXPECT_EQ(o.unit.engine.ride, c.ride);
+            EXPECT_EQ(o.unit.engine.rideSeed, o.seed);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        EXPECT_TRUE(help.contains("idle-warmup"));
+    }
+    SimOptions o;
+    QString error, help;
+    ASSERT_TRUE(parseSimOptions({"ztq71-sim", "--ride", "track", "--drop", "10", "--seed", "4"}, o,
+                                &error, &help));
+    EXPECT_EQ(o.faults.dropPercent, 10);
+    EXPECT_EQ(o.unit.engine.rideSeed, 4u);
 }
 
 } // namespace
