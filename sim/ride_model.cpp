@@ -90,6 +90,7 @@ RideModel::RideModel(RideProfile profile, std::uint32_t seed)
     // The engine has just been started: a few seconds standing before anything happens.
     startPhase(Phase::Idle, uniform(2, 4));
     m_nextBlipS = uniform(6, 15);
+    m_wobblePhase = uniform(0, 2 * kPi);
     finishPoint(kDefaultTopRpm);
 }
 
@@ -211,7 +212,10 @@ void RideModel::stepRoad(double dt, double top) {
         const double brake = peak * kEngineBrakeShare * (0.3 + rel);
         double share = (drag + brake) / (peak * shape(rel) + brake);
         share += 0.04 * (m_targetSpeed - m_speed);
-        m_throttleTarget = ratio > 0 ? throttleFor(share) : 0;
+        // The road is never quite level and the hand never quite still.
+        const double t = m_timeMs / 1000.0;
+        const double wobble = 1.5 * std::sin(t * 0.7 + m_wobblePhase) + 0.7 * std::sin(t * 2.3);
+        m_throttleTarget = ratio > 0 ? std::max(0.0, throttleFor(share) + wobble) : 0;
         break;
     }
     case Phase::Decelerate:
@@ -228,7 +232,7 @@ void RideModel::stepRoad(double dt, double top) {
     if (m_shiftLeftS <= 0 && m_gear > 0) {
         // Cruising, the rider changes up well above the point where he would change down.
         const double shiftAt = m_phase == Phase::Accelerate ? m_shiftShare * top
-                               : m_phase == Phase::Cruise   ? (s.downShift + 0.35) * top
+                               : m_phase == Phase::Cruise   ? (s.downShift + 0.25) * top
                                                             : 2 * top;
         const bool heldOnLimiter = m_cut && m_limiterHoldS <= 0;
         if (m_gear < kGears && (m_rpm >= shiftAt || heldOnLimiter) &&

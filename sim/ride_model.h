@@ -123,6 +123,7 @@ private:
     double m_sweepRate = 600;
     double m_blipLeftS = 0;
     double m_nextBlipS = 0;
+    double m_wobblePhase = 0;
     // A gear change under way.
     double m_shiftLeftS = 0;
     double m_shiftFromRpm = 0;

@@ -346,6 +346,7 @@ TEST(SimServerLine, MonitorRepliesCarryTheRide) {
     RideModel twin(RideProfile::Track, 11);
     RideLimits limits;
     limits.limiterRpm = image[AdrbLimiter] * 100;
+    limits.shiftLightRpm = image[AdrbPilotLight] * 100;
     LineEnd pc(server.portPath());
     ASSERT_TRUE(pc.isOpen());
     int replies = 0, matched = 0, maxRpm = 0, maxThrottle = 0;
