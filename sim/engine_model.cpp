@@ -50,7 +50,24 @@ bool bit(std::uint8_t value, int n) {
 } // namespace
 
 EngineModel::EngineModel(const EngineSettings &settings)
-    : m_settings(settings), m_calibrationCoef(settings.calibrationCoef) {}
+    : m_settings(settings), m_calibrationCoef(settings.calibrationCoef) {
+    startRide();
+}
+
+void EngineModel::setSettings(const EngineSettings &settings) {
+    const bool newRide =
+        settings.ride != m_settings.ride || settings.rideSeed != m_settings.rideSeed;
+    m_settings = settings;
+    if (newRide)
+        startRide();
+}
+
+void EngineModel::startRide() {
+    if (m_settings.ride == RideProfile::None)
+        m_ride.reset();
+    else
+        m_ride.emplace(m_settings.ride, m_settings.rideSeed);
+}
 
 void EngineModel::restart(std::int64_t nowMs) {
     m_startMs = nowMs;
@@ -61,6 +78,7 @@ void EngineModel::restart(std::int64_t nowMs) {
     m_servoMv = 0;
     m_previousRpm = 0;
     m_test.fill(0);
+    startRide(); // the engine starts again, so does the ride
 }
 
 int EngineModel::sweepRpm(std::int64_t ms, int topRpm) {
@@ -193,23 +211,41 @@ EngineReadings EngineModel::sample(const ParamImage &memory, std::int64_t nowMs)
     const std::int64_t elapsed = std::max<std::int64_t>(0, nowMs - m_lastSampleMs);
     m_lastSampleMs = std::max(m_lastSampleMs, nowMs);
 
+    // Engine speed and load.
+    const int limiterRpm = memory[AdrbLimiter] * 100;
+    const int topRpm = limiterRpm > 0 ? limiterRpm : kDefaultTopRpm;
+    const bool riding =
+        m_ride && m_settings.running && m_settings.fixedRpm < 0 && m_settings.fixedThrottle < 0;
+    if (riding) {
+        RideLimits limits;
+        limits.limiterRpm = limiterRpm;
+        limits.shiftLightRpm = memory[AdrbPilotLight] * 100;
+        m_ride->advanceTo(sinceStart, limits);
+    }
+
     const int in1 = memory[AdrbInput1];
     const int in2 = memory[AdrbInput2];
     const bool g1 = m_settings.input1Grounded;
-    const bool g2 = m_settings.input2Grounded;
+    bool g2 = m_settings.input2Grounded;
+    if (riding && (in2 == InputClutchMaster || in2 == InputClutchMasterInv)) {
+        // Input 2 carries the clutch lever switch (normally open, or normally closed for the
+        // inverted function); a grounded wire from the command line stays grounded.
+        const bool lever = m_ride->point().clutchLever;
+        g2 = g2 || (in2 == InputClutchMaster ? lever : !lever);
+    }
     auto active = [&](int function) { return (g1 && in1 == function) || (g2 && in2 == function); };
     const bool kill = active(InputKillSwitch);
     const bool blocking = active(InputBlocking);
     v.clutch = (g2 && in2 == InputClutchMaster) || (!g2 && in2 == InputClutchMasterInv);
 
-    // Engine speed and load.
-    const int limiterRpm = memory[AdrbLimiter] * 100;
-    const int topRpm = limiterRpm > 0 ? limiterRpm : kDefaultTopRpm;
     int rpm = 0;
     int throttle = m_settings.fixedThrottle >= 0 ? std::min(m_settings.fixedThrottle, 100)
+                   : riding                      ? m_ride->point().throttle
                                                  : sweepThrottle(sinceStart);
     if (m_rpmTestUntil >= nowMs)
         rpm = memory[AdrbTestRpm] * 100;
+    else if (riding)
+        rpm = m_ride->point().rpm;
     else if (m_settings.running)
         rpm = m_settings.fixedRpm >= 0 ? m_settings.fixedRpm : sweepRpm(sinceStart, topRpm);
     if (blocking)
@@ -233,6 +269,8 @@ EngineReadings EngineModel::sample(const ParamImage &memory, std::int64_t nowMs)
     // Supply: the charging system with a small ripple while running, the battery when not.
     if (m_settings.supplyMv > 0)
         v.supplyMv = m_settings.supplyMv;
+    else if (riding)
+        v.supplyMv = rpm > 0 ? m_ride->point().supplyMv : kStoppedSupplyMv;
     else if (rpm > 0)
         v.supplyMv = kRunningSupplyMv + int(150 * std::sin(double(sinceStart) / 700.0));
     else

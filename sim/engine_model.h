@@ -3,9 +3,11 @@
 // and what the unit computes from its programmed memory (advance, dwell, servo, alarms).
 
 #include "params/param_image.h"
+#include "ride_model.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // Settings of the engine and the unit's inputs, fixed for a run.
 struct EngineSettings {
@@ -18,6 +20,10 @@ struct EngineSettings {
     bool input2Grounded = false;
     bool pickupError = false;  // pulses without revolutions: the pick-up check trips
     int calibrationCoef = 150; // stored dwell calibration coefficient at power-up
+    // A ride in place of the sweep (ignored while fixedRpm or fixedThrottle holds a point);
+    // its seed makes it repeatable.
+    RideProfile ride = RideProfile::None;
+    std::uint32_t rideSeed = 1;
 };
 
 // One-shot test commands as they arrive in a monitor request.
@@ -56,7 +62,8 @@ public:
 
     const EngineSettings &settings() const { return m_settings; }
     // New operating conditions take effect at the next sample; the stored calibration stays.
-    void setSettings(const EngineSettings &settings) { m_settings = settings; }
+    // A different ride (profile or seed) starts from its beginning.
+    void setSettings(const EngineSettings &settings);
     // Power-up: clears test counters, test runs and the servo position.
     void restart(std::int64_t nowMs);
     // Applies the test bits of one monitor request at `nowMs`.
@@ -72,7 +79,11 @@ public:
     // True when the memory holds a setting the unit can run (rising rpm axes, lobes, coils).
     static bool memoryConsistent(const ParamImage &memory);
 
+    // The ride under way, if any (for tests and the verbose log).
+    const RideModel *ride() const { return m_ride ? &*m_ride : nullptr; }
+
 private:
+    void startRide();
     int targetServoMv(const ParamImage &memory, int rpm, std::int64_t nowMs) const;
 
     EngineSettings m_settings;
@@ -86,4 +97,5 @@ private:
     int m_calibrationCoef = 150;
     bool m_calibrationPending = false;
     std::array<int, kMonitorTestCount> m_test{};
+    std::optional<RideModel> m_ride;
 };

@@ -75,6 +75,19 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
          QStringLiteral("rpm")},
         {QStringLiteral("throttle"), QStringLiteral("Hold the throttle at <percent> (0-100)."),
          QStringLiteral("percent")},
+        {QStringLiteral("ride"),
+         QStringLiteral("Ride the engine for minutes instead of sweeping: pulling away, gear "
+                        "changes, part-throttle cruising, closing the throttle, idling and "
+                        "now and then the limiter, so a recorded log covers the advance map. "
+                        "<profile> is mixed (the default when none is given: town, country "
+                        "road and fast stretches), city (short pulls, low gears, stops), "
+                        "track (full throttle, late shifts, hard braking, the limiter), dyno "
+                        "(pulls in one gear at throttle steps from 2 % to full, coasting "
+                        "between) or idle-warmup (a cold engine's fast idle with blips, then "
+                        "off into town). An input 2 set to Clutch master follows the clutch "
+                        "lever. --seed chooses the ride; not with --rpm, --throttle or "
+                        "--engine-off."),
+         QStringLiteral("profile")},
         {QStringLiteral("supply-mv"),
          QStringLiteral("Hold the supply voltage at <mV> (default: 13.8 V with ripple while "
                         "running, 12.6 V standing)."),
@@ -103,7 +116,8 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
          QStringLiteral("percent")},
         {QStringLiteral("silent"), QStringLiteral("Never answer (a dead unit).")},
         {QStringLiteral("seed"),
-         QStringLiteral("Seed of the fault dice, for repeatable runs (default 1)."),
+         QStringLiteral("Seed of the fault dice and of the ride, for repeatable runs "
+                        "(default 1)."),
          QStringLiteral("n")},
         {QStringLiteral("verbose"),
          QStringLiteral("Log every frame (header and size only) on standard error.")},
@@ -112,7 +126,14 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
     if (helpText)
         *helpText = p.helpText();
 
-    if (!p.parse(arguments)) {
+    // "--ride" may stand alone: then it rides the mixed profile.
+    QStringList args = arguments;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--ride") &&
+            (i + 1 == args.size() || args[i + 1].startsWith(QLatin1Char('-'))))
+            args.insert(i + 1, QString::fromLatin1(rideProfileName(RideProfile::Mixed)));
+    }
+    if (!p.parse(args)) {
         *error = p.errorText();
         return false;
     }
@@ -192,5 +213,23 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
                     intValue(p, QStringLiteral("noise"), 0, 100, f.noisePercent, error) &&
                     intValue(p, QStringLiteral("seed"), 0, 0x7FFFFFFF, seed, error);
     options.seed = static_cast<quint32>(seed);
+    e.rideSeed = options.seed;
+    if (ok && p.isSet(QStringLiteral("ride"))) {
+        const QString name = p.value(QStringLiteral("ride"));
+        if (!rideProfileFromName(name.toStdString(), e.ride)) {
+            QStringList names;
+            for (RideProfile r : kRideProfiles)
+                names << QString::fromLatin1(rideProfileName(r));
+            *error = QStringLiteral("--ride takes one of %1, not \"%2\"")
+                         .arg(names.join(QStringLiteral(", ")), name);
+            return false;
+        }
+        for (const char *other : {"rpm", "throttle", "engine-off"})
+            if (p.isSet(QString::fromLatin1(other))) {
+                *error = QStringLiteral("--ride cannot be combined with --%1")
+                             .arg(QString::fromLatin1(other));
+                return false;
+            }
+    }
     return ok;
 }

@@ -1,6 +1,8 @@
 // The simulated unit on its pseudo-terminal, its faults, memory file and command line.
+#include "engine_model.h"
 #include "fault_injector.h"
 #include "memory_file.h"
+#include "ride_model.h"
 #include "sim_options.h"
 #include "sim_server.h"
 
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +325,62 @@ TEST(SimOptions, RefusesBadValuesWithAReason) {
         EXPECT_FALSE(parseSimOptions(args, o, &error, &help)) << args.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+TEST(SimServerLine, MonitorRepliesCarryTheRide) {
+    UnitSettings settings;
+    settings.engine.ride = RideProfile::Track;
+    settings.engine.rideSeed = 11;
+    SimServer server(settings);
+    UnitMemory memory = server.unit().memory();
+    memory.image[AdrbSensor] = 1;
+    memory.image[AdrbAdvMapa] = 1;
+    server.unit().setMemory(memory);
+    const ParamImage &image = server.unit().memory().image;
+    QString error;
+    const std::int64_t startLow = server.nowMs();
+    ASSERT_TRUE(server.start(QString(), &error)) << error.toStdString();
+    const std::int64_t startHigh = server.nowMs();
+
+    // The same ride beside the line, to find each reply's values in the ride's time window.
+    RideModel twin(RideProfile::Track, 11);
+    RideLimits limits;
+    limits.limiterRpm = image[AdrbLimiter] * 100;
+    limits.shiftLightRpm = image[AdrbPilotLight] * 100;
+    LineEnd pc(server.portPath());
+    ASSERT_TRUE(pc.isOpen());
+    int replies = 0, matched = 0, maxRpm = 0, maxThrottle = 0;
+    QDeadlineTimer ride(6000);
+    while (!ride.hasExpired()) {
+        const std::int64_t low = server.nowMs() - startHigh;
+        pc.send(bytesOf(request(kMonitorRequestHeader)));
+        const QByteArray reply = pc.receive(int(kFrameSize));
+        const std::int64_t high = server.nowMs() - startLow;
+        ASSERT_EQ(reply.size(), int(kFrameSize));
+        const auto *f = reinterpret_cast<const std::uint8_t *>(reply.constData());
+        ASSERT_TRUE(frameIntact(f));
+        ++replies;
+        const int rpm = getU16(f, MonwRpm);
+        const int throttle = getU16(f, MonwThrottle);
+        maxRpm = std::max(maxRpm, rpm);
+        maxThrottle = std::max(maxThrottle, throttle);
+        bool found = false;
+        for (std::int64_t t = std::max<std::int64_t>(0, low); !found; t += RideModel::kStepMs) {
+            twin.advanceTo(std::min(t, high), limits);
+            found = twin.point().rpm == rpm && twin.point().throttle == throttle;
+            if (t >= high)
+                break;
+        }
+        matched += found;
+        const int advance = int(std::lround(EngineModel::mapAdvance(image, rpm, throttle))) +
+                            int(image[AdrbCorrAdvance]) - 100 + 100;
+        EXPECT_EQ(f[MonbAdvance], advance) << rpm << " rpm, " << throttle << " %";
+        QThread::msleep(20); // the PC polls now and then, not in a tight loop
+    }
+    EXPECT_GT(replies, 20);
+    EXPECT_EQ(matched, replies);
+    EXPECT_GT(maxThrottle, 80); // the track ride is off: full throttle
+    EXPECT_GT(maxRpm, 4000);
 }
 
 } // namespace
