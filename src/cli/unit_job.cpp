@@ -1,6 +1,7 @@
 #include "cli/unit_job.h"
 
 #include "cli/lend_client.h"
+#include "cli/link_pacer.h"
 #include "link/com_ports.h"
 #include "link/lock_code.h"
 #include "params/param_document.h"
@@ -149,22 +150,15 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
     const qint64 limitMs = qint64(seconds) * 1000;
     QElapsedTimer clock;
     clock.start();
-    qint64 nextTick = 0;
-    auto tick = [&] {
-        const qint64 wait = nextTick - clock.elapsed();
-        if (wait > 0)
-            waitMs(static_cast<int>(wait));
-        nextTick = std::max(nextTick + kCliTickMs, clock.elapsed());
-        timer.tick();
-    };
     auto outOfTime = [&] { return clock.elapsed() > limitMs || (cancel && cancel->load()); };
     const QString where = portTitle(job.port);
+    // Replies are read as they arrive and the next frame leaves at once; the window's
+    // resend interval is kept for frames that go unanswered.
+    LinkPacer pacer(timer);
 
-    // Connect: the idle timer asks for a monitor reply every sixth tick.
+    // Connect: a monitor request at once, and again until the unit answers.
     report(QStringLiteral("connecting"), 0, 1);
-    while (!timer.connected() && !outOfTime())
-        tick();
-    if (!timer.connected()) {
+    if (!pacer.run([&] { return pacer.replies() > 0; }, outOfTime)) {
         timer.closePort();
         giveBack();
         result.exit = ExitNoAnswer;
@@ -200,18 +194,29 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         timer.startVerify();
         break;
     }
-    while (timer.runningCommand() != RunningCommand::Idle && !outOfTime()) {
-        tick();
-        const LinkDisplay &d = timer.display();
-        if (timer.runningCommand() != RunningCommand::Idle)
+    pacer.run(
+        [&] {
+            if (timer.runningCommand() == RunningCommand::Idle)
+                return true;
+            const LinkDisplay &d = timer.display();
             report(phaseOf(timer.runningCommand()), d.gaugeValue, std::max(1, d.gaugeMaximum));
-    }
+            return false;
+        },
+        outOfTime);
     // Out of time: the block being sent is where it stopped.
     timer.giveUp();
-    // The monitor reply after the command carries the programming count and lock state.
-    if (job.task == UnitTask::Info)
-        for (int i = 0; i < 2 * kMonitorTicks; ++i)
-            tick();
+    // The monitor reply after the command carries the programming count and lock state;
+    // it is waited for as long as the window would wait for two monitor replies.
+    if (job.task == UnitTask::Info) {
+        const int before = pacer.replies();
+        QElapsedTimer waited;
+        waited.start();
+        pacer.run([&] { return pacer.replies() > before; },
+                  [&] {
+                      return waited.elapsed() > 2 * kMonitorTicks * kCliTickMs ||
+                             (cancel && cancel->load());
+                  });
+    }
     timer.closePort();
     giveBack();
 

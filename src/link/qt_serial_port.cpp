@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -99,6 +100,20 @@ qint64 QtSerialPort::bytesWaiting() {
         return 0;
     }
     return m_port.bytesAvailable();
+}
+
+bool QtSerialPort::waitForData(int ms) {
+    if (!m_port.isOpen()) {
+        // Nothing to wait on: keep the caller from spinning.
+        if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+        return false;
+    }
+    if (ms > 0 && !m_port.waitForReadyRead(ms)) {
+        if (m_port.error() == QSerialPort::TimeoutError)
+            m_port.clearError();
+    }
+    return bytesWaiting() > 0;
 }
 
 QByteArray QtSerialPort::read(qint64 maxBytes) {
