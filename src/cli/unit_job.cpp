@@ -19,7 +19,9 @@ struct JobHost : CommandHost {
     QString box;
     LinkDisplay display;
     bool monitorSeen = false;
+    QString openFailure; // why the port did not open, as the port explains it
     void messageBox(const QString &text) override { box = text; }
+    void portOpenFailed(const QString &reason) override { openFailure = reason; }
     void displayChanged(const LinkDisplay &d) override { display = d; }
     void monitorChanged(const MonitorView &, const LiveValues &) override { monitorSeen = true; }
 };
@@ -32,18 +34,6 @@ void waitMs(int ms) {
             QEventLoop::AllEvents, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(5, deadline.remainingTime())));
     }
-}
-
-QString openFailure(const SerialPortFactory &factory, const QString &path, SerialOpenError *kind) {
-    std::unique_ptr<SerialPort> probe = factory();
-    QString reason;
-    if (probe->open(path, &reason)) {
-        probe->close();
-        *kind = SerialOpenError::None;
-        return QString();
-    }
-    *kind = probe->lastOpenError();
-    return reason.isEmpty() ? QStringLiteral("%1 cannot be opened").arg(path) : reason;
 }
 
 // "block 2 of 2", or the status block the commands begin with.
@@ -78,6 +68,32 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             progress(UnitProgress{phase, value, maximum});
     };
 
+    JobHost host;
+    // The parameters the unit is programmed with or compared to, validated as the window
+    // validates its own; a Read stores the unit's blocks here.
+    ParamDocument document;
+    document.start(job.image, 0);
+    CommandTimer timer(&host, &document, nullptr, nullptr, factory);
+    // The window gives up on a block after five frames; here the time the user gave is
+    // what counts, so a bad line gets every resend that fits into it.
+    timer.setFrameLimit(0);
+    timer.comMap().setSystemDevices({});
+    timer.comMap().setOverrides({{1, job.port.path}});
+    timer.port().restore(0, 0);
+    // Opens the port for the job itself: no trial open first, which would cost a second
+    // open and close of the device (and its lock file) for every unit.
+    auto openFailure = [&](SerialOpenError *kind) {
+        host.openFailure.clear();
+        timer.openPort();
+        if (timer.port().isOpen()) {
+            *kind = SerialOpenError::None;
+            return QString();
+        }
+        *kind = timer.port().lastOpenError();
+        return host.openFailure.isEmpty() ? QStringLiteral("%1 cannot be opened").arg(job.port.path)
+                                          : host.openFailure;
+    };
+
     // The port: free, or held by a window that lends it on request. The window is asked
     // first: a device it holds under another name (a link) may still open here, and two
     // programs would then read each other's replies.
@@ -97,10 +113,10 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             result.borrowed = true;
             QElapsedTimer waited;
             waited.start();
-            failure = openFailure(factory, job.port.path, &kind);
+            failure = openFailure(&kind);
             while (kind == SerialOpenError::Busy && waited.elapsed() < kBorrowWaitMs) {
                 waitMs(100);
-                failure = openFailure(factory, job.port.path, &kind);
+                failure = openFailure(&kind);
             }
             if (kind == SerialOpenError::Busy)
                 notLent = QStringLiteral("the port stayed busy");
@@ -109,7 +125,7 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             kind = SerialOpenError::Busy;
         }
     } else {
-        failure = openFailure(factory, job.port.path, &kind);
+        failure = openFailure(&kind);
         if (kind == SerialOpenError::Busy && window.reply == LendReply::NoAnswer)
             notLent = problem;
     }
@@ -131,20 +147,6 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             result.message = failure;
         return result;
     }
-
-    JobHost host;
-    // The parameters the unit is programmed with or compared to, validated as the window
-    // validates its own; a Read stores the unit's blocks here.
-    ParamDocument document;
-    document.start(job.image, 0);
-    CommandTimer timer(&host, &document, nullptr, nullptr, factory);
-    // The window gives up on a block after five frames; here the time the user gave is
-    // what counts, so a bad line gets every resend that fits into it.
-    timer.setFrameLimit(0);
-    timer.comMap().setSystemDevices({});
-    timer.comMap().setOverrides({{1, job.port.path}});
-    timer.port().restore(0, 0);
-    timer.openPort();
 
     const int seconds = job.timeoutSeconds > 0 ? job.timeoutSeconds : kDefaultTimeoutSeconds;
     const qint64 limitMs = qint64(seconds) * 1000;
