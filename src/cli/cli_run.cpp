@@ -54,9 +54,13 @@ bool resolvePorts(const Context &c, std::vector<PortChoice> &ports, QString *pro
             c.settings.portIndex == kComPortAutoIndex ? c.settings.scanIndex : c.settings.portIndex;
         given.append(QString::number(index + 1));
     }
+    // The system's serial devices are asked for once for all ports: the look-up walks
+    // the whole device tree, and every port would otherwise pay for it again.
+    ComPortMap map = c.map;
+    map.setSystemDevices(ComPortMap::systemDevices());
     for (const QString &g : given) {
         PortChoice port;
-        if (!resolvePort(g, c.map, port, problem))
+        if (!resolvePort(g, map, port, problem))
             return false;
         ports.push_back(port);
     }

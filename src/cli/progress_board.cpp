@@ -15,8 +15,22 @@ ProgressBoard::ProgressBoard(QTextStream *err, bool terminal, const QStringList 
 
 void ProgressBoard::update(int unit, const UnitProgress &progress) {
     QMutexLocker lock(&m_mutex);
-    if (unit >= 0 && unit < static_cast<int>(m_rows.size()))
-        m_rows[static_cast<size_t>(unit)].progress = progress;
+    if (unit < 0 || unit >= static_cast<int>(m_rows.size()))
+        return;
+    Row &r = m_rows[static_cast<size_t>(unit)];
+    r.progress = progress;
+    // Plain lines name every phase as it begins: a phase may be over before the next
+    // drawing, at the pace of the line.
+    if (!m_terminal && m_err && printPhase(r))
+        m_err->flush();
+}
+
+bool ProgressBoard::printPhase(Row &r) {
+    if (r.progress.phase.isEmpty() || r.progress.phase == r.lastPhasePrinted)
+        return false;
+    r.lastPhasePrinted = r.progress.phase;
+    *m_err << r.title << ": " << r.progress.phase << '\n';
+    return true;
 }
 
 QString ProgressBoard::bar(const UnitProgress &p) const {
@@ -41,12 +55,8 @@ void ProgressBoard::draw() {
         *m_err << '\r' << line << QStringLiteral("\x1b[K");
         m_drawn = true;
     } else {
-        for (Row &r : m_rows) {
-            if (r.progress.phase.isEmpty() || r.progress.phase == r.lastPhasePrinted)
-                continue;
-            r.lastPhasePrinted = r.progress.phase;
-            *m_err << r.title << ": " << r.progress.phase << '\n';
-        }
+        for (Row &r : m_rows)
+            printPhase(r);
     }
     m_err->flush();
 }

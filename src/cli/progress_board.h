@@ -29,6 +29,8 @@ private:
         QString lastPhasePrinted;
     };
     QString bar(const UnitProgress &p) const;
+    // Plain lines: writes the row's phase once it changed; false when it did not.
+    bool printPhase(Row &r);
 
     QTextStream *m_err;
     bool m_terminal;

@@ -1,6 +1,7 @@
 #include "cli/unit_job.h"
 
 #include "cli/lend_client.h"
+#include "cli/link_pacer.h"
 #include "link/com_ports.h"
 #include "link/lock_code.h"
 #include "params/param_document.h"
@@ -18,7 +19,9 @@ struct JobHost : CommandHost {
     QString box;
     LinkDisplay display;
     bool monitorSeen = false;
+    QString openFailure; // why the port did not open, as the port explains it
     void messageBox(const QString &text) override { box = text; }
+    void portOpenFailed(const QString &reason) override { openFailure = reason; }
     void displayChanged(const LinkDisplay &d) override { display = d; }
     void monitorChanged(const MonitorUpdate &) override { monitorSeen = true; }
 };
@@ -31,18 +34,6 @@ void waitMs(int ms) {
             QEventLoop::AllEvents, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(5, deadline.remainingTime())));
     }
-}
-
-QString openFailure(const SerialPortFactory &factory, const QString &path, SerialOpenError *kind) {
-    std::unique_ptr<SerialPort> probe = factory();
-    QString reason;
-    if (probe->open(path, &reason)) {
-        probe->close();
-        *kind = SerialOpenError::None;
-        return QString();
-    }
-    *kind = probe->lastOpenError();
-    return reason.isEmpty() ? QStringLiteral("%1 cannot be opened").arg(path) : reason;
 }
 
 // "block 2 of 2", or the status block the commands begin with.
@@ -77,6 +68,32 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             progress(UnitProgress{phase, value, maximum});
     };
 
+    JobHost host;
+    // The parameters the unit is programmed with or compared to, validated as the window
+    // validates its own; a Read stores the unit's blocks here.
+    ParamDocument document;
+    document.start(job.image, 0);
+    CommandTimer timer(&host, &document, nullptr, nullptr, factory);
+    // The window gives up on a block after five frames; here the time the user gave is
+    // what counts, so a bad line gets every resend that fits into it.
+    timer.setFrameLimit(0);
+    timer.comMap().setSystemDevices({});
+    timer.comMap().setOverrides({{1, job.port.path}});
+    timer.port().restore(0, 0);
+    // Opens the port for the job itself: no trial open first, which would cost a second
+    // open and close of the device (and its lock file) for every unit.
+    auto openFailure = [&](SerialOpenError *kind) {
+        host.openFailure.clear();
+        timer.openPort();
+        if (timer.port().isOpen()) {
+            *kind = SerialOpenError::None;
+            return QString();
+        }
+        *kind = timer.port().lastOpenError();
+        return host.openFailure.isEmpty() ? QStringLiteral("%1 cannot be opened").arg(job.port.path)
+                                          : host.openFailure;
+    };
+
     // The port: free, or held by a window that lends it on request. The window is asked
     // first: a device it holds under another name (a link) may still open here, and two
     // programs would then read each other's replies.
@@ -96,10 +113,10 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             result.borrowed = true;
             QElapsedTimer waited;
             waited.start();
-            failure = openFailure(factory, job.port.path, &kind);
+            failure = openFailure(&kind);
             while (kind == SerialOpenError::Busy && waited.elapsed() < kBorrowWaitMs) {
                 waitMs(100);
-                failure = openFailure(factory, job.port.path, &kind);
+                failure = openFailure(&kind);
             }
             if (kind == SerialOpenError::Busy)
                 notLent = QStringLiteral("the port stayed busy");
@@ -108,7 +125,7 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
             kind = SerialOpenError::Busy;
         }
     } else {
-        failure = openFailure(factory, job.port.path, &kind);
+        failure = openFailure(&kind);
         if (kind == SerialOpenError::Busy && window.reply == LendReply::NoAnswer)
             notLent = problem;
     }
@@ -131,40 +148,19 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         return result;
     }
 
-    JobHost host;
-    // The parameters the unit is programmed with or compared to, validated as the window
-    // validates its own; a Read stores the unit's blocks here.
-    ParamDocument document;
-    document.start(job.image, 0);
-    CommandTimer timer(&host, &document, nullptr, nullptr, factory);
-    // The window gives up on a block after five frames; here the time the user gave is
-    // what counts, so a bad line gets every resend that fits into it.
-    timer.setFrameLimit(0);
-    timer.comMap().setSystemDevices({});
-    timer.comMap().setOverrides({{1, job.port.path}});
-    timer.port().restore(0, 0);
-    timer.openPort();
-
     const int seconds = job.timeoutSeconds > 0 ? job.timeoutSeconds : kDefaultTimeoutSeconds;
     const qint64 limitMs = qint64(seconds) * 1000;
     QElapsedTimer clock;
     clock.start();
-    qint64 nextTick = 0;
-    auto tick = [&] {
-        const qint64 wait = nextTick - clock.elapsed();
-        if (wait > 0)
-            waitMs(static_cast<int>(wait));
-        nextTick = std::max(nextTick + kCliTickMs, clock.elapsed());
-        timer.tick();
-    };
     auto outOfTime = [&] { return clock.elapsed() > limitMs || (cancel && cancel->load()); };
     const QString where = portTitle(job.port);
+    // Replies are read as they arrive and the next frame leaves at once; the window's
+    // resend interval is kept for frames that go unanswered.
+    LinkPacer pacer(timer);
 
-    // Connect: the idle timer asks for a monitor reply every sixth tick.
+    // Connect: a monitor request at once, and again until the unit answers.
     report(QStringLiteral("connecting"), 0, 1);
-    while (!timer.connected() && !outOfTime())
-        tick();
-    if (!timer.connected()) {
+    if (!pacer.run([&] { return pacer.replies() > 0; }, outOfTime)) {
         timer.closePort();
         giveBack();
         result.exit = ExitNoAnswer;
@@ -200,18 +196,29 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         timer.startVerify();
         break;
     }
-    while (timer.runningCommand() != RunningCommand::Idle && !outOfTime()) {
-        tick();
-        const LinkDisplay &d = timer.display();
-        if (timer.runningCommand() != RunningCommand::Idle)
+    pacer.run(
+        [&] {
+            if (timer.runningCommand() == RunningCommand::Idle)
+                return true;
+            const LinkDisplay &d = timer.display();
             report(phaseOf(timer.runningCommand()), d.gaugeValue, std::max(1, d.gaugeMaximum));
-    }
+            return false;
+        },
+        outOfTime);
     // Out of time: the block being sent is where it stopped.
     timer.giveUp();
-    // The monitor reply after the command carries the programming count and lock state.
-    if (job.task == UnitTask::Info)
-        for (int i = 0; i < 2 * kMonitorTicks; ++i)
-            tick();
+    // The monitor reply after the command carries the programming count and lock state;
+    // it is waited for as long as the window would wait for two monitor replies.
+    if (job.task == UnitTask::Info) {
+        const int before = pacer.replies();
+        QElapsedTimer waited;
+        waited.start();
+        pacer.run([&] { return pacer.replies() > before; },
+                  [&] {
+                      return waited.elapsed() > 2 * kMonitorTicks * kCliTickMs ||
+                             (cancel && cancel->load());
+                  });
+    }
     timer.closePort();
     giveBack();
 

@@ -53,7 +53,8 @@ struct UnitResult {
     bool borrowed = false; // the port was lent by a Korvalent window and given back
 };
 
-// Tick length of the command timer; the command line keeps the window's pace.
+// Tick length of the window's command timer; the command line keeps its resend interval
+// (four ticks) but reads and sends at the pace of the line.
 constexpr int kCliTickMs = 55;
 // How long a window is given to let go of a port it was asked to lend.
 constexpr int kBorrowWaitMs = 2000;

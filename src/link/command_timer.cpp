@@ -213,6 +213,7 @@ void CommandTimer::sendCommandFrame() {
     lock.passwordCode = m_lock.passwordCode;
     lock.lockId = m_lock.lockId;
     m_lastSent = buildCommandFrame(m_header, m_command, commandImage(), lock);
+    ++m_framesSent;
     m_port.writeAndWait(QByteArray(reinterpret_cast<const char *>(m_lastSent.data()),
                                    static_cast<int>(m_lastSent.size())));
 }
@@ -221,6 +222,7 @@ void CommandTimer::sendMonitorRequest() {
     const Frame f = buildMonitorRequest(m_testBytes[0], m_testBytes[1], m_testBytes[2]);
     // One-shot: each test command leaves once.
     m_testBytes = {};
+    ++m_framesSent;
     m_port.writeAndWait(
         QByteArray(reinterpret_cast<const char *>(f.data()), static_cast<int>(f.size())));
 }
@@ -643,6 +645,55 @@ void CommandTimer::tick() {
         m_host->tickFinished();
 
     m_inTick = false;
+    flushPending();
+}
+
+// ---- paced by the caller --------------------------------------------------------------------
+
+bool CommandTimer::receive() {
+    if (m_inTick)
+        return false;
+    m_inTick = true;
+    refreshMonitorInputs();
+    bool answered = false;
+    const QByteArray received = m_port.pollRead();
+    if (!received.isEmpty()) {
+        // The silence count means nothing without ticks; it tells here whether route() took
+        // the frame.
+        m_silence = kSilenceTicks;
+        route(received);
+        answered = m_silence == 0;
+    }
+    if (answered) {
+        // Connected from now on, as the end of a tick would find it.
+        m_connected = true;
+        m_display.noConnectionVisible = false;
+    }
+    if (m_command == RunningCommand::OpenUnlockDialog) {
+        endCommand();
+        m_pendingUnlockDialog = true;
+    }
+    m_inTick = false;
+    flushDisplay();
+    flushPending();
+    return answered;
+}
+
+void CommandTimer::sendAgain() {
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    if (commandRunning(m_command)) {
+        ++m_retryCount;
+        if (m_frameLimit == 0 || m_retryCount <= m_frameLimit)
+            sendCommandFrame();
+        else
+            failCommand();
+    } else if (m_command == RunningCommand::Idle) {
+        sendMonitorRequest();
+    }
+    m_inTick = false;
+    flushDisplay();
     flushPending();
 }
 

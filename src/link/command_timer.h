@@ -170,6 +170,22 @@ public:
     void setFrameLimit(int frames) { m_frameLimit = frames; }
     int frameLimit() const { return m_frameLimit; }
 
+    // Paced by the caller instead of tick(), for a caller with no window to keep in step (the
+    // command line): it reads replies as they arrive and lets the next frame leave at once.
+    // tick() uses none of this, so the window's pace stays as it is.
+    //   receive(): routes a complete frame waiting at the port as a tick would, without the
+    //     tick's counting; true when a reply was accepted (a monitor reply, or one that the
+    //     running command took).
+    //   sendAgain(): the running command's frame (counted against the frame limit, failing
+    //     the command beyond it), or a monitor request while idle.
+    //   framesSent(): grows with every frame that leaves, so the caller can restart its
+    //     resend interval when a reply made the next frame go out.
+    //   waitForData(ms): blocks until bytes arrive at the port or `ms` pass.
+    bool receive();
+    void sendAgain();
+    std::uint64_t framesSent() const { return m_framesSent; }
+    bool waitForData(int ms) { return m_port.waitForData(ms); }
+
     // Posting a message on LabelHlaseni (also for other parts of the window).
     void postMessage(const QString &text, bool error, bool progress);
     // Ends the message at once: the label and the gauge hide and stay hidden.
@@ -298,4 +314,5 @@ private:
     QString m_pendingBox;
     bool m_pendingUnlockDialog = false;
     bool m_inTick = false;
+    std::uint64_t m_framesSent = 0;
 };

@@ -1,5 +1,8 @@
 #include "link/port_control.h"
 
+#include <chrono>
+#include <thread>
+
 #include "link/frame.h"
 
 PortControl::PortControl(SerialPortFactory factory, PortEvents *events)
@@ -110,4 +113,14 @@ void PortControl::writeAndWait(const QByteArray &frame) {
     if (!m_enabled || !m_port || !m_port->isOpen())
         return;
     m_port->writeAndWait(frame);
+}
+
+bool PortControl::waitForData(int ms) {
+    if (!m_enabled || !m_port || !m_port->isOpen()) {
+        // Nothing to wait on: keep the caller from spinning.
+        if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return false;
+    }
+    return m_port->waitForData(ms);
 }

@@ -89,6 +89,8 @@ public:
     QByteArray pollRead();
     // Sends one frame and waits until it has left. Nothing while lent.
     void writeAndWait(const QByteArray &frame);
+    // Blocks until bytes arrive or `ms` pass (see SerialPort::waitForData); false while lent.
+    bool waitForData(int ms);
 
 private:
     SerialPortFactory m_factory;

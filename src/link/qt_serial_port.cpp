@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -54,6 +55,12 @@ bool QtSerialPort::open(const QString &path, QString *reason) {
     // the device when it is full, so a flooding peer cannot grow our memory. The output
     // queue size has no counterpart here: writes are buffered until they leave.
     m_port.setReadBufferSize(kSerialInputQueueSize);
+    // 57600 8N1, set before the open so that the device is configured in one step; flow
+    // control is left as the driver had it.
+    m_port.setBaudRate(kSerialBaudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
     if (!m_port.open(QIODevice::ReadWrite)) {
         if (reason)
             *reason = serialOpenFailureReason(m_port.error(), path, m_port.errorString());
@@ -63,13 +70,9 @@ bool QtSerialPort::open(const QString &path, QString *reason) {
         m_port.clearError();
         return false;
     }
-    // 57600 8N1; flow control is left as the driver had it. Exclusive access is
-    // QSerialPort's default (it takes a lock file and TIOCEXCL). The read time-out of the
-    // original (100 ms total) has no counterpart: every read here returns what is waiting.
-    m_port.setBaudRate(kSerialBaudRate);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
+    // Exclusive access is QSerialPort's default (it takes a lock file and TIOCEXCL). The
+    // read time-out of the original (100 ms total) has no counterpart: every read here
+    // returns what is waiting.
     m_port.clear();
     return true;
 }
@@ -99,6 +102,20 @@ qint64 QtSerialPort::bytesWaiting() {
         return 0;
     }
     return m_port.bytesAvailable();
+}
+
+bool QtSerialPort::waitForData(int ms) {
+    if (!m_port.isOpen()) {
+        // Nothing to wait on: keep the caller from spinning.
+        if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+        return false;
+    }
+    if (ms > 0 && m_port.waitForReadyRead(ms))
+        return true;
+    if (m_port.error() == QSerialPort::TimeoutError)
+        m_port.clearError();
+    return bytesWaiting() > 0;
 }
 
 QByteArray QtSerialPort::read(qint64 maxBytes) {

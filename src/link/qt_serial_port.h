@@ -16,6 +16,7 @@ public:
     qint64 bytesWaiting() override;
     QByteArray read(qint64 maxBytes) override;
     bool writeAndWait(const QByteArray &bytes) override;
+    bool waitForData(int ms) override;
     SerialOpenError lastOpenError() const override { return m_lastOpenError; }
 
 private:

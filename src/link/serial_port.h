@@ -7,9 +7,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // Line settings: 57600 baud, 8 data bits, no parity, 1 stop bit; flow control as found.
 constexpr qint32 kSerialBaudRate = 57600;
@@ -48,6 +50,14 @@ public:
     // Writes all of `bytes` and waits until they have left the port. Errors are ignored
     // by the protocol (a lost frame is resent), so the result is informational only.
     virtual bool writeAndWait(const QByteArray &bytes) = 0;
+    // Blocks until more bytes have arrived or `ms` have passed; true when bytes wait.
+    // For a caller that reads replies as they arrive instead of once per tick. A port that
+    // cannot wait for its device pauses briefly and reports what waits.
+    virtual bool waitForData(int ms) {
+        if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 1)));
+        return bytesWaiting() > 0;
+    }
 };
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;

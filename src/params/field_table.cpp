@@ -1,6 +1,7 @@
 #include "params/field_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -330,10 +331,19 @@ const std::vector<FieldDef> &fieldTable() {
 }
 
 const FieldDef *fieldAt(int offset) {
-    for (const FieldDef &f : fieldTable())
-        if (f.covers(offset))
-            return &f;
-    return nullptr;
+    // Every image offset to the first field covering it, built once: the file reader and
+    // the group rules ask for every byte of the image.
+    static const std::array<const FieldDef *, kImageSize> byOffset = [] {
+        std::array<const FieldDef *, kImageSize> index{};
+        for (const FieldDef &f : fieldTable())
+            for (int at = std::max(f.offset, 0); at < f.offset + f.bytes() && at < kImageSize; ++at)
+                if (!index[static_cast<std::size_t>(at)])
+                    index[static_cast<std::size_t>(at)] = &f;
+        return index;
+    }();
+    if (offset < 0 || offset >= kImageSize)
+        return nullptr;
+    return byOffset[static_cast<std::size_t>(offset)];
 }
 
 const FieldDef *fieldByControl(const char *objectName) {

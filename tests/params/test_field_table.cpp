@@ -12,12 +12,17 @@ TEST(FieldTable, EveryByteBelongsToOneFieldExceptTheReservedOnes) {
     for (int offset = 0; offset < kImageSize; ++offset) {
         std::set<std::string> names; // the three parts of a lobe descriptor share one name
         int parts = 0;
+        const FieldDef *first = nullptr;
         for (const FieldDef &f : fieldTable()) {
             if (f.covers(offset)) {
                 names.insert(f.name);
                 ++parts;
+                if (!first)
+                    first = &f;
             }
         }
+        // The look-up by offset finds the first field in table order.
+        EXPECT_EQ(fieldAt(offset), first) << "offset " << offset;
         if (reserved.count(offset)) {
             EXPECT_EQ(parts, 0) << "offset " << offset;
             EXPECT_EQ(fieldAt(offset), nullptr) << "offset " << offset;
@@ -27,6 +32,8 @@ TEST(FieldTable, EveryByteBelongsToOneFieldExceptTheReservedOnes) {
             EXPECT_EQ(parts, lobe ? 3 : 1) << "offset " << offset;
         }
     }
+    EXPECT_EQ(fieldAt(-1), nullptr);
+    EXPECT_EQ(fieldAt(kImageSize), nullptr);
 }
 
 TEST(FieldTable, ReaderAndDefaultsGroups) {
