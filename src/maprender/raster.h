@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QRgb>
 
+#include "maprender/banded_shading.h"
+
 #include <vector>
 
 class Raster {
@@ -43,6 +45,10 @@ public:
     // The pixels whose centres lie inside or on the edge of the triangle, not yet set.
     // Corners in kSub units; a triangle without area is drawn as its lines.
     void fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour);
+    // The same pixels, each in the colour of the part of `shading` (made for the corners a,
+    // b, c in this order) that it lies in, through `colourAt`.
+    void fillShaded(QPoint a, QPoint b, QPoint c, const BandedShading &shading,
+                    QRgb (*colourAt)(double));
     // A line between pixel centres (the same pixels as Raster::line), where not yet set.
     void line(QPoint a, QPoint b, QRgb colour);
     // Whether every pixel of the box around a triangle (corners in kSub units) is already
@@ -52,6 +58,9 @@ public:
     qint64 written() const { return m_written; }
 
 private:
+    // Calls plot(y, x1, x2) for every row's run of the triangle's pixels; false when it has
+    // no area.
+    template <class Plot> bool rows(QPoint a, QPoint b, QPoint c, Plot &&plot);
     uchar *m_bits = nullptr;
     qsizetype m_stride = 0;
     QRect m_clip;
