@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 class BandedShading {
@@ -42,9 +43,13 @@ public:
     // (weights of a, b, c; u + v + w == kGrid). Points a little outside go to a part on the
     // nearest edge.
     int partAt(double u, double v, double w) const {
-        const int i = std::clamp(int(u), 0, kGrid - 1);
-        const int j = std::clamp(int(v), 0, kGrid - 1);
-        const int k = std::clamp(int(w), 0, kGrid - 1);
+        return cellPart(int(std::floor(u)), int(std::floor(v)), int(std::floor(w)));
+    }
+    // The same by the whole parts of u, v and w.
+    int cellPart(int i, int j, int k) const {
+        i = std::clamp(i, 0, kGrid - 1);
+        j = std::clamp(j, 0, kGrid - 1);
+        k = std::clamp(k, 0, kGrid - 1);
         const int slot = (i + j + k >= kGrid - 1 ? 0 : kGrid * kGrid) + i * kGrid + j;
         return m_layout->part[size_t(slot)];
     }

@@ -312,22 +312,29 @@ void NearFirstRaster::fillShaded(QPoint a, QPoint b, QPoint c, const BandedShadi
     const double vx = -double(a.y() - c.y()) * kSub * scale;
     const double vy = double(a.x() - c.x()) * kSub * scale;
     const double v0 = (double(a.y() - c.y()) * c.x() - double(a.x() - c.x()) * c.y()) * scale;
+    // In whole numbers from here on, with kFraction bits below the point: a row is at most
+    // a few thousand pixels, over which the steps' rounding stays far below a cell.
+    constexpr int kFraction = 16;
+    constexpr double kOne = 1 << kFraction;
+    const auto fixed = [](double v) { return qint64(std::llround(v * kOne)); };
+    const qint64 fux = fixed(ux), fuy = fixed(uy), fu0 = fixed(u0);
+    const qint64 fvx = fixed(vx), fvy = fixed(vy), fv0 = fixed(v0);
+    constexpr qint64 kWhole = qint64(BandedShading::kGrid) << kFraction;
     QRgb colours[BandedShading::kMaxParts] = {}; // of the parts met so far; 0 for not yet
     const int coverWidth = m_clip.width();
     auto plot = [&](int y, int x1, int x2) {
         auto *pixels = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
         uchar *cover =
             m_cover.data() + size_t(y - m_clip.top()) * size_t(coverWidth) - m_clip.left();
-        const double rowU = u0 + uy * y;
-        const double rowV = v0 + vy * y;
-        for (int x = x1; x <= x2; ++x) {
+        qint64 u = fu0 + fuy * y + fux * x1;
+        qint64 v = fv0 + fvy * y + fvx * x1;
+        for (int x = x1; x <= x2; ++x, u += fux, v += fvx) {
             if (cover[x] != 0) {
                 continue;
             }
             cover[x] = 1;
-            const double u = rowU + ux * x;
-            const double v = rowV + vx * x;
-            const int part = shading.partAt(u, v, kGrid - u - v);
+            const int part = shading.cellPart(int(u >> kFraction), int(v >> kFraction),
+                                              int((kWhole - u - v) >> kFraction));
             QRgb &colour = colours[part];
             if (colour == 0) {
                 colour = colourAt(shading.colourOf(part)); // opaque, so never 0
