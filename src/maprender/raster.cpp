@@ -176,7 +176,7 @@ template <class Plot> bool NearFirstRaster::rows(QPoint a, QPoint b, QPoint c, P
     // every edge p -> q has cross(q - p, P - p) >= 0 (on an edge counts as inside).
     const QPoint corners[3][2] = {{a, b}, {b, c}, {c, a}};
     if ((boxRight - boxLeft + 1) * (bottom - top + 1) <= kSmallBox) {
-        // A small triangle (most parts of a gradient): the three edge functions stepped
+        // A small triangle (most of a large sheet's): the three edge functions stepped
         // over its box in whole numbers, with no set-up beyond them.
         qint64 row[3], stepX[3], stepY[3];
         for (int k = 0; k < 3; ++k) {
@@ -312,13 +312,16 @@ void NearFirstRaster::fillShaded(QPoint a, QPoint b, QPoint c, const BandedShadi
     const double vx = -double(a.y() - c.y()) * kSub * scale;
     const double vy = double(a.x() - c.x()) * kSub * scale;
     const double v0 = (double(a.y() - c.y()) * c.x() - double(a.x() - c.x()) * c.y()) * scale;
-    // In whole numbers from here on, with kFraction bits below the point: a row is at most
-    // a few thousand pixels, over which the steps' rounding stays far below a cell.
-    constexpr int kFraction = 16;
-    constexpr double kOne = 1 << kFraction;
-    const auto fixed = [](double v) { return qint64(std::llround(v * kOne)); };
-    const qint64 fux = fixed(ux), fuy = fixed(uy), fu0 = fixed(u0);
-    const qint64 fvx = fixed(vx), fvy = fixed(vy), fv0 = fixed(v0);
+    // Along a row in whole numbers, with kFraction bits below the point: a row is at most a
+    // few thousand pixels, over which the steps' rounding stays far below a cell. Just
+    // outside an edge a coordinate shifts down to -1, which the look-up takes as 0. Values
+    // are held within +-kRange cells (only a sliver's outside reaches further), so that no
+    // step along a row can overflow.
+    static constexpr int kFraction = 16;
+    static constexpr double kOne = 1 << kFraction;
+    static constexpr double kRange = double(1 << 30);
+    const auto fixed = [](double v) { return qint64(std::clamp(v, -kRange, kRange) * kOne); };
+    const qint64 fux = fixed(ux), fvx = fixed(vx);
     constexpr qint64 kWhole = qint64(BandedShading::kGrid) << kFraction;
     QRgb colours[BandedShading::kMaxParts] = {}; // of the parts met so far; 0 for not yet
     const int coverWidth = m_clip.width();
@@ -326,8 +329,8 @@ void NearFirstRaster::fillShaded(QPoint a, QPoint b, QPoint c, const BandedShadi
         auto *pixels = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
         uchar *cover =
             m_cover.data() + size_t(y - m_clip.top()) * size_t(coverWidth) - m_clip.left();
-        qint64 u = fu0 + fuy * y + fux * x1;
-        qint64 v = fv0 + fvy * y + fvx * x1;
+        qint64 u = fixed(u0 + uy * y + ux * x1);
+        qint64 v = fixed(v0 + vy * y + vx * x1);
         for (int x = x1; x <= x2; ++x, u += fux, v += fvx) {
             if (cover[x] != 0) {
                 continue;

@@ -31,8 +31,7 @@ private:
 
 // Draws the nearest things first: a pixel that has been set is never written again, so a
 // surface drawn near to far paints each of its pixels once, however much of it lies
-// behind. Vertices are in 1/8 pixel (kSub units), so the parts of a triangle split at its
-// edges' middles three times keep exact corners and fit without gaps or overlaps.
+// behind. Vertices are in 1/8 pixel (kSub units).
 class NearFirstRaster {
 public:
     static constexpr int kSubBits = 3;
