@@ -342,3 +342,58 @@ TEST(BandedShadingTest, EachPartOfTheSplitFoundWhereItLies) {
             << what;
     }
 }
+
+namespace {
+
+QRgb greyOf(double coordinate) {
+    const int level = std::clamp(int(std::floor(coordinate + 0.5)), 0, 200);
+    return qRgb(level + 40, level + 40, level + 40);
+}
+
+} // namespace
+
+// A shaded triangle covers the pixels the same triangle filled flat does, each once, in the
+// colours of its parts: large and small, either way round, a sliver, corners far outside the
+// image, and over a part already drawn.
+TEST(NearFirstRasterTest, AShadedTriangleCoversWhatTheFlatOneDoes) {
+    const int k = NearFirstRaster::kSub;
+    const struct {
+        QPoint a, b, c;
+    } cases[] = {
+        {{2 * k, 3 * k}, {60 * k, 10 * k}, {20 * k, 61 * k}},
+        {{2 * k, 3 * k}, {20 * k, 61 * k}, {60 * k, 10 * k}},
+        {{30 * k, 30 * k}, {36 * k, 31 * k}, {33 * k, 37 * k}},
+        {{1 * k, 1 * k}, {63 * k, 40 * k}, {62 * k, 39 * k}},
+        {{-4000 * k, 20 * k}, {5000 * k, 30 * k}, {40 * k, 9000 * k}},
+        {{-300000 * k, 10 * k}, {300000 * k, 12 * k}, {300000 * k, 11 * k}},
+    };
+    const BandedShading shading(0, 37, 18, 3, 64 * k, 4 * k);
+    std::set<QRgb> colours;
+    for (int part = 0; part < shading.parts(); ++part)
+        colours.insert(greyOf(shading.colourOf(part)));
+    for (const auto &t : cases) {
+        for (bool overDrawn : {false, true}) {
+            QImage flat(64, 64, QImage::Format_RGB32), shaded(64, 64, QImage::Format_RGB32);
+            flat.fill(Qt::black);
+            shaded.fill(Qt::black);
+            NearFirstRaster flatRaster(flat, flat.rect()), shadedRaster(shaded, shaded.rect());
+            const QRgb drawn = qRgb(255, 0, 0);
+            if (overDrawn) {
+                for (NearFirstRaster *r : {&flatRaster, &shadedRaster})
+                    r->fillTriangle({10 * k, 10 * k}, {50 * k, 20 * k}, {25 * k, 50 * k}, drawn);
+            }
+            flatRaster.fillTriangle(t.a, t.b, t.c, qRgb(255, 255, 255));
+            shadedRaster.fillShaded(t.a, t.b, t.c, shading, greyOf);
+            EXPECT_EQ(shadedRaster.written(), flatRaster.written());
+            for (int y = 0; y < 64; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    const QRgb f = flat.pixel(x, y), s = shaded.pixel(x, y);
+                    if (f == QColor(Qt::black).rgb() || f == drawn)
+                        ASSERT_EQ(s, f) << x << "," << y;
+                    else
+                        ASSERT_EQ(colours.count(s), 1u) << x << "," << y;
+                }
+            }
+        }
+    }
+}
