@@ -1,6 +1,6 @@
 // The 3D surface: axes with their names, the quads (near to far into the pixels, each
 // pixel set once; far to near for the references), each as four triangles filled flat,
-// in a colour gradient subdivided where the colour changes, or as a wire frame; value
+// in a colour gradient banded where the colour changes, or as a wire frame; value
 // labels, the live point, the colour legend with the live value's arrow and the angle
 // read-out.
 #include "i18n/language.h"
@@ -124,12 +124,11 @@ private:
 
 // The surface drawn near to far into the pixels: every pixel is set once, by the nearest
 // thing that covers it, and the far parts behind it cost no writes. A gradient triangle is
-// split at its edges' middles in exact 1/8 pixel corners and only its smallest parts are
-// filled; they fit one another and their neighbours without cracks.
+// filled once, each pixel in the colour of the part of the split it lies in, so there are
+// no parts to fit together and no cracks between them.
 class NearFirstSurface {
 public:
     static constexpr int kSub = NearFirstRaster::kSub;
-    static constexpr int kMaxDepth = NearFirstRaster::kSubBits; // middles stay exact
 
     struct Corner {
         QPoint at; // in kSub units
@@ -146,40 +145,22 @@ public:
         return m_raster.hidden(sub(a), sub(b), sub(c));
     }
     void line(const QPoint &a, const QPoint &b, QRgb colour) { m_raster.line(a, b, colour); }
-    // The parts a triangle splits into while its colour changes by a palette step or more
-    // and depth is left, each in the colour of its average coordinate.
+    // The triangle in the bands of its colour: in the colour of its average coordinate,
+    // split at its edges' middles while the colour changes by a palette step or more and
+    // depth is left, each part in the colour of its own middle. The whole triangle is
+    // filled in one pass, each pixel in the colour of the part it lies in.
     void gradient(const Corner &a, const Corner &b, const Corner &c, int depth) {
-        struct Part {
-            Corner a, b, c;
-            int depth;
-        };
-        Part stack[1 + 3 * kMaxDepth];
-        int n = 0;
-        stack[n++] = Part{a, b, c, std::min(depth, kMaxDepth)};
-        while (n > 0) {
-            const Part t = stack[--n];
-            const int w = std::max({t.a.at.x(), t.b.at.x(), t.c.at.x()}) -
-                          std::min({t.a.at.x(), t.b.at.x(), t.c.at.x()});
-            const int h = std::max({t.a.at.y(), t.b.at.y(), t.c.at.y()}) -
-                          std::min({t.a.at.y(), t.b.at.y(), t.c.at.y()});
-            // Parts smaller than a few pixels would only share out the same pixels.
-            // |trunc(d)| >= 1 exactly when |d| >= 1.
-            const bool split = t.depth > 0 && std::max(w, h) >= kSmallestSplit * kSub &&
-                               (std::abs(t.a.colour - t.b.colour) >= 1.0 ||
-                                std::abs(t.b.colour - t.c.colour) >= 1.0);
-            if (!split) {
-                m_raster.fillTriangle(t.a.at, t.b.at, t.c.at,
-                                      paletteRgb((t.a.colour + t.b.colour + t.c.colour) / 3.0));
-                continue;
-            }
-            auto mid = [](const Corner &x, const Corner &y) {
-                return Corner{(x.at + y.at) / 2, (x.colour + y.colour) / 2.0};
-            };
-            const Corner ab = mid(t.a, t.b), bc = mid(t.b, t.c), ca = mid(t.c, t.a);
-            stack[n++] = Part{t.a, ab, ca, t.depth - 1};
-            stack[n++] = Part{ab, t.b, bc, t.depth - 1};
-            stack[n++] = Part{ca, bc, t.c, t.depth - 1};
-            stack[n++] = Part{ab, bc, ca, t.depth - 1};
+        const int w =
+            std::max({a.at.x(), b.at.x(), c.at.x()}) - std::min({a.at.x(), b.at.x(), c.at.x()});
+        const int h =
+            std::max({a.at.y(), b.at.y(), c.at.y()}) - std::min({a.at.y(), b.at.y(), c.at.y()});
+        // Parts smaller than a few pixels would only share out the same pixels.
+        const BandedShading shading(a.colour, b.colour, c.colour, depth, std::max(w, h),
+                                    kSmallestSplit * kSub);
+        if (shading.flat()) {
+            m_raster.fillTriangle(a.at, b.at, c.at, paletteRgb(shading.colourOf(0)));
+        } else {
+            m_raster.fillShaded(a.at, b.at, c.at, shading, paletteRgb);
         }
     }
 

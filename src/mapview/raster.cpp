@@ -151,18 +151,11 @@ NearFirstRaster::NearFirstRaster(QImage &image, const QRect &clip) {
     m_cover.assign(size_t(m_clip.width()) * size_t(m_clip.height()), 0);
 }
 
-void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
-    if (m_bits == nullptr) {
-        return;
-    }
+template <class Plot> bool NearFirstRaster::rows(QPoint a, QPoint b, QPoint c, Plot &&plot) {
     const qint64 area =
         qint64(b.x() - a.x()) * (c.y() - a.y()) - qint64(b.y() - a.y()) * (c.x() - a.x());
     if (area == 0) {
-        // As its two lines, the way the painter's raster draws such a sliver.
-        const auto px = [](QPoint p) { return QPoint(p.x() >> kSubBits, p.y() >> kSubBits); };
-        line(px(a), px(b), colour);
-        line(px(b), px(c), colour);
-        return;
+        return false;
     }
     if (area < 0) {
         std::swap(b, c);
@@ -177,34 +170,13 @@ void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
     const int boxLeft = std::max(m_clip.left(), (minX + kSub - 1) >> kSubBits);
     const int boxRight = std::min(m_clip.right(), maxX >> kSubBits);
     if (top > bottom || boxLeft > boxRight) {
-        return;
+        return true;
     }
-    const int coverWidth = m_clip.width();
-    auto plot = [&](int y, int x1, int x2) {
-        auto *pixels = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
-        uchar *cover =
-            m_cover.data() + size_t(y - m_clip.top()) * size_t(coverWidth) - m_clip.left();
-        const size_t n = size_t(x2 - x1 + 1);
-        if (n >= 8 && std::memchr(cover + x1, 1, n) == nullptr) {
-            // Nothing of the run drawn yet (the usual case near the viewer): all at once.
-            std::memset(cover + x1, 1, n);
-            std::fill(pixels + x1, pixels + x2 + 1, colour);
-            m_written += qint64(n);
-            return;
-        }
-        for (int x = x1; x <= x2; ++x) {
-            if (cover[x] == 0) {
-                cover[x] = 1;
-                pixels[x] = colour;
-                ++m_written;
-            }
-        }
-    };
     // With the corners counter-clockwise on screen (area > 0), a point P lies inside where
     // every edge p -> q has cross(q - p, P - p) >= 0 (on an edge counts as inside).
     const QPoint corners[3][2] = {{a, b}, {b, c}, {c, a}};
     if ((boxRight - boxLeft + 1) * (bottom - top + 1) <= kSmallBox) {
-        // A small triangle (most parts of a gradient): the three edge functions stepped
+        // A small triangle (most of a large sheet's): the three edge functions stepped
         // over its box in whole numbers, with no set-up beyond them.
         qint64 row[3], stepX[3], stepY[3];
         for (int k = 0; k < 3; ++k) {
@@ -239,7 +211,7 @@ void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
             row[1] += stepY[1];
             row[2] += stepY[2];
         }
-        return;
+        return true;
     }
     // A larger one, row by row: an edge going up (dy < 0) bounds the row from the left,
     // one going down from the right; a level edge bounds the rows, which the box already
@@ -280,6 +252,101 @@ void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
             plot(y, left, right);
         }
     }
+    return true;
+}
+
+void NearFirstRaster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
+    if (m_bits == nullptr) {
+        return;
+    }
+    const int coverWidth = m_clip.width();
+    auto plot = [&](int y, int x1, int x2) {
+        auto *pixels = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
+        uchar *cover =
+            m_cover.data() + size_t(y - m_clip.top()) * size_t(coverWidth) - m_clip.left();
+        const size_t n = size_t(x2 - x1 + 1);
+        if (n >= 8 && std::memchr(cover + x1, 1, n) == nullptr) {
+            // Nothing of the run drawn yet (the usual case near the viewer): all at once.
+            std::memset(cover + x1, 1, n);
+            std::fill(pixels + x1, pixels + x2 + 1, colour);
+            m_written += qint64(n);
+            return;
+        }
+        for (int x = x1; x <= x2; ++x) {
+            if (cover[x] == 0) {
+                cover[x] = 1;
+                pixels[x] = colour;
+                ++m_written;
+            }
+        }
+    };
+    if (!rows(a, b, c, plot)) {
+        // As its two lines, the way the painter's raster draws such a sliver.
+        const auto px = [](QPoint p) { return QPoint(p.x() >> kSubBits, p.y() >> kSubBits); };
+        line(px(a), px(b), colour);
+        line(px(b), px(c), colour);
+    }
+}
+
+void NearFirstRaster::fillShaded(QPoint a, QPoint b, QPoint c, const BandedShading &shading,
+                                 QRgb (*colourAt)(double)) {
+    if (m_bits == nullptr) {
+        return;
+    }
+    constexpr double kGrid = BandedShading::kGrid;
+    // Barycentric coordinates (scaled to the shading's grid) of the pixel centre (x, y):
+    // u = u0 + ux * x + uy * y, the same for v, and w = kGrid - u - v. They are the corners'
+    // weights of the corners a, b, c as given, whichever way the triangle turns.
+    const double area =
+        double(qint64(b.x() - a.x()) * (c.y() - a.y()) - qint64(b.y() - a.y()) * (c.x() - a.x()));
+    if (area == 0.0) {
+        const QRgb colour =
+            colourAt(shading.colourOf(shading.partAt(kGrid / 3, kGrid / 3, kGrid / 3)));
+        fillTriangle(a, b, c, colour);
+        return;
+    }
+    const double scale = kGrid / area;
+    const double ux = -double(c.y() - b.y()) * kSub * scale;
+    const double uy = double(c.x() - b.x()) * kSub * scale;
+    const double u0 = (double(c.y() - b.y()) * b.x() - double(c.x() - b.x()) * b.y()) * scale;
+    const double vx = -double(a.y() - c.y()) * kSub * scale;
+    const double vy = double(a.x() - c.x()) * kSub * scale;
+    const double v0 = (double(a.y() - c.y()) * c.x() - double(a.x() - c.x()) * c.y()) * scale;
+    // Along a row in whole numbers, with kFraction bits below the point: a row is at most a
+    // few thousand pixels, over which the steps' rounding stays far below a cell. Just
+    // outside an edge a coordinate shifts down to -1, which the look-up takes as 0. Values
+    // are held within +-kRange cells (only a sliver's outside reaches further), so that no
+    // step along a row can overflow.
+    static constexpr int kFraction = 16;
+    static constexpr double kOne = 1 << kFraction;
+    static constexpr double kRange = double(1 << 30);
+    const auto fixed = [](double v) { return qint64(std::clamp(v, -kRange, kRange) * kOne); };
+    const qint64 fux = fixed(ux), fvx = fixed(vx);
+    constexpr qint64 kWhole = qint64(BandedShading::kGrid) << kFraction;
+    QRgb colours[BandedShading::kMaxParts] = {}; // of the parts met so far; 0 for not yet
+    const int coverWidth = m_clip.width();
+    auto plot = [&](int y, int x1, int x2) {
+        auto *pixels = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
+        uchar *cover =
+            m_cover.data() + size_t(y - m_clip.top()) * size_t(coverWidth) - m_clip.left();
+        qint64 u = fixed(u0 + uy * y + ux * x1);
+        qint64 v = fixed(v0 + vy * y + vx * x1);
+        for (int x = x1; x <= x2; ++x, u += fux, v += fvx) {
+            if (cover[x] != 0) {
+                continue;
+            }
+            cover[x] = 1;
+            const int part = shading.cellPart(int(u >> kFraction), int(v >> kFraction),
+                                              int((kWhole - u - v) >> kFraction));
+            QRgb &colour = colours[part];
+            if (colour == 0) {
+                colour = colourAt(shading.colourOf(part)); // opaque, so never 0
+            }
+            pixels[x] = colour;
+            ++m_written;
+        }
+    };
+    rows(a, b, c, plot);
 }
 
 bool NearFirstRaster::hidden(QPoint a, QPoint b, QPoint c) const {

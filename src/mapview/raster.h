@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QRgb>
 
+#include "mapview/banded_shading.h"
+
 #include <vector>
 
 class Raster {
@@ -29,8 +31,7 @@ private:
 
 // Draws the nearest things first: a pixel that has been set is never written again, so a
 // surface drawn near to far paints each of its pixels once, however much of it lies
-// behind. Vertices are in 1/8 pixel (kSub units), so the parts of a triangle split at its
-// edges' middles three times keep exact corners and fit without gaps or overlaps.
+// behind. Vertices are in 1/8 pixel (kSub units).
 class NearFirstRaster {
 public:
     static constexpr int kSubBits = 3;
@@ -43,6 +44,10 @@ public:
     // The pixels whose centres lie inside or on the edge of the triangle, not yet set.
     // Corners in kSub units; a triangle without area is drawn as its lines.
     void fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour);
+    // The same pixels, each in the colour of the part of `shading` (made for the corners a,
+    // b, c in this order) that it lies in, through `colourAt`.
+    void fillShaded(QPoint a, QPoint b, QPoint c, const BandedShading &shading,
+                    QRgb (*colourAt)(double));
     // A line between pixel centres (the same pixels as Raster::line), where not yet set.
     void line(QPoint a, QPoint b, QRgb colour);
     // Whether every pixel of the box around a triangle (corners in kSub units) is already
@@ -52,6 +57,9 @@ public:
     qint64 written() const { return m_written; }
 
 private:
+    // Calls plot(y, x1, x2) for every row's run of the triangle's pixels; false when it has
+    // no area.
+    template <class Plot> bool rows(QPoint a, QPoint b, QPoint c, Plot &&plot);
     uchar *m_bits = nullptr;
     qsizetype m_stride = 0;
     QRect m_clip;

@@ -1,7 +1,8 @@
 // The painters that draw straight into the pixels, against what they replace: the 3D
 // surface near to far with each pixel set once, against the same surface far to near with
 // every triangle painted over what lies behind it (the painter's algorithm), the same
-// picture at every angle and without cracks; the 2D graph's grid, curves and points
+// picture at every angle and without cracks; the bands of its shading against the split
+// they stand for; the 2D graph's grid, curves and points
 // against the painter's own drawing; the near-first raster on its own.
 #include "mapmodel/tab_model.h"
 #include "mapview/map_painters.h"
@@ -16,6 +17,9 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -259,4 +263,137 @@ TEST(NearFirstRasterTest, AFanCoversItsPolygonOncePerPixel) {
     // The first triangle drawn keeps its pixels through the second pass.
     const QPoint inFirst = (centre + rim[0] + rim[1]) / (3 * k);
     EXPECT_EQ(image.pixel(inFirst), first);
+}
+
+namespace {
+
+// The split the banded shading stands for, made part by part: a part (barycentric corners
+// scaled to the grid, colours) splits at its edges' middles while depth is left, its box
+// is at least the smallest split and its colour changes by a whole step from its first
+// corner to its second or from its second to its third.
+struct Part {
+    double u[3], v[3], colour[3];
+};
+
+void splitParts(const Part &t, int depth, int box, int smallest, std::vector<Part> &leaves) {
+    const bool split =
+        depth > 0 && box >= smallest &&
+        (std::abs(t.colour[0] - t.colour[1]) >= 1.0 || std::abs(t.colour[1] - t.colour[2]) >= 1.0);
+    if (!split) {
+        leaves.push_back(t);
+        return;
+    }
+    auto mid = [&](int x, int y, Part &into, int k) {
+        into.u[k] = (t.u[x] + t.u[y]) / 2;
+        into.v[k] = (t.v[x] + t.v[y]) / 2;
+        into.colour[k] = (t.colour[x] + t.colour[y]) / 2;
+    };
+    auto corner = [&](int x, Part &into, int k) {
+        into.u[k] = t.u[x];
+        into.v[k] = t.v[x];
+        into.colour[k] = t.colour[x];
+    };
+    Part a{}, b{}, c{}, m{};
+    corner(0, a, 0), mid(0, 1, a, 1), mid(2, 0, a, 2);
+    mid(0, 1, b, 0), corner(1, b, 1), mid(1, 2, b, 2);
+    mid(2, 0, c, 0), mid(1, 2, c, 1), corner(2, c, 2);
+    mid(0, 1, m, 0), mid(1, 2, m, 1), mid(2, 0, m, 2);
+    for (const Part &p : {a, b, c, m})
+        splitParts(p, depth - 1, box / 2, smallest, leaves);
+}
+
+} // namespace
+
+// Every part of the split, found by where it lies, has the colour of its own middle, and
+// there are as many parts as the split makes: for steep and gentle gradients, each pair of
+// edges the steepest, boxes that stop the split early, and each depth.
+TEST(BandedShadingTest, EachPartOfTheSplitFoundWhereItLies) {
+    const struct {
+        double a, b, c;
+        int depth, box;
+    } cases[] = {
+        {0, 0.4, 0.8, 3, 256},   {0, 1, 2, 3, 256},      {0, 6, 3, 3, 256},   {5, 0, 9, 3, 256},
+        {9, 4.5, 0, 3, 256},     {20, 21.5, 23, 3, 256}, {0, 60, 30, 3, 256}, {0, 6, 3, 2, 256},
+        {0, 6, 3, 1, 256},       {0, 6, 3, 0, 256},      {0, 60, 30, 3, 64},  {0, 60, 30, 3, 16},
+        {40, 2.5, 1.25, 3, 256}, {3.5, 3.5, 0, 3, 256},
+    };
+    const double g = BandedShading::kGrid;
+    for (const auto &k : cases) {
+        const std::string what = std::to_string(k.a) + " " + std::to_string(k.b) + " " +
+                                 std::to_string(k.c) + " depth " + std::to_string(k.depth) +
+                                 " box " + std::to_string(k.box);
+        const BandedShading shading(k.a, k.b, k.c, k.depth, k.box, 32);
+        std::vector<Part> leaves;
+        splitParts(Part{{g, 0, 0}, {0, g, 0}, {k.a, k.b, k.c}}, k.depth, k.box, 32, leaves);
+        EXPECT_EQ(shading.parts(), int(leaves.size())) << what;
+        EXPECT_EQ(shading.flat(), leaves.size() == 1) << what;
+        std::set<int> found;
+        for (const Part &p : leaves) {
+            const double u = (p.u[0] + p.u[1] + p.u[2]) / 3;
+            const double v = (p.v[0] + p.v[1] + p.v[2]) / 3;
+            const int part = shading.partAt(u, v, g - u - v);
+            found.insert(part);
+            EXPECT_NEAR(shading.colourOf(part), (p.colour[0] + p.colour[1] + p.colour[2]) / 3, 1e-9)
+                << what;
+        }
+        EXPECT_EQ(found.size(), leaves.size()) << what;
+        // Just outside an edge or a corner is the part on it.
+        EXPECT_EQ(shading.partAt(g + 0.01, -0.005, -0.005), shading.partAt(g - 0.02, 0.01, 0.01))
+            << what;
+    }
+}
+
+namespace {
+
+QRgb greyOf(double coordinate) {
+    const int level = std::clamp(int(std::floor(coordinate + 0.5)), 0, 200);
+    return qRgb(level + 40, level + 40, level + 40);
+}
+
+} // namespace
+
+// A shaded triangle covers the pixels the same triangle filled flat does, each once, in the
+// colours of its parts: large and small, either way round, a sliver, corners far outside the
+// image, and over a part already drawn.
+TEST(NearFirstRasterTest, AShadedTriangleCoversWhatTheFlatOneDoes) {
+    const int k = NearFirstRaster::kSub;
+    const struct {
+        QPoint a, b, c;
+    } cases[] = {
+        {{2 * k, 3 * k}, {60 * k, 10 * k}, {20 * k, 61 * k}},
+        {{2 * k, 3 * k}, {20 * k, 61 * k}, {60 * k, 10 * k}},
+        {{30 * k, 30 * k}, {36 * k, 31 * k}, {33 * k, 37 * k}},
+        {{1 * k, 1 * k}, {63 * k, 40 * k}, {62 * k, 39 * k}},
+        {{-4000 * k, 20 * k}, {5000 * k, 30 * k}, {40 * k, 9000 * k}},
+        {{-300000 * k, 10 * k}, {300000 * k, 12 * k}, {300000 * k, 11 * k}},
+    };
+    const BandedShading shading(0, 37, 18, 3, 64 * k, 4 * k);
+    std::set<QRgb> colours;
+    for (int part = 0; part < shading.parts(); ++part)
+        colours.insert(greyOf(shading.colourOf(part)));
+    for (const auto &t : cases) {
+        for (bool overDrawn : {false, true}) {
+            QImage flat(64, 64, QImage::Format_RGB32), shaded(64, 64, QImage::Format_RGB32);
+            flat.fill(Qt::black);
+            shaded.fill(Qt::black);
+            NearFirstRaster flatRaster(flat, flat.rect()), shadedRaster(shaded, shaded.rect());
+            const QRgb drawn = qRgb(255, 0, 0);
+            if (overDrawn) {
+                for (NearFirstRaster *r : {&flatRaster, &shadedRaster})
+                    r->fillTriangle({10 * k, 10 * k}, {50 * k, 20 * k}, {25 * k, 50 * k}, drawn);
+            }
+            flatRaster.fillTriangle(t.a, t.b, t.c, qRgb(255, 255, 255));
+            shadedRaster.fillShaded(t.a, t.b, t.c, shading, greyOf);
+            EXPECT_EQ(shadedRaster.written(), flatRaster.written());
+            for (int y = 0; y < 64; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    const QRgb f = flat.pixel(x, y), s = shaded.pixel(x, y);
+                    if (f == QColor(Qt::black).rgb() || f == drawn)
+                        ASSERT_EQ(s, f) << x << "," << y;
+                    else
+                        ASSERT_EQ(colours.count(s), 1u) << x << "," << y;
+                }
+            }
+        }
+    }
 }
