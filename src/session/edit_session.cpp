@@ -94,32 +94,34 @@ void EditSession::applyRules(ParamImage &image) {
     normalizeMaps(image);
 }
 
-bool EditSession::commitPage(const PageValues &read, const ChangeSource &source,
-                             const std::function<void(PageValues &)> &extra) {
+ParamImage EditSession::pageImage(const PageValues &read,
+                                  const std::function<void(PageValues &)> &extraValues,
+                                  const std::function<void(ParamImage &)> &extraImage) {
     const ParamImage &current = m_doc.image();
     PageValues v = read;
     applyReadRules(m_activePage, v);
     const bool servoConverted = m_maps.readPage(m_activePage, v, current);
-    if (extra)
-        extra(v);
+    if (extraValues)
+        extraValues(v);
     ParamImage next = current;
     writeValues(v, next);
     m_maps.writeHeldEdits(next, servoConverted);
+    if (extraImage)
+        extraImage(next);
     normalizeMaps(next);
-    return m_doc.commitImage(EditOrigin::Page, source, next, m_activePage);
+    return next;
+}
+
+bool EditSession::commitPage(const PageValues &read, const ChangeSource &source,
+                             const std::function<void(PageValues &)> &extra) {
+    return m_doc.commitImage(EditOrigin::Page, source, pageImage(read, extra), m_activePage);
 }
 
 bool EditSession::commitTpsCalibration(int row, int millivolts, const PageValues &read,
                                        const ChangeSource &source) {
-    const ParamImage &current = m_doc.image();
-    PageValues v = read;
-    applyReadRules(m_activePage, v);
-    const bool servoConverted = m_maps.readPage(m_activePage, v, current);
-    ParamImage next = current;
-    writeValues(v, next);
-    m_maps.writeHeldEdits(next, servoConverted);
-    setU16(next, row == 0 ? AdrwTpsLow : AdrwTpsHigh, static_cast<std::uint16_t>(millivolts));
-    normalizeMaps(next);
+    const ParamImage next = pageImage(read, {}, [row, millivolts](ParamImage &image) {
+        setU16(image, row == 0 ? AdrwTpsLow : AdrwTpsHigh, static_cast<std::uint16_t>(millivolts));
+    });
     return m_doc.commitImage(EditOrigin::Page, source, next, m_activePage);
 }
 
@@ -145,15 +147,8 @@ bool EditSession::commitMapEdit(TabModel &editor) {
 }
 
 void EditSession::readForCommand(const QString &action, const PageValues &read) {
-    const ParamImage &current = m_doc.image();
-    PageValues v = read;
-    applyReadRules(m_activePage, v);
-    const bool servoConverted = m_maps.readPage(m_activePage, v, current);
-    ParamImage next = current;
-    writeValues(v, next);
-    m_maps.writeHeldEdits(next, servoConverted);
-    normalizeMaps(next);
-    m_doc.prepareImage(action.isEmpty() ? ChangeSource{} : ChangeSource::command(action), next);
+    m_doc.prepareImage(action.isEmpty() ? ChangeSource{} : ChangeSource::command(action),
+                       pageImage(read));
 }
 
 bool EditSession::commitEdit(EditOrigin origin, const ChangeSource &source,

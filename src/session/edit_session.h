@@ -115,6 +115,12 @@ private:
     void applyRules(ParamImage &image);
     // The maps of `image` as the editors hold them; the sheets now show `image`.
     void normalizeMaps(ParamImage &image);
+    // The image a page commit makes of the page values read from the widgets: the page's
+    // rules, the maps as the editors hold them (an open change group included), then
+    // `extraValues` on the values and `extraImage` on the image before the maps' rules.
+    ParamImage pageImage(const PageValues &read,
+                         const std::function<void(PageValues &)> &extraValues = {},
+                         const std::function<void(ParamImage &)> &extraImage = {});
     void clearPending();
 
     ParamDocument &m_doc;
