@@ -241,7 +241,6 @@ protected:
 private:
     void closeGroup();
     void applyReferenceLimits(CSheet &target);
-    int liveIndex(const CSheet &s, const CAxe &axis) const;
     void stepValue(int col, int row, int n);
     bool lineFullySelected(int which, int index) const;
     void storePasted(int col, int row, const QByteArray &token, int &flags, bool write);
