@@ -149,7 +149,7 @@ void fillLogCell(LogSample &sample, const CSheet &advance) {
     const LiveCell cell = liveCellOf(advance, inputsOf(sample.raw[LogChannel::Rpm],
                                                        sample.raw[LogChannel::ThrottlePct],
                                                        sample.raw[LogChannel::IntakeKpa]));
-    if (cell.state == 1 || (cell.col == kLiveBelow && cell.row >= 0)) {
+    if (cell.state == 1) {
         sample.raw[LogChannel::CellRpmIdx] = cell.col;
         sample.raw[LogChannel::CellLoadIdx] = cell.row;
     }

@@ -114,7 +114,7 @@ bool Parser::comment(const char *b, const char *e) {
     if (!m_haveHeader) {
         if (startsWith(b, e, kLogSignature)) {
             m_t.signature = true;
-            m_t.formatVersion = text(b + std::strlen(kLogSignature), e).toInt();
+            m_t.formatVersion = text(b + std::strlen(kLogSignature), e).trimmed().toInt();
             return true;
         }
         ++b; // '#'
