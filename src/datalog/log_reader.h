@@ -66,6 +66,7 @@ struct LogReadResult {
 };
 
 namespace LogReader {
+// On TooManySamples the table holds the samples read up to the limit.
 LogReadResult read(QIODevice &device, LogTable &table);
 LogReadResult readFile(const QString &path, LogTable &table);
 } // namespace LogReader

@@ -15,6 +15,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -345,6 +347,39 @@ TEST_F(LogFileTest, AWriteErrorIsReportedOnceAndKeepsTheFileAsWritten) {
     ASSERT_GT(table.size(), 0);
     ASSERT_LT(table.size(), 100);
     expectSamples(table, std::vector<LogSample>(samples.begin(), samples.begin() + table.size()));
+}
+
+TEST_F(LogFileTest, AKilledWriterLeavesALogThatReads) {
+    const QString file = path("killed.csv");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Records as fast as it can until it is killed.
+        SteadyLogClock steady;
+        LogWriter w(steady);
+        if (!w.open(file, sampleInfo()))
+            _exit(1);
+        for (int i = 0;; ++i) {
+            w.append(rampSample(i % 1000));
+            if (i % 50 == 0)
+                usleep(1000);
+        }
+    }
+    // Kill it once a good part of a second's samples is on disk.
+    for (int i = 0; i < 500 && QFileInfo(file).size() < 200000; ++i)
+        usleep(10000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    LogTable table;
+    ASSERT_TRUE(LogReader::readFile(file, table).ok());
+    ASSERT_GT(table.size(), 0);
+    EXPECT_EQ(table.skippedRows, 0);
+    EXPECT_EQ(table.badFields, 0);
+    for (int i = 0; i < table.size(); ++i)
+        ASSERT_EQ(table.sample(i), rampSample(i % 1000)) << "sample " << i;
 }
 
 TEST_F(LogFileTest, PythonsCsvModuleReadsALog) {
