@@ -91,8 +91,8 @@ bool Parser::line(const char *b, const char *e, qint64 number) {
     trim(tb, te);
     if (tb == te)
         return true;
-    if (*tb == '#' || (*b == '"' && b + 1 < e && b[1] == '#'))
-        return comment(b, e);
+    if (*tb == '#' || (*tb == '"' && tb + 1 < te && tb[1] == '#'))
+        return comment(tb, te);
     // A spreadsheet may have saved an empty row as commas only.
     bool onlyCommas = true;
     for (const char *p = tb; p < te && onlyCommas; ++p)

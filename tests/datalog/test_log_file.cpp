@@ -179,6 +179,7 @@ TEST_F(LogFileTest, ReadsWhatOtherProgramsMakeOfALog) {
     // extra column, a missing channel, columns in another order, an exponent, an empty row.
     const QByteArray foreign = "\"# Korvalent datalog 1\",,,\r\n"
                                "\"# set_crc32: 0000BEEF\",,,\r\n"
+                               "  # unit: SIL13\r\n"
                                "rpm,note,\"t_s\",supply_v,dwell_ms\r\n"
                                "1500,idle,0.000,\"14.2\",1.25e0\r\n"
                                ",,,,\r\n"
@@ -189,6 +190,7 @@ TEST_F(LogFileTest, ReadsWhatOtherProgramsMakeOfALog) {
     LogTable table;
     ASSERT_TRUE(readBytes(foreign, table).ok());
     EXPECT_EQ(table.info.setCrc, std::optional<quint32>(0xBEEF));
+    EXPECT_EQ(table.info.unitId, QStringLiteral("SIL13"));
     EXPECT_EQ(table.unknownColumns, QStringList{QStringLiteral("note")});
     EXPECT_FALSE(table.hasChannel(LogChannel::Adv1Deg));
     EXPECT_FALSE(table.hasWall);
