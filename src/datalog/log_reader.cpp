@@ -285,11 +285,16 @@ LogReadResult read(QIODevice &device, LogTable &table) {
     QByteArray buf;
     qint64 lineNumber = 1;
     bool previousCr = false;
+    bool firstChunk = true;
     for (;;) {
         const QByteArray chunk = device.read(kChunkBytes);
         if (chunk.isEmpty())
             break;
         buf.append(chunk);
+        // A spreadsheet's "CSV UTF-8" starts with a byte order mark.
+        if (firstChunk && buf.startsWith("\xEF\xBB\xBF"))
+            buf.remove(0, 3);
+        firstChunk = false;
         const char *data = buf.constData();
         const char *end = data + buf.size();
         const char *start = data;

@@ -168,7 +168,8 @@ TEST_F(LogFileTest, ReadsWhatOtherProgramsMakeOfALog) {
     crlf.replace("\n", "\r\n");
     QByteArray cr = unix;
     cr.replace("\n", "\r");
-    for (const QByteArray &bytes : {crlf, cr}) {
+    const QByteArray bom = "\xEF\xBB\xBF" + crlf;
+    for (const QByteArray &bytes : {crlf, cr, bom}) {
         LogTable table;
         ASSERT_TRUE(readBytes(bytes, table).ok());
         EXPECT_EQ(table.info, sampleInfo());
