@@ -201,6 +201,34 @@ static const SlotText kSlotTexts[] = {
       "%1: %2 je možná useknuté (soubor končí bez zalomení řádku), nyní %3"}},
     {&TextSlots::damageMore,
      {"... and %1 more", "... und %1 weitere", "... et %1 de plus", "... a %1 dalších"}},
+    {&TextSlots::notDatalog,
+     {"This is not a datalog: line %1 is not the header of one.",
+      "Dies ist kein Datenprotokoll: Zeile %1 ist nicht dessen Kopfzeile.",
+      "Ce n'est pas un journal de données : la ligne %1 n'en est pas l'en-tête.",
+      "Toto není záznam dat: řádek %1 není jeho záhlaví."}},
+    {&TextSlots::datalogLineTooLong,
+     {"Line %1 of the datalog is longer than %2 bytes: it cannot be read.",
+      "Zeile %1 des Datenprotokolls ist länger als %2 Bytes: sie kann nicht gelesen werden.",
+      "La ligne %1 du journal de données dépasse %2 octets : elle ne peut pas être lue.",
+      "Řádek %1 záznamu dat je delší než %2 bajtů: nelze jej přečíst."}},
+    {&TextSlots::datalogTooLarge,
+     {"The datalog holds more samples than can be shown: only the first %1 were read.",
+      "Das Datenprotokoll enthält mehr Messpunkte als darstellbar: nur die ersten %1 wurden "
+      "gelesen.",
+      "Le journal de données contient plus de mesures qu'affichable : seules les %1 premières "
+      "ont été lues.",
+      "Záznam dat obsahuje víc vzorků, než lze zobrazit: načteno bylo jen prvních %1."}},
+    {&TextSlots::datalogReadError,
+     {"The datalog could not be read: %1", "Das Datenprotokoll konnte nicht gelesen werden: %1",
+      "Le journal de données n'a pas pu être lu : %1", "Záznam dat nelze přečíst: %1"}},
+    {&TextSlots::datalogWriteError,
+     {"Recording stopped: the datalog could not be written (%1). What was recorded until then "
+      "is kept.",
+      "Aufzeichnung beendet: das Datenprotokoll konnte nicht geschrieben werden (%1). Das bis "
+      "dahin Aufgezeichnete bleibt erhalten.",
+      "Enregistrement arrêté : le journal de données n'a pas pu être écrit (%1). Ce qui a été "
+      "enregistré jusque-là est conservé.",
+      "Záznam zastaven: záznam dat nelze zapsat (%1). Co bylo dosud zaznamenáno, zůstává."}},
 };
 
 static const TextSet kProductTitle = {"  Korvalent", "  Korvalent", "  Korvalent", "  Korvalent"};

@@ -77,9 +77,15 @@ struct TextSlots {
     QString damageOutOfRange; // %1 where, %2 number, %3 lowest, %4 highest, %5 value now
     QString damageCutOff;     // %1 where, %2 number, %3 value now
     QString damageMore;       // %1 how many more
+    // The datalog: a log that cannot be read, and a recording that had to stop.
+    QString notDatalog;         // %1 the line that is no log header
+    QString datalogLineTooLong; // %1 line, %2 the longest line read
+    QString datalogTooLarge;    // %1 how many samples were read
+    QString datalogReadError;   // %1 the system's reason
+    QString datalogWriteError;  // %1 the system's reason
 
     // The number of slots, fileName included.
-    static constexpr int kSlotCount = 70;
+    static constexpr int kSlotCount = 75;
 
     // Refills every slot except fileName in `language`, in the fixed order
     // (lent-port caption first; the manual error after the manual).

@@ -3,6 +3,7 @@
 #include "mapmodel/sheet_document.h"
 
 #include "i18n/language.h"
+#include "mapmodel/live_cell.h"
 #include "mapmodel/number_text.h"
 
 #include <algorithm>
@@ -12,20 +13,6 @@
 namespace {
 
 const QString kRpmLabel = QStringLiteral("RPM");
-
-qint32 clamp32(qint64 v) {
-    return static_cast<qint32>(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(),
-                                                  std::numeric_limits<qint32>::max()));
-}
-
-// Live value in stored units: trunc(value / scale + 0.5), kept inside the 32-bit range.
-qint32 liveStored(double value, double scale) {
-    const double v = std::trunc(value / scale + 0.5);
-    if (std::isnan(v)) {
-        return 0;
-    }
-    return clamp32(static_cast<qint64>(std::clamp(v, -2147483648.0, 2147483647.0)));
-}
 
 void allocateAxis(CAxe &a, int size, bool withHistory) {
     a.values.assign(size, 0);
@@ -189,39 +176,6 @@ void SheetDocument::SelectSheet(int index) {
     hostNotify(false);
 }
 
-int SheetDocument::liveIndex(const CSheet &s, const CAxe &axis) const {
-    // The hosts feed engine speed, throttle and intake pressure; other labels track nothing.
-    const QString &label = axis.label;
-    int value = 0;
-    if (label == kRpmLabel) {
-        value = liveRpm;
-    } else if (label == QLatin1String("TPS")) {
-        if (liveTpsInvalid) {
-            return kLiveNone;
-        }
-        value = liveTps;
-    } else if (label == QLatin1String("IAP")) {
-        value = liveIap;
-    } else {
-        return kLiveNone;
-    }
-    const qint32 a = liveStored(value, axis.scale);
-    const int n = axis.count;
-    const std::vector<qint32> &v = axis.values;
-    if (n <= 0 || v.empty()) {
-        return kLiveNone;
-    }
-    if (a < v[0]) {
-        return ((s.options & kSheetClampBase) && label == kRpmLabel) ? kLiveBelow : 0;
-    }
-    for (int i = 0; i < n - 1; ++i) {
-        if (a < (qint64(v[i]) + v[i + 1]) / 2) {
-            return i;
-        }
-    }
-    return n - 1;
-}
-
 void SheetDocument::UpdateLivePoint() {
     if (sheet == nullptr) {
         return;
@@ -234,14 +188,11 @@ void SheetDocument::UpdateLivePoint() {
         s.liveState = 0;
         s.liveCol = s.liveRow = kLiveNone;
     } else {
-        const int col = s.axisX.collapsed ? s.axisX.fixedIndex : liveIndex(s, s.axisX);
-        const int row = s.axisY.collapsed ? s.axisY.fixedIndex : liveIndex(s, s.axisY);
-        s.liveCol = col;
-        s.liveRow = row;
-        s.liveState = (col == kLiveNone || row == kLiveNone) ? 0 : 1;
-        if (s.axisX.label == kRpmLabel && liveRpm == 0) {
-            s.liveState = 0;
-        }
+        const LiveCell cell =
+            liveCellOf(s, LiveInputs{liveRpm, liveTps, liveIap, liveTpsInvalid != 0});
+        s.liveCol = cell.col;
+        s.liveRow = cell.row;
+        s.liveState = cell.state;
     }
     const bool speedChanged = liveRpm != livePrevRpm || liveInvalid != livePrevInvalid;
     livePrevRpm = liveRpm;

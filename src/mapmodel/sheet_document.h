@@ -187,7 +187,6 @@ protected:
 private:
     void closeGroup();
     void applyReferenceLimits(CSheet &target);
-    int liveIndex(const CSheet &s, const CAxe &axis) const;
     void stepValue(int col, int row, int n);
 
     // The parts work on the document's state and tell its views as the document does.
