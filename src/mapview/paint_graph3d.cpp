@@ -59,14 +59,18 @@ public:
         return QPoint(roundPixel(p.x() * m_ratio), roundPixel(p.y() * m_ratio));
     }
     QRect rect(const QRect &r) const { return deviceRect(r, m_ratio); }
-    // A line of one logical pixel is this many device pixels wide: a square of them drawn
-    // along it, placed as the painter places a one-pixel pen's scaled lines.
+    // A length of logical pixels in device pixels (the gradient's parts are split as far
+    // at every ratio: the same colour steps, drawn sharper).
+    int devicePixels(int logical) const { return std::max(1, roundPixel(logical * m_ratio)); }
+    // A line of one logical pixel is this many device pixels wide: side by side across
+    // its run (a mostly level line is widened up and down), placed as the painter places a
+    // one-pixel pen's scaled lines.
     template <class Raster> void line(Raster &raster, QPoint a, QPoint b, QRgb colour) const {
         const int from = -(m_lineWidth / 2);
-        for (int dy = from; dy < from + m_lineWidth; ++dy) {
-            for (int dx = from; dx < from + m_lineWidth; ++dx) {
-                raster.line(a + QPoint(dx, dy), b + QPoint(dx, dy), colour);
-            }
+        const bool level = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+        for (int d = from; d < from + m_lineWidth; ++d) {
+            const QPoint step = level ? QPoint(0, d) : QPoint(d, 0);
+            raster.line(a + step, b + step, colour);
         }
     }
 
@@ -166,7 +170,8 @@ public:
     };
 
     NearFirstSurface(QImage &image, const QRect &clip, const ImagePixels &px)
-        : m_raster(image, px.rect(clip)), m_px(px) {}
+        : m_raster(image, px.rect(clip)), m_px(px),
+          m_smallestSplit(px.devicePixels(kSmallestSplit) * kSub) {}
 
     static QPoint sub(const QPoint &pixel) { return pixel * kSub; }
     void triangle(const QPoint &a, const QPoint &b, const QPoint &c, QRgb colour) {
@@ -194,7 +199,7 @@ public:
                           std::min({t.a.at.y(), t.b.at.y(), t.c.at.y()});
             // Parts smaller than a few pixels would only share out the same pixels.
             // |trunc(d)| >= 1 exactly when |d| >= 1.
-            const bool split = t.depth > 0 && std::max(w, h) >= kSmallestSplit * kSub &&
+            const bool split = t.depth > 0 && std::max(w, h) >= m_smallestSplit &&
                                (std::abs(t.a.colour - t.b.colour) >= 1.0 ||
                                 std::abs(t.b.colour - t.c.colour) >= 1.0);
             if (!split) {
@@ -216,6 +221,7 @@ public:
 private:
     NearFirstRaster m_raster;
     const ImagePixels &m_px;
+    int m_smallestSplit; // in kSub units
 };
 
 // Text centred on a point in `ink` inside a one-pixel halo of `halo`, so that it reads on
