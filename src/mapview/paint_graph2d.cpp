@@ -44,9 +44,10 @@ QString scaled(const CAxe &axis, qint32 stored, const NumberMarks &marks) {
 }
 
 // The image the grid, the curves' segments and the points go straight into, where the
-// painter draws into a 32-bit image unturned and unclipped at a whole number of device
-// pixels per logical pixel: the graph's logical coordinates are scaled here, to the same
-// pixels the painter draws at that ratio. At a fractional ratio the painter draws them.
+// painter draws into a 32-bit image unturned and unclipped: the graph's logical
+// coordinates are scaled to the image's device pixels here. At a whole ratio they land
+// on the pixels the painter draws at that ratio; at a fractional one on the nearest
+// whole pixels, with lines as many pixels wide as the ratio rounds to.
 class DirectPixels {
 public:
     explicit DirectPixels(QPainter &p) {
@@ -56,48 +57,52 @@ public:
         }
         auto *image = static_cast<QImage *>(p.device());
         const qreal ratio = image->devicePixelRatio();
-        if (image->depth() != 32 || ratio < 1.0 || ratio != std::floor(ratio)) {
+        if (image->depth() != 32 || ratio < 1.0) {
             return;
         }
         m_image = image;
-        m_scale = int(ratio);
+        m_ratio = ratio;
+        m_lineWidth = std::max(1, int(std::lround(ratio)));
     }
     explicit operator bool() const { return m_image != nullptr; }
-    int scale() const { return m_scale; }
+    qreal ratio() const { return m_ratio; }
 
     // A one-pixel grid line along a row or a column, both ends included, as the painter
-    // draws its one-pixel pen scaled: `scale` device pixels wide, centred on the scaled
-    // line.
+    // draws its one-pixel pen scaled: the scaled width, centred on the scaled line.
     void gridLine(const QLine &l, QRgb colour) const {
-        const int k = m_scale;
+        const int k = m_lineWidth;
         const int lead = k / 2;
         const QRect all = m_image->rect();
         if (l.x1() == l.x2()) {
-            const int y1 = std::min(l.y1(), l.y2()) * k - lead;
-            const int y2 = std::max(l.y1(), l.y2()) * k + k - 1 - lead;
+            const int y1 = device(std::min(l.y1(), l.y2())) - lead;
+            const int y2 = device(std::max(l.y1(), l.y2())) + k - 1 - lead;
             for (int d = 0; d < k; ++d) {
-                raster2d::columnLine(*m_image, all, l.x1() * k - lead + d, y1, y2, colour);
+                raster2d::columnLine(*m_image, all, device(l.x1()) - lead + d, y1, y2, colour);
             }
         } else {
-            const int x1 = std::min(l.x1(), l.x2()) * k - lead;
-            const int x2 = std::max(l.x1(), l.x2()) * k + k - 1 - lead;
+            const int x1 = device(std::min(l.x1(), l.x2())) - lead;
+            const int x2 = device(std::max(l.x1(), l.x2())) + k - 1 - lead;
             for (int d = 0; d < k; ++d) {
-                raster2d::rowLine(*m_image, all, l.y1() * k - lead + d, x1, x2, colour);
+                raster2d::rowLine(*m_image, all, device(l.y1()) - lead + d, x1, x2, colour);
             }
         }
     }
     void wideLine(QPoint a, QPoint b, int width, QRgb colour) const {
-        raster2d::wideLine(*m_image, m_image->rect(), a * m_scale, b * m_scale, width * m_scale,
-                           colour);
+        raster2d::wideLine(*m_image, m_image->rect(), device(a), device(b),
+                           std::max(1, int(std::lround(width * m_ratio))), colour);
     }
     // A stamp drawn at the image's ratio, its top left corner at logical `at`.
     void stamp(const QImage &stamp, QPoint at) const {
-        raster2d::stamp(*m_image, m_image->rect(), stamp, at * m_scale);
+        raster2d::stamp(*m_image, m_image->rect(), stamp, device(at));
     }
 
 private:
+    int device(int v) const { return m_ratio == 1.0 ? v : int(std::floor(v * m_ratio + 0.5)); }
+    QPoint device(QPoint p) const { return QPoint(device(p.x()), device(p.y())); }
+
     QImage *m_image = nullptr;
-    int m_scale = 1;
+    qreal m_ratio = 1.0;
+    int m_lineWidth = 1;
 };
 
 // A point's rounded square drawn once, to be stamped at every point of its kind: with a
@@ -105,7 +110,7 @@ private:
 class PointStamp {
 public:
     // Drawn at `ratio` device pixels per logical pixel, the image's that it is stamped on.
-    PointStamp(const QColor &pen, const QColor &brush, int size, int radius, int ratio)
+    PointStamp(const QColor &pen, const QColor &brush, int size, int radius, qreal ratio)
         : m_image(QSize(size + 2 * kMargin, size + 2 * kMargin) * ratio,
                   QImage::Format_ARGB32_Premultiplied),
           m_size(size) {
@@ -417,10 +422,10 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     };
     // The two plain kinds of point, stamped; a painter that scales or turns draws them
     // itself.
-    // At a fractional device ratio no stamp has whole pixels.
+    // Through the painter, the stamp's pixels are the device's only at ratio 1.
     const bool stamps = p.transform().isIdentity() && !p.hasClipping() &&
                         (direct || p.device()->devicePixelRatio() == 1.0);
-    const int stampRatio = direct ? direct.scale() : 1;
+    const qreal stampRatio = direct ? direct.ratio() : 1.0;
     const PointStamp greyPoint(toColor(kGrey), toColor(kGrey), kPointSize, 3, stampRatio);
     const PointStamp selectedCurvePoint(toColor(kRed), toColor(kYellow), kPointSize, 3, stampRatio);
     auto plainPoint = [&](QPoint c, bool onSelectedCurve) {

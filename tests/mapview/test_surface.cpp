@@ -284,8 +284,9 @@ TEST(GraphRaster, TwoDGraphLooksAsThePainterDrawsIt) {
     }
 }
 
-// At ratio 2 the grid, curves and points go into the pixels scaled, as the painter draws
-// them scaled; at 1.5 the painter draws them itself.
+// At a high density ratio the grid, curves and points go into the pixels scaled, as the
+// painter draws them scaled: at ratio 2 on its very pixels; at 1.5 on the nearest whole
+// pixels, within a device pixel of where the painter puts them.
 TEST(GraphRaster, TwoDGraphLooksAsThePainterDrawsItAtHighDensity) {
     for (qreal ratio : {2.0, 1.5}) {
         for (bool largest : {false, true}) {
@@ -296,17 +297,34 @@ TEST(GraphRaster, TwoDGraphLooksAsThePainterDrawsItAtHighDensity) {
             }
             const QImage drawn = paint2D(*model, false, ratio);
             const QImage reference = paint2D(*model, true, ratio);
-            int differing = 0, strong = 0;
-            for (int y = 0; y < drawn.height(); ++y) {
-                for (int x = 0; x < drawn.width(); ++x) {
-                    const int d = channelDifference(drawn.pixel(x, y), reference.pixel(x, y));
-                    differing += d > 0 ? 1 : 0;
-                    strong += d > 64 ? 1 : 0;
-                }
-            }
             const int pixels = drawn.width() * drawn.height();
-            EXPECT_LE(differing, pixels / 30);
-            EXPECT_LE(strong, pixels / 10000);
+            if (ratio == 2.0) {
+                int differing = 0, strong = 0;
+                for (int y = 0; y < drawn.height(); ++y) {
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const int d = channelDifference(drawn.pixel(x, y), reference.pixel(x, y));
+                        differing += d > 0 ? 1 : 0;
+                        strong += d > 64 ? 1 : 0;
+                    }
+                }
+                EXPECT_LE(differing, pixels / 30);
+                EXPECT_LE(strong, pixels / 10000);
+            } else {
+                // Each pixel's colour, within a quarter of the scale, next to it in the
+                // reference.
+                int unmatched = 0;
+                for (int y = 1; y + 1 < drawn.height(); ++y) {
+                    for (int x = 1; x + 1 < drawn.width(); ++x) {
+                        bool found = false;
+                        for (int dy = -1; dy <= 1 && !found; ++dy)
+                            for (int dx = -1; dx <= 1 && !found; ++dx)
+                                found = channelDifference(drawn.pixel(x, y),
+                                                          reference.pixel(x + dx, y + dy)) <= 64;
+                        unmatched += found ? 0 : 1;
+                    }
+                }
+                EXPECT_LE(unmatched, pixels / 1000);
+            }
             // Not a ratio-1 picture in a corner: the plot fills the scaled image.
             const QRect plot =
                 deviceRect(computeGraph2D(model->doc(), model->view()).plotRect(), ratio);
