@@ -4,7 +4,8 @@
 // ratio on any machine: fill 0 near to far into the pixels, each pixel once (the
 // program's way); fill 1 far to near into the pixels, each triangle over what lies behind
 // it (the painter's algorithm); fill 2 the naive way, one antialiased QPainter polygon per
-// triangle.
+// triangle. The control's paints run at device pixel ratio 1 and 2 (`ratio` in percent):
+// at 2 the back buffer has four times the pixels, as on a high density screen.
 #include "mapmodel/tab_model.h"
 #include "mapview/map_painters.h"
 #include "session/page_sheets.h"
@@ -68,12 +69,19 @@ std::unique_ptr<TabModel> largestMap() {
     return model;
 }
 
+QImage backBuffer(qreal ratio) {
+    QImage image(kControl * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 struct Frame {
     std::unique_ptr<TabModel> model;
-    QImage image{kControl, QImage::Format_RGB32};
+    QImage image;
     GraphGeometry graphs;
     PaintStyle style;
-    Frame(std::unique_ptr<TabModel> m, int view) : model(std::move(m)) {
+    Frame(std::unique_ptr<TabModel> m, int view, qreal ratio = 1.0)
+        : model(std::move(m)), image(backBuffer(ratio)) {
         model->view().SetView(view);
         model->view().Layout(kControl.width(), kControl.height());
         recompute();
@@ -91,34 +99,48 @@ struct Frame {
     }
 };
 
+qreal ratioOf(const benchmark::State &state, int arg) {
+    return state.range(arg) / 100.0;
+}
+
 void BM_TableAdvance10x10(benchmark::State &state) {
-    Frame f(advanceMap(), kViewTable);
+    Frame f(advanceMap(), kViewTable, ratioOf(state, 0));
     f.model->doc().sheets[0].sel.selectSingle(3, 4);
     for (auto _ : state) {
         f.paint();
         benchmark::DoNotOptimize(f.image.constBits());
     }
 }
-BENCHMARK(BM_TableAdvance10x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableAdvance10x10)
+    ->ArgName("ratio")
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Graph2D10Curves(benchmark::State &state) {
-    Frame f(advanceMap(), kView2D);
+    Frame f(advanceMap(), kView2D, ratioOf(state, 0));
     for (auto _ : state) {
         f.paint();
         benchmark::DoNotOptimize(f.image.constBits());
     }
 }
-BENCHMARK(BM_Graph2D10Curves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Graph2D10Curves)->ArgName("ratio")->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The largest sheet as 30 curves of 50 points each.
+// At ratio 1.5 the painter draws the grid, the curves and the points itself.
 void BM_Graph2D30Curves50Points(benchmark::State &state) {
-    Frame f(largestMap(), kView2D);
+    Frame f(largestMap(), kView2D, ratioOf(state, 0));
     for (auto _ : state) {
         f.paint();
         benchmark::DoNotOptimize(f.image.constBits());
     }
 }
-BENCHMARK(BM_Graph2D30Curves50Points)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Graph2D30Curves50Points)
+    ->ArgName("ratio")
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Surface10x10Quality4(benchmark::State &state) {
     Frame f(advanceMap(), kView3D);
@@ -152,7 +174,7 @@ BENCHMARK(BM_SurfaceLargestQuality5)
 
 // A 3D drag: every step turns the view, rebuilds the geometry and paints the whole control.
 void BM_RotateAndPaint(benchmark::State &state) {
-    Frame f(state.range(0) ? largestMap() : advanceMap(), kView3D);
+    Frame f(state.range(0) ? largestMap() : advanceMap(), kView3D, ratioOf(state, 1));
     int step = 0;
     for (auto _ : state) {
         f.model->view().g3.angleXY = TabView::wrapAngle(24 + (step++ % 72));
@@ -161,7 +183,14 @@ void BM_RotateAndPaint(benchmark::State &state) {
         benchmark::DoNotOptimize(f.image.constBits());
     }
 }
-BENCHMARK(BM_RotateAndPaint)->ArgName("largest")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateAndPaint)
+    ->ArgNames({"largest", "ratio"})
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 200})
+    ->Args({1, 200})
+    ->Args({1, 150})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,13 +43,78 @@ QString scaled(const CAxe &axis, qint32 stored, const NumberMarks &marks) {
     return valueText(stored, axis.scale, marks, axis.unit, true);
 }
 
+// The image the grid, the curves' segments and the points go straight into, where the
+// painter draws into a 32-bit image unturned and unclipped: the graph's logical
+// coordinates are scaled to the image's device pixels here. At a whole ratio they land
+// on the pixels the painter draws at that ratio; at a fractional one on the nearest
+// whole pixels, with lines as many pixels wide as the ratio rounds to.
+class DirectPixels {
+public:
+    explicit DirectPixels(QPainter &p) {
+        if (p.device() == nullptr || p.device()->devType() != QInternal::Image ||
+            !p.transform().isIdentity() || p.hasClipping()) {
+            return;
+        }
+        auto *image = static_cast<QImage *>(p.device());
+        const qreal ratio = image->devicePixelRatio();
+        if (image->depth() != 32 || ratio < 1.0) {
+            return;
+        }
+        m_image = image;
+        m_ratio = ratio;
+        m_lineWidth = std::max(1, int(std::lround(ratio)));
+    }
+    explicit operator bool() const { return m_image != nullptr; }
+    qreal ratio() const { return m_ratio; }
+
+    // A one-pixel grid line along a row or a column, both ends included, as the painter
+    // draws its one-pixel pen scaled: the scaled width, centred on the scaled line.
+    void gridLine(const QLine &l, QRgb colour) const {
+        const int k = m_lineWidth;
+        const int lead = k / 2;
+        const QRect all = m_image->rect();
+        if (l.x1() == l.x2()) {
+            const int y1 = device(std::min(l.y1(), l.y2())) - lead;
+            const int y2 = device(std::max(l.y1(), l.y2())) + k - 1 - lead;
+            for (int d = 0; d < k; ++d) {
+                raster2d::columnLine(*m_image, all, device(l.x1()) - lead + d, y1, y2, colour);
+            }
+        } else {
+            const int x1 = device(std::min(l.x1(), l.x2())) - lead;
+            const int x2 = device(std::max(l.x1(), l.x2())) + k - 1 - lead;
+            for (int d = 0; d < k; ++d) {
+                raster2d::rowLine(*m_image, all, device(l.y1()) - lead + d, x1, x2, colour);
+            }
+        }
+    }
+    void wideLine(QPoint a, QPoint b, int width, QRgb colour) const {
+        raster2d::wideLine(*m_image, m_image->rect(), device(a), device(b),
+                           std::max(1, int(std::lround(width * m_ratio))), colour);
+    }
+    // A stamp drawn at the image's ratio, its top left corner at logical `at`.
+    void stamp(const QImage &stamp, QPoint at) const {
+        raster2d::stamp(*m_image, m_image->rect(), stamp, device(at));
+    }
+
+private:
+    int device(int v) const { return m_ratio == 1.0 ? v : int(std::floor(v * m_ratio + 0.5)); }
+    QPoint device(QPoint p) const { return QPoint(device(p.x()), device(p.y())); }
+
+    QImage *m_image = nullptr;
+    qreal m_ratio = 1.0;
+    int m_lineWidth = 1;
+};
+
 // A point's rounded square drawn once, to be stamped at every point of its kind: with a
 // thousand and more points, a path built and filled per point is most of the paint.
 class PointStamp {
 public:
-    PointStamp(const QColor &pen, const QColor &brush, int size, int radius)
-        : m_image(size + 2 * kMargin, size + 2 * kMargin, QImage::Format_ARGB32_Premultiplied),
+    // Drawn at `ratio` device pixels per logical pixel, the image's that it is stamped on.
+    PointStamp(const QColor &pen, const QColor &brush, int size, int radius, qreal ratio)
+        : m_image(QSize(size + 2 * kMargin, size + 2 * kMargin) * ratio,
+                  QImage::Format_ARGB32_Premultiplied),
           m_size(size) {
+        m_image.setDevicePixelRatio(ratio);
         m_image.fill(Qt::transparent);
         QPainter p(&m_image);
         p.setPen(pen);
@@ -58,10 +123,10 @@ public:
     }
     // The same pixels as the square drawn at centre `c` (no antialiasing, whole pixels):
     // straight into `image` when there is one, else through the painter.
-    void draw(QPainter &p, QImage *image, QPoint c) const {
+    void draw(QPainter &p, const DirectPixels &direct, QPoint c) const {
         const QPoint at(c.x() - m_size / 2 - kMargin, c.y() - m_size / 2 - kMargin);
-        if (image != nullptr) {
-            raster2d::stamp(*image, image->rect(), m_image, at);
+        if (direct) {
+            direct.stamp(m_image, at);
         } else {
             p.drawImage(at, m_image);
         }
@@ -130,14 +195,7 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     // Where the painter draws unscaled and unclipped into an image, the grid, the curves'
     // segments and the points go straight into its pixels: a QPainter line or stroke per
     // grid line or segment costs more than all the rest of the graph.
-    QImage *direct = nullptr;
-    if (p.device() != nullptr && p.device()->devType() == QInternal::Image &&
-        p.transform().isIdentity() && !p.hasClipping()) {
-        direct = static_cast<QImage *>(p.device());
-        if (direct->depth() != 32) {
-            direct = nullptr;
-        }
-    }
+    const DirectPixels direct(p);
 
     // Grid.
     p.setPen(toColor(kGridPen));
@@ -163,14 +221,10 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         const int y = bandOfSelected(plot.left(), plot.right()).bottom();
         grid.emplace_back(g.plotLeft - kTick, y, plot.right(), y);
     }
-    if (direct != nullptr) {
+    if (direct) {
         const QRgb rgb = toColor(kGridPen).rgb();
         for (const QLine &l : grid) {
-            if (l.x1() == l.x2()) {
-                raster2d::columnLine(*direct, direct->rect(), l.x1(), l.y1(), l.y2(), rgb);
-            } else {
-                raster2d::rowLine(*direct, direct->rect(), l.y1(), l.x1(), l.x2(), rgb);
-            }
+            direct.gridLine(l, rgb);
         }
     } else {
         p.drawLines(grid.data(), int(grid.size()));
@@ -278,17 +332,14 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         const int width = widthOf(k);
         const QPen plain(colour, width);
         const QPen marked(toColor(kBlue), width);
-        if (!noEnds && direct != nullptr) {
+        if (!noEnds && direct) {
             const QRgb rgb = colour.rgb();
             const QPoint first = pointAt(0, k);
             const QPoint base(g.plotLeft, g.baseY[size_t(k)]);
             const QPoint last = pointAt(points - 1, k);
-            raster2d::wideLine(*direct, direct->rect(), base, QPoint(first.x(), base.y()), width,
-                               rgb);
-            raster2d::wideLine(*direct, direct->rect(), QPoint(first.x(), base.y()), first, width,
-                               rgb);
-            raster2d::wideLine(*direct, direct->rect(), last, QPoint(axisEnd, last.y()), width,
-                               rgb);
+            direct.wideLine(base, QPoint(first.x(), base.y()), width, rgb);
+            direct.wideLine(QPoint(first.x(), base.y()), first, width, rgb);
+            direct.wideLine(last, QPoint(axisEnd, last.y()), width, rgb);
         } else if (!noEnds) {
             const QPoint first = pointAt(0, k);
             p.setPen(plain);
@@ -297,13 +348,13 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
             const QPoint last = pointAt(points - 1, k);
             p.drawLine(last, QPoint(axisEnd, last.y()));
         }
-        if (direct != nullptr) {
+        if (direct) {
             const QRgb plainRgb = colour.rgb();
             const QRgb markedRgb = toColor(kBlue).rgb();
             for (int i = 0; i + 1 < points; ++i) {
                 const bool isMarked = flagsAt(i, k) != 0 && flagsAt(i + 1, k) != 0;
-                raster2d::wideLine(*direct, direct->rect(), pointAt(i, k), pointAt(i + 1, k), width,
-                                   isMarked ? markedRgb : plainRgb);
+                direct.wideLine(pointAt(i, k), pointAt(i + 1, k), width,
+                                isMarked ? markedRgb : plainRgb);
             }
             return;
         }
@@ -371,9 +422,12 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     };
     // The two plain kinds of point, stamped; a painter that scales or turns draws them
     // itself.
-    const bool stamps = p.transform().isIdentity() && !p.hasClipping();
-    const PointStamp greyPoint(toColor(kGrey), toColor(kGrey), kPointSize, 3);
-    const PointStamp selectedCurvePoint(toColor(kRed), toColor(kYellow), kPointSize, 3);
+    // Through the painter, the stamp's pixels are the device's only at ratio 1.
+    const bool stamps = p.transform().isIdentity() && !p.hasClipping() &&
+                        (direct || p.device()->devicePixelRatio() == 1.0);
+    const qreal stampRatio = direct ? direct.ratio() : 1.0;
+    const PointStamp greyPoint(toColor(kGrey), toColor(kGrey), kPointSize, 3, stampRatio);
+    const PointStamp selectedCurvePoint(toColor(kRed), toColor(kYellow), kPointSize, 3, stampRatio);
     auto plainPoint = [&](QPoint c, bool onSelectedCurve) {
         if (stamps) {
             (onSelectedCurve ? selectedCurvePoint : greyPoint).draw(p, direct, c);

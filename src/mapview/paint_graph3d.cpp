@@ -44,9 +44,40 @@ int roundPixel(double v) {
     return int(std::floor(v + 0.5));
 }
 
-QPoint pixel(const QPointF &p) {
-    return QPoint(roundPixel(p.x()), roundPixel(p.y()));
-}
+// Where the graph's points (logical coordinates, as the painter takes them) fall among the
+// image's pixels: the one place the surface drawn straight into the pixels meets the
+// device's resolution, so that it lies under the axes and labels the painter draws scaled.
+class ImagePixels {
+public:
+    explicit ImagePixels(qreal ratio)
+        : m_ratio(ratio), m_lineWidth(std::max(1, int(std::lround(ratio)))) {}
+
+    QPoint operator()(const QPointF &p) const {
+        if (m_ratio == 1.0) {
+            return QPoint(roundPixel(p.x()), roundPixel(p.y()));
+        }
+        return QPoint(roundPixel(p.x() * m_ratio), roundPixel(p.y() * m_ratio));
+    }
+    QRect rect(const QRect &r) const { return deviceRect(r, m_ratio); }
+    // A length of logical pixels in device pixels (the gradient's parts are split as far
+    // at every ratio: the same colour steps, drawn sharper).
+    int devicePixels(int logical) const { return std::max(1, roundPixel(logical * m_ratio)); }
+    // A line of one logical pixel is this many device pixels wide: side by side across
+    // its run (a mostly level line is widened up and down), placed as the painter places a
+    // one-pixel pen's scaled lines.
+    template <class Raster> void line(Raster &raster, QPoint a, QPoint b, QRgb colour) const {
+        const int from = -(m_lineWidth / 2);
+        const bool level = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+        for (int d = from; d < from + m_lineWidth; ++d) {
+            const QPoint step = level ? QPoint(0, d) : QPoint(d, 0);
+            raster.line(a + step, b + step, colour);
+        }
+    }
+
+private:
+    qreal m_ratio;
+    int m_lineWidth;
+};
 
 QRgb rgbOf(quint32 tcolor) {
     return toColor(tcolor).rgb();
@@ -70,8 +101,9 @@ struct Vertex {
 // QPainter polygons.
 class SurfacePainter {
 public:
-    SurfacePainter(QPainter &p, QImage &image, const Graph3DGeometry &g, SurfaceFill fill)
-        : m_p(p), m_raster(image, g.area), m_fill(fill) {}
+    SurfacePainter(QPainter &p, QImage &image, const Graph3DGeometry &g, SurfaceFill fill,
+                   const ImagePixels &px)
+        : m_p(p), m_raster(image, px.rect(g.area)), m_fill(fill), m_px(px) {}
 
     void triangle(const QPoint &a, const QPoint &b, const QPoint &c, QRgb colour) {
         if (m_fill == SurfaceFill::FarToNearRaster) {
@@ -85,7 +117,7 @@ public:
     }
     void line(const QPoint &a, const QPoint &b, QRgb colour) {
         if (m_fill == SurfaceFill::FarToNearRaster) {
-            m_raster.line(a, b, colour);
+            m_px.line(m_raster, a, b, colour);
             return;
         }
         m_p.setPen(QColor::fromRgb(colour));
@@ -101,7 +133,7 @@ public:
                             std::abs(std::trunc(b.colour - c.colour)) >= 1.0);
         // Every level is filled before its parts: where a part's rounded corner leaves a
         // crack against a neighbour that was not split, the parent's colour shows.
-        triangle(pixel(a.at), pixel(b.at), pixel(c.at),
+        triangle(m_px(a.at), m_px(b.at), m_px(c.at),
                  paletteRgb((a.colour + b.colour + c.colour) / 3.0));
         if (!split) {
             return;
@@ -120,6 +152,7 @@ private:
     QPainter &m_p;
     Raster m_raster;
     SurfaceFill m_fill;
+    const ImagePixels &m_px;
 };
 
 // The surface drawn near to far into the pixels: every pixel is set once, by the nearest
@@ -135,7 +168,9 @@ public:
         double colour;
     };
 
-    NearFirstSurface(QImage &image, const QRect &clip) : m_raster(image, clip) {}
+    NearFirstSurface(QImage &image, const QRect &clip, const ImagePixels &px)
+        : m_raster(image, px.rect(clip)), m_px(px),
+          m_smallestSplit(px.devicePixels(kSmallestSplit) * kSub) {}
 
     static QPoint sub(const QPoint &pixel) { return pixel * kSub; }
     void triangle(const QPoint &a, const QPoint &b, const QPoint &c, QRgb colour) {
@@ -144,7 +179,7 @@ public:
     bool hidden(const QPoint &a, const QPoint &b, const QPoint &c) const {
         return m_raster.hidden(sub(a), sub(b), sub(c));
     }
-    void line(const QPoint &a, const QPoint &b, QRgb colour) { m_raster.line(a, b, colour); }
+    void line(const QPoint &a, const QPoint &b, QRgb colour) { m_px.line(m_raster, a, b, colour); }
     // The triangle in the bands of its colour: in the colour of its average coordinate,
     // split at its edges' middles while the colour changes by a palette step or more and
     // depth is left, each part in the colour of its own middle. The whole triangle is
@@ -156,7 +191,7 @@ public:
             std::max({a.at.y(), b.at.y(), c.at.y()}) - std::min({a.at.y(), b.at.y(), c.at.y()});
         // Parts smaller than a few pixels would only share out the same pixels.
         const BandedShading shading(a.colour, b.colour, c.colour, depth, std::max(w, h),
-                                    kSmallestSplit * kSub);
+                                    m_smallestSplit);
         if (shading.flat()) {
             m_raster.fillTriangle(a.at, b.at, c.at, paletteRgb(shading.colourOf(0)));
         } else {
@@ -166,6 +201,8 @@ public:
 
 private:
     NearFirstRaster m_raster;
+    const ImagePixels &m_px;
+    int m_smallestSplit; // in kSub units
 };
 
 // Text centred on a point in `ink` inside a one-pixel halo of `halo`, so that it reads on
@@ -333,25 +370,27 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
         return qint64(pa.x() - pc.x()) * (pb.y() - pc.y()) -
                qint64(pa.y() - pc.y()) * (pb.x() - pc.x());
     };
+    // The painter scales the polygons itself; into the pixels, the points are mapped.
+    const ImagePixels px(fill == SurfaceFill::PainterPolygons ? 1.0 : image.devicePixelRatio());
     if (fill == SurfaceFill::Raster) {
         // Near to far: within a quad its outline first (it lies over its triangles), then
         // its triangles near first; what a nearer quad covered is never painted again.
-        NearFirstSurface near(image, g.area);
+        NearFirstSurface near(image, g.area, px);
         for (size_t q = g.order.size(); q-- > 0;) {
             const Quad quad = quadAt(q);
             for (auto t = quad.triangles.rbegin(); t != quad.triangles.rend(); ++t) {
                 const MeshPoint &A = *quad.c[t->a];
                 const MeshPoint &B = *quad.c[t->b];
-                near.line(pixel(A.screen), pixel(B.screen), edgeColour(A, B));
+                near.line(px(A.screen), px(B.screen), edgeColour(A, B));
             }
             if (quality == 0) {
                 continue;
             }
-            const QPoint pc = pixel(quad.centre.at);
+            const QPoint pc = px(quad.centre.at);
             for (auto t = quad.triangles.rbegin(); t != quad.triangles.rend(); ++t) {
                 const MeshPoint &A = *quad.c[t->a];
                 const MeshPoint &B = *quad.c[t->b];
-                const QPoint pa = pixel(A.screen), pb = pixel(B.screen);
+                const QPoint pa = px(A.screen), pb = px(B.screen);
                 const qint64 z = facing(pa, pb, pc);
                 if (z != 0 && near.hidden(pa, pb, pc)) {
                     continue; // behind what is drawn already
@@ -373,13 +412,13 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
         }
     } else {
         // Far to near, each quad's triangles and then its outline over earlier ones.
-        SurfacePainter surface(p, image, g, fill);
+        SurfacePainter surface(p, image, g, fill, px);
         for (size_t q = 0; q < g.order.size(); ++q) {
             const Quad quad = quadAt(q);
             for (const QuadTriangle &t : quad.triangles) {
                 const MeshPoint &A = *quad.c[t.a];
                 const MeshPoint &B = *quad.c[t.b];
-                const QPoint pa = pixel(A.screen), pb = pixel(B.screen), pc = pixel(quad.centre.at);
+                const QPoint pa = px(A.screen), pb = px(B.screen), pc = px(quad.centre.at);
                 const qint64 z = facing(pa, pb, pc);
                 if (quality == 0) {
                     continue;
@@ -398,7 +437,7 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
             for (const QuadTriangle &t : quad.triangles) {
                 const MeshPoint &A = *quad.c[t.a];
                 const MeshPoint &B = *quad.c[t.b];
-                surface.line(pixel(A.screen), pixel(B.screen), edgeColour(A, B));
+                surface.line(px(A.screen), px(B.screen), edgeColour(A, B));
             }
         }
     }

@@ -5,9 +5,19 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 
 QColor toColor(quint32 tcolor) {
     return QColor(int(tcolor & 0xFF), int((tcolor >> 8) & 0xFF), int((tcolor >> 16) & 0xFF));
+}
+
+QRect deviceRect(const QRect &r, qreal ratio) {
+    if (ratio == 1.0) {
+        return r;
+    }
+    auto edge = [ratio](int v) { return int(std::floor(v * ratio + 0.5)); };
+    return QRect(QPoint(edge(r.left()), edge(r.top())),
+                 QPoint(edge(r.left() + r.width()) - 1, edge(r.top() + r.height()) - 1));
 }
 
 namespace {
@@ -44,7 +54,7 @@ void drawRaisedBox(QPainter &p, const QRect &r, quint32 face) {
 }
 
 void ditherFill(QImage &image, const QRect &r, quint32 tcolor) {
-    const QRect area = r.intersected(image.rect());
+    const QRect area = deviceRect(r, image.devicePixelRatio()).intersected(image.rect());
     if (area.isEmpty() || image.depth() != 32)
         return;
     const QRgb rgb = toColor(tcolor).rgb();

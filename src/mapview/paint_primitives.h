@@ -15,6 +15,11 @@ class QPainter;
 
 QColor toColor(quint32 tcolor);
 
+// The image's device pixels that a fill of the logical rectangle r covers, as a QPainter
+// fills it on an image of `ratio` device pixels per logical pixel: the pixels whose
+// centres lie inside r scaled (a centre on the left or top edge lies outside).
+QRect deviceRect(const QRect &r, qreal ratio);
+
 // Colours shared by the table and the graphs (TColor).
 namespace mapcolour {
 constexpr quint32 kLive = 0x44F444;    // the live operating point's marker
@@ -34,8 +39,8 @@ constexpr quint32 kDarkGreen = 0x008000;
 // bottom/right.
 void drawSunkenBox(QPainter &p, const QRect &r, quint32 face);
 void drawRaisedBox(QPainter &p, const QRect &r, quint32 face);
-// Writes every second pixel of r (a checker pattern) with the colour, straight into the
-// image; clipped to the image.
+// Writes every second device pixel of the logical rectangle r (a checker pattern) with
+// the colour, straight into the image; clipped to the image.
 void ditherFill(QImage &image, const QRect &r, quint32 tcolor);
 // A button's box with two-pixel edges, pressed or raised, filled with `face`.
 void drawDoubleBox(QPainter &p, const QRect &r, bool pressed, quint32 face);

@@ -37,6 +37,21 @@ void TabPaintCycle::schedulePaint() {
     m_tab.update();
 }
 
+qreal TabPaintCycle::deviceRatio() const {
+    return m_fixedRatio > 0.0 ? m_fixedRatio : m_tab.devicePixelRatioF();
+}
+
+void TabPaintCycle::setDeviceRatio(qreal ratio) {
+    m_fixedRatio = ratio > 0.0 ? ratio : 0.0;
+    schedulePaint();
+}
+
+bool TabPaintCycle::bufferFits() const {
+    const qreal ratio = deviceRatio();
+    const QSize logical = m_tab.size().expandedTo(QSize(1, 1));
+    return m_backBuffer.devicePixelRatio() == ratio && m_backBuffer.size() == logical * ratio;
+}
+
 PaintStyle TabPaintCycle::paintStyle() const {
     PaintStyle style;
     style.background = m_tab.Color;
@@ -82,8 +97,12 @@ void TabPaintCycle::PaintCycle() {
         return;
     }
     m_painting = true;
-    if (m_backBuffer.size() != m_tab.size()) {
-        m_backBuffer = QImage(m_tab.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    if (!bufferFits()) {
+        // A new size or a new screen: the buffer follows in device pixels, and the painters
+        // keep drawing in the control's logical coordinates.
+        const qreal ratio = deviceRatio();
+        m_backBuffer = QImage(m_tab.size().expandedTo(QSize(1, 1)) * ratio, QImage::Format_RGB32);
+        m_backBuffer.setDevicePixelRatio(ratio);
     }
     const QRect areaBefore = m_tab.model().view().layout.graphArea();
     const int modeBefore = m_tab.model().view().viewMode;
@@ -104,10 +123,15 @@ void TabPaintCycle::paint(QPainter *painter, const QRect &r) {
     if (m_painting) {
         return;
     }
-    if (m_paintPending || m_backBuffer.size() != m_tab.size()) {
+    if (m_paintPending || !bufferFits()) {
         PaintCycle();
     }
-    painter->drawImage(r.topLeft(), m_backBuffer, r.translated(-r.topLeft()) & m_backBuffer.rect());
+    // The buffer's logical size at r's corner, pixel for pixel on a device of the same
+    // ratio.
+    const qreal ratio = m_backBuffer.devicePixelRatio();
+    const QSizeF shown = m_backBuffer.deviceIndependentSize().boundedTo(QSizeF(r.size()));
+    painter->drawImage(QRectF(r.topLeft(), shown), m_backBuffer,
+                       QRectF(QPointF(0, 0), shown * ratio));
     const CellEditor &e = m_tab.model().view().editor;
     if (m_tab.hasFocus() && e.editing && e.blink < 8 && !m_painted.editOffsets.empty()) {
         const int caret = std::clamp(e.caret, 0, int(m_painted.editOffsets.size()) - 1);
@@ -131,7 +155,11 @@ QImage TabPaintCycle::graphPicture() {
     const int left = (m_tab.model().view().viewMode & kView2D) ? L.graphLeft : kLegendPanel;
     const QRect r(QPoint(left, L.graphTop),
                   QPoint(m_tab.width() - L.graphRightMargin, m_tab.height() - L.graphBottomMargin));
-    const QImage picture = m_backBuffer.copy(r.intersected(m_backBuffer.rect()));
+    // The graph's logical size with the buffer's ratio: at full resolution on a high
+    // density screen, and the size it has on the screen wherever the ratio is honoured.
+    const qreal ratio = m_backBuffer.devicePixelRatio();
+    QImage picture = m_backBuffer.copy(deviceRect(r, ratio).intersected(m_backBuffer.rect()));
+    picture.setDevicePixelRatio(ratio);
     m_tab.Color = colour;
     PaintCycle();
     return picture;

@@ -25,7 +25,13 @@ public:
     void paint(QPainter *painter, const QRect &r);
     // The graph area as a picture on a white background (null without a graph).
     QImage graphPicture();
+    // The back buffer: the control's size in device pixels, with the device ratio set, so
+    // that lines, text and the surface are drawn at the screen's own resolution.
     const QImage &backBuffer() const { return m_backBuffer; }
+    // Device pixels per logical pixel of the back buffer: the widget's own, unless a fixed
+    // ratio was set (a picture at a given resolution; 0 follows the widget again).
+    qreal deviceRatio() const;
+    void setDeviceRatio(qreal ratio);
     // Lays the view out and recomputes the graphs when a change since the last paint left
     // them stale.
     void ensureGeometry();
@@ -40,6 +46,8 @@ public:
 
 private:
     PaintStyle paintStyle() const;
+    // Whether the back buffer has the control's size at the current device ratio.
+    bool bufferFits() const;
     void recomputeGraphs();
 
     TTab &m_tab;
@@ -49,4 +57,5 @@ private:
     bool m_painting = false;
     bool m_paintPending = false;
     bool m_geometryDirty = true;
+    qreal m_fixedRatio = 0.0;
 };

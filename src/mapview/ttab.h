@@ -49,6 +49,9 @@ public:
     void PaintCycle() { m_paint.PaintCycle(); }
     // The back buffer as last painted.
     const QImage &backBuffer() const { return m_paint.backBuffer(); }
+    // Paints at a fixed number of device pixels per logical pixel in place of the screen's
+    // (0 follows the screen again).
+    void setDeviceRatio(qreal ratio) { m_paint.setDeviceRatio(ratio); }
     // The graph area as a picture on a white background, as "Copy graph" puts it on the
     // clipboard (null without a graph).
     QImage graphPicture() { return m_paint.graphPicture(); }

@@ -6,6 +6,7 @@
 // against the painter's own drawing; the near-first raster on its own.
 #include "mapmodel/tab_model.h"
 #include "mapview/map_painters.h"
+#include "mapview/paint_primitives.h"
 #include "mapview/raster.h"
 #include "session/page_sheets.h"
 
@@ -86,8 +87,10 @@ struct Surface {
         model->view().g3.angleXYZ = xyz;
         g = computeGraph3D(model->doc(), model->view());
     }
-    QImage paint(SurfaceFill fill) const {
-        QImage image(kControl, QImage::Format_RGB32);
+    // At `ratio` device pixels per logical pixel, as on a high density screen.
+    QImage paint(SurfaceFill fill, qreal ratio = 1.0) const {
+        QImage image(kControl * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::black);
         QPainter p(&image);
         paintGraph3D(p, image, model->doc(), model->view(), g, style, fill);
@@ -132,10 +135,12 @@ Difference compare(const QImage &drawn, const QImage &reference, const QRect &ar
     return d;
 }
 
-void expectSamePicture(const Surface &s, const QString &what) {
-    const QImage drawn = s.paint(SurfaceFill::Raster);
-    const QImage reference = s.paint(SurfaceFill::FarToNearRaster);
-    const Difference d = compare(drawn, reference, s.g.area, QColor(0xF0, 0xF0, 0xF0).rgb());
+void expectSamePicture(const Surface &s, const QString &what, qreal ratio = 1.0) {
+    const QImage drawn = s.paint(SurfaceFill::Raster, ratio);
+    const QImage reference = s.paint(SurfaceFill::FarToNearRaster, ratio);
+    const QRect area(QPoint(int(s.g.area.left() * ratio), int(s.g.area.top() * ratio)),
+                     QPoint(int(s.g.area.right() * ratio), int(s.g.area.bottom() * ratio)));
+    const Difference d = compare(drawn, reference, area, QColor(0xF0, 0xF0, 0xF0).rgb());
     EXPECT_EQ(d.holes, 0) << what.toStdString();
     EXPECT_LE(d.unmatched, d.pixels / 200) << what.toStdString();
     if (const QByteArray dir = qgetenv("KV_SHOTS_DIR"); !dir.isEmpty()) {
@@ -179,13 +184,69 @@ TEST(SurfaceRaster, SamePictureAtEveryQuality) {
     }
 }
 
+// On a high density screen, whole and fractional: no cracks, and the same picture as the
+// reference drawn at that ratio, at the page's angles, a steep one and the top view.
+TEST(SurfaceRaster, NoCracksAtHighDensityRatios) {
+    const struct {
+        int x, xy, xyz;
+    } angles[] = {{-5, 24, 0}, {-18, 0, 0}, {-30, 47, 1}, {12, -20, -1}};
+    for (bool largest : {false, true}) {
+        Surface s(largest ? largestMap() : advanceMap());
+        for (qreal ratio : {2.0, 1.5, 1.25}) {
+            for (const auto &a : angles) {
+                s.turn(a.x, a.xy, a.xyz);
+                expectSamePicture(s,
+                                  QStringLiteral("%1-ratio%2-%3_%4_%5")
+                                      .arg(largest ? "largest" : "advance")
+                                      .arg(ratio)
+                                      .arg(a.x)
+                                      .arg(a.xy)
+                                      .arg(a.xyz),
+                                  ratio);
+            }
+        }
+    }
+}
+
+// The surface at ratio 2 is drawn at the device's resolution: its outline and its edges
+// run through pixels a doubled ratio-1 picture would set in pairs, and every pixel of
+// the doubled picture's surface is still the surface (nothing moved or shrank).
+TEST(SurfaceRaster, RatioTwoDrawsAtTheDevicesResolution) {
+    Surface s(largestMap());
+    s.turn(-5, 24, 0);
+    const QImage one = s.paint(SurfaceFill::Raster);
+    const QImage two = s.paint(SurfaceFill::Raster, 2.0);
+    const QImage doubled = one.scaled(two.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRgb background = QColor(0xF0, 0xF0, 0xF0).rgb();
+    const QRect area = s.g.area.adjusted(kLegendPanel - s.g.area.left() + 2, 2, -2, -2);
+    int split = 0, lost = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = two.pixel(2 * x, 2 * y), b = two.pixel(2 * x + 1, 2 * y + 1);
+            split += a != b ? 1 : 0;
+            // Well inside the ratio-1 surface (its 5 x 5 all surface: the outline's corners
+            // lie within half a logical pixel of the ratio-1 ones), ratio 2 has surface.
+            bool inside = true;
+            for (int dy = -2; dy <= 2 && inside; ++dy)
+                for (int dx = -2; dx <= 2 && inside; ++dx)
+                    inside = one.pixel(x + dx, y + dy) != background;
+            if (inside && doubled.pixel(2 * x, 2 * y) != background &&
+                two.pixel(2 * x, 2 * y) == background)
+                ++lost;
+        }
+    }
+    EXPECT_GT(split, 2000);
+    EXPECT_EQ(lost, 0);
+}
+
 namespace {
 
-QImage paint2D(TabModel &model, bool throughThePainter) {
+QImage paint2D(TabModel &model, bool throughThePainter, qreal ratio = 1.0) {
     model.view().SetView(kView2D);
     model.view().Layout(kControl.width(), kControl.height());
     const Graph2DGeometry g = computeGraph2D(model.doc(), model.view());
-    QImage image(kControl, QImage::Format_RGB32);
+    QImage image(kControl * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(QColor(0xF0, 0xF0, 0xF0));
     QPainter p(&image);
     if (throughThePainter) {
@@ -224,6 +285,56 @@ TEST(GraphRaster, TwoDGraphLooksAsThePainterDrawsIt) {
         const int pixels = drawn.width() * drawn.height();
         EXPECT_LE(differing, pixels / 30) << largest;
         EXPECT_LE(strong, pixels / 10000) << largest;
+    }
+}
+
+// At a high density ratio the grid, curves and points go into the pixels scaled, as the
+// painter draws them scaled: at ratio 2 on its very pixels; at 1.5 on the nearest whole
+// pixels, within a device pixel of where the painter puts them.
+TEST(GraphRaster, TwoDGraphLooksAsThePainterDrawsItAtHighDensity) {
+    for (qreal ratio : {2.0, 1.5}) {
+        for (bool largest : {false, true}) {
+            SCOPED_TRACE(std::to_string(ratio) + (largest ? " largest" : " advance"));
+            auto model = largest ? largestMap() : advanceMap();
+            if (!largest) {
+                model->doc().sheets[0].sel.selectSingle(3, 4);
+            }
+            const QImage drawn = paint2D(*model, false, ratio);
+            const QImage reference = paint2D(*model, true, ratio);
+            const int pixels = drawn.width() * drawn.height();
+            if (ratio == 2.0) {
+                int differing = 0, strong = 0;
+                for (int y = 0; y < drawn.height(); ++y) {
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const int d = channelDifference(drawn.pixel(x, y), reference.pixel(x, y));
+                        differing += d > 0 ? 1 : 0;
+                        strong += d > 64 ? 1 : 0;
+                    }
+                }
+                EXPECT_LE(differing, pixels / 30);
+                EXPECT_LE(strong, pixels / 10000);
+            } else {
+                // Each pixel's colour, within a quarter of the scale, next to it in the
+                // reference.
+                int unmatched = 0;
+                for (int y = 1; y + 1 < drawn.height(); ++y) {
+                    for (int x = 1; x + 1 < drawn.width(); ++x) {
+                        bool found = false;
+                        for (int dy = -1; dy <= 1 && !found; ++dy)
+                            for (int dx = -1; dx <= 1 && !found; ++dx)
+                                found = channelDifference(drawn.pixel(x, y),
+                                                          reference.pixel(x + dx, y + dy)) <= 64;
+                        unmatched += found ? 0 : 1;
+                    }
+                }
+                EXPECT_LE(unmatched, pixels / 1000);
+            }
+            // Not a ratio-1 picture in a corner: the plot fills the scaled image.
+            const QRect plot =
+                deviceRect(computeGraph2D(model->doc(), model->view()).plotRect(), ratio);
+            EXPECT_NE(drawn.pixel(plot.right() - 2, plot.top() + 2),
+                      QColor(0xF0, 0xF0, 0xF0).rgb());
+        }
     }
 }
 
