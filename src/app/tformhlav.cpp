@@ -15,6 +15,7 @@
 #include "i18n/language.h"
 #include "params/defaults.h"
 #include "params/image_rules.h"
+#include "session/sheet_transfer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -410,6 +411,7 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
 }
 
 void TFormHlav::monitorChanged(const MonitorUpdate &update) {
+    m_liveFeed.monitorUpdate(update, mapSheet(m_pages->session().maps().advance()));
     const MonitorView view = formatMonitorView(update, MonitorTexts{&m_slots});
     if (m_monitorShown && view == m_shownMonitor)
         return;

@@ -9,6 +9,7 @@
 
 #include "compare/compare_window.h"
 #include "compare/set_standing.h"
+#include "datalog/live_feed.h"
 #include "files/app_settings.h"
 #include "files/atomic_file.h"
 #include "files/config_paths.h"
@@ -292,6 +293,8 @@ private:
     // The read-outs last handed to the pages.
     MonitorView m_shownMonitor;
     bool m_monitorShown = false;
+    // Each new monitor reply as a log sample, for the recorder and the live chart.
+    LiveLogFeed m_liveFeed;
     std::unique_ptr<CommandTimer> m_link;
     ParamPages *m_pages = nullptr;
     PortLendingServer *m_lending = nullptr;

@@ -711,7 +711,7 @@ void CommandTimer::flushDisplay() {
         m_shownInputs = m_inputs;
         m_shownLive = m_live;
         m_monitorShown = true;
-        m_host->monitorChanged(MonitorUpdate{m_sample, m_inputs, m_live});
+        m_host->monitorChanged(MonitorUpdate{m_sample, m_inputs, m_live, m_samples});
     }
 }
 

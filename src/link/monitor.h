@@ -143,6 +143,7 @@ struct MonitorUpdate {
     std::optional<MonitorSample> sample;
     MonitorInputs inputs;
     LiveValues live;
+    std::uint64_t replies = 0; // monitor replies decoded so far: a new count is a new reply
 };
 
 // Version text "  PC-80.02, QTR-%d.%02d".
