@@ -64,6 +64,7 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
     m_timer.start();
     // A copy made in another program changes what Paste offers at once.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_clipboard.clipboardChanged();
         if (m_model.doc().sheet != nullptr) {
             m_clipboard.followClipboardAndStates();
         }
