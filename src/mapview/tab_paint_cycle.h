@@ -49,4 +49,6 @@ private:
     bool m_painting = false;
     bool m_paintPending = false;
     bool m_geometryDirty = true;
+    // Where the last paint drew the 2D graph's live speed line (kNoSpeedLine: none).
+    int m_paintedSpeedX = kNoSpeedLine;
 };
