@@ -126,6 +126,9 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTimerIntervalMs);
+    // A coarse timer may fire up to 5 % early or late; the unit's pace and the replies'
+    // timeouts are counted in ticks of 55 ms.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TFormHlav::Timer1Timer);
 
     m_about = new TFormAbout(this);

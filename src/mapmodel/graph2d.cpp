@@ -89,6 +89,23 @@ Graph2DGeometry computeGraph2D(const SheetDocument &doc, const TabView &view) {
     return g;
 }
 
+int liveSpeedLineX(const SheetDocument &doc, const Graph2DGeometry &g) {
+    if (!g.valid || doc.sheet == nullptr || !(doc.sheet->options & kSheetLiveTracking) ||
+        !g.axes.horizontalRpm || doc.liveInvalid) {
+        return kNoSpeedLine;
+    }
+    const GraphAxes &a = g.axes;
+    const double scale = a.horizontal->scale;
+    if (scale <= 0.0) {
+        return kNoSpeedLine;
+    }
+    const double counts = doc.liveRpm / scale;
+    if (counts < a.h.min || counts > a.h.max) {
+        return kNoSpeedLine;
+    }
+    return int(g.plotLeft + (counts - a.h.min) * g.hScale);
+}
+
 int graph2DItemAt(const SheetDocument &doc, const Graph2DGeometry &g, QPoint pos, int *curve) {
     if (!g.valid) {
         return Graph2DState::kNothing;

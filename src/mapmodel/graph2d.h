@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <limits>
 
 #include <array>
 
@@ -49,6 +50,11 @@ struct Graph2DGeometry {
 
 // Computes the geometry of the current sheet in the view's graph area.
 Graph2DGeometry computeGraph2D(const SheetDocument &doc, const TabView &view);
+
+// Pixel x of the live speed line (the engine's rpm on an "RPM" horizontal axis), or
+// kNoSpeedLine when the graph shows none.
+constexpr int kNoSpeedLine = std::numeric_limits<int>::min();
+int liveSpeedLineX(const SheetDocument &doc, const Graph2DGeometry &g);
 
 // The item nearest to a pixel (the hover): a point (curve x 50 + point, -1 for a
 // base point) within 5 pixels, else the limiter or markerC line within 5 pixels, else

@@ -284,13 +284,9 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
     p.drawLine(g.plotLeft - 1, g.plotBottom + 1, plot.right(), g.plotBottom + 1);
 
     // Live speed line.
-    if ((s.options & kSheetLiveTracking) && a.horizontalRpm && H.scale > 0.0 && !doc.liveInvalid) {
-        const double counts = doc.liveRpm / H.scale;
-        if (counts >= a.h.min && counts <= a.h.max) {
-            const int x = toInt(g.plotLeft + (counts - a.h.min) * g.hScale);
-            p.setPen(toColor(kGreen));
-            p.drawLine(x, plotTop, x, g.plotBottom);
-        }
+    if (const int x = liveSpeedLineX(doc, g); x != kNoSpeedLine) {
+        p.setPen(toColor(kGreen));
+        p.drawLine(x, plotTop, x, g.plotBottom);
     }
 
     // The preview of an interpolation while the pointer rests on its corner.

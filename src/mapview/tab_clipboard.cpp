@@ -50,6 +50,7 @@ void TabClipboard::refreshClipboardFormats() {
         }
     }
     m_tab.m_model.view().clipboardFormat = formats;
+    m_formatsStale = false;
 }
 
 void TabClipboard::followClipboardAndStates() {
@@ -58,7 +59,9 @@ void TabClipboard::followClipboardAndStates() {
     for (const TabButton &button : m_tab.m_model.view().buttons) {
         before.push_back(button.enabled);
     }
-    refreshClipboardFormats();
+    if (m_formatsStale) {
+        refreshClipboardFormats();
+    }
     m_tab.m_model.view().updateButtonStates();
     bool changed = formats != m_tab.m_model.view().clipboardFormat;
     for (size_t i = 0; i < m_tab.m_model.view().buttons.size() && i < before.size(); ++i) {

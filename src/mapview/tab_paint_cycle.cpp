@@ -19,7 +19,12 @@ constexpr quint32 kWhite = 0xFFFFFF;
 void TabPaintCycle::onNotice(int what) {
     if (what == kNoticeLiveSpeed) {
         // Only the 2D graph draws the speed itself; other views wait for the live point.
+        // A speed that leaves its line on the same pixel changes nothing on the screen.
         if (m_tab.model().view().viewMode & kView2D) {
+            if (!m_paintPending && !m_geometryDirty && m_graphs.g2.valid &&
+                liveSpeedLineX(m_tab.model().doc(), m_graphs.g2) == m_paintedSpeedX) {
+                return;
+            }
             schedulePaint();
         }
         return;
@@ -114,6 +119,9 @@ void TabPaintCycle::PaintCycle() {
     recomputeGraphs();
     paintControl(m_backBuffer, m_tab.model().doc(), m_tab.model().view(), m_graphs, paintStyle(),
                  &m_painted);
+    m_paintedSpeedX = (m_tab.model().view().viewMode & kView2D)
+                          ? liveSpeedLineX(m_tab.model().doc(), m_graphs.g2)
+                          : kNoSpeedLine;
     m_paintPending = false;
     m_painting = false;
     m_tab.update();

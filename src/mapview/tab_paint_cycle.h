@@ -58,4 +58,6 @@ private:
     bool m_paintPending = false;
     bool m_geometryDirty = true;
     qreal m_fixedRatio = 0.0;
+    // Where the last paint drew the 2D graph's live speed line (kNoSpeedLine: none).
+    int m_paintedSpeedX = kNoSpeedLine;
 };

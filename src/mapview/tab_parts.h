@@ -21,13 +21,19 @@ public:
     void pasteFromClipboard();
     // Puts the graph picture on the clipboard (nothing without a graph).
     void copyGraph();
+    // Reads what the clipboard offers now.
     void refreshClipboardFormats();
+    // What the clipboard offers has changed (the clipboard's own signal): the next
+    // followClipboardAndStates reads it again.
+    void clipboardChanged() { m_formatsStale = true; }
     // Clipboard formats and the enabled states of the bar's buttons as they stand now;
-    // repaints when any changed.
+    // repaints when any changed. The formats are read only after the clipboard changed:
+    // asking the display server what it holds is a round trip, too dear for every tick.
     void followClipboardAndStates();
 
 private:
     TTab &m_tab;
+    bool m_formatsStale = true;
 };
 
 class TabPopupMenu {

@@ -64,6 +64,7 @@ TTab::TTab(TabModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
     m_timer.start();
     // A copy made in another program changes what Paste offers at once.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_clipboard.clipboardChanged();
         if (m_model.doc().sheet != nullptr) {
             m_clipboard.followClipboardAndStates();
         }
@@ -154,6 +155,15 @@ void TTab::syncModifiers(Qt::KeyboardModifiers mods) {
 }
 
 bool TTab::event(QEvent *event) {
+    // What the timer follows (scrolling, the bar's looks, the clipboard, the language) only
+    // shows while the control does: a hidden control does not wake up 18 times a second,
+    // and catches up at once when it shows again.
+    if (event->type() == QEvent::Hide) {
+        m_timer.stop();
+    } else if (event->type() == QEvent::Show && !m_timer.isActive()) {
+        m_timer.start();
+        tick();
+    }
     // Tab switches sheets instead of moving the focus when the control has several.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

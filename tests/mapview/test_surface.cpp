@@ -8,6 +8,7 @@
 #include "mapview/map_painters.h"
 #include "mapview/paint_primitives.h"
 #include "mapview/raster.h"
+#include "mapview/ttab.h"
 #include "session/page_sheets.h"
 
 #include "../support/sample_maps.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -470,5 +472,42 @@ TEST(NearFirstRasterTest, AShadedTriangleCoversWhatTheFlatOneDoes) {
                 }
             }
         }
+    }
+}
+
+// The 2D graph's live speed line follows the engine on the screen: whatever the rpm does,
+// a step within one pixel or a jump, the control shows the line where the rpm puts it
+// (it repaints only when the line moves to another pixel).
+TEST(GraphLiveLine, ShowsTheLineWhereTheRpmPutsIt) {
+    auto model = advanceMap();
+    model->view().SetView(kView2D);
+    TTab tab(*model);
+    tab.resize(kControl);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    QCoreApplication::processEvents();
+    const Graph2DGeometry g = computeGraph2D(model->doc(), model->view());
+    ASSERT_TRUE(g.valid);
+    auto greenInColumn = [&](const QImage &image, int x) {
+        int n = 0;
+        for (int y = g.plotTop(); y <= g.plotBottom; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            n += (c.green() > 200 && c.red() < 60 && c.blue() < 60) ? 1 : 0;
+        }
+        return n;
+    };
+    int previous = kNoSpeedLine;
+    for (int rpm : {4300, 4301, 4305, 4330, 4400, 4401, 6000, 6002, 2500, 4300}) {
+        model->doc().liveRpm = rpm;
+        model->doc().UpdateLivePoint();
+        QCoreApplication::processEvents();
+        const QImage shown = tab.grab().toImage();
+        const int x = liveSpeedLineX(model->doc(), g);
+        ASSERT_NE(x, kNoSpeedLine) << rpm;
+        EXPECT_GT(greenInColumn(shown, x), g.plotHeight / 2) << rpm;
+        if (previous != kNoSpeedLine && previous != x) {
+            EXPECT_LT(greenInColumn(shown, previous), g.plotHeight / 2) << rpm;
+        }
+        previous = x;
     }
 }

@@ -357,3 +357,31 @@ TEST(TTabInput, ScrollBarsRepeatAndShowTheirHotAndHeldParts) {
     EXPECT_EQ(first, 8);
     EXPECT_NE(render(*map.tab).pixelColor(track), QColor(Qt::black));
 }
+
+// A map on a page that is switched away rests; shown again it is current at once (the
+// Paste button follows a copy made meanwhile) and its timed parts run again (a held
+// scroll arrow repeats).
+TEST(TTabInput, HiddenMapCatchesUpWhenShownAgain) {
+    Map map(kTabToolbar | kTabViewTable, 12, 3);
+    map.model.view().maxVisibleCols = 4;
+    map.model.view().maxVisibleRows = 3;
+    map.show(QSize(700, 300));
+    gui::click(map.tab.get(), map.centreOf(1, 1)); // an editable cell
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(gui::waitFor([&] { return !buttonOf(*map.tab, TabCommand::Paste).enabled; }));
+
+    map.tab->hide();
+    QApplication::clipboard()->setText(QStringLiteral("7")); // another program copies
+    QTest::qWait(200);
+    map.tab->show();
+    EXPECT_TRUE(buttonOf(*map.tab, TabCommand::Paste).enabled);
+
+    const int &first = map.sheet().axisX.firstVisible;
+    const QPoint endArrow = map.tab->scrollBar(true).parts().end.center();
+    gui::move(map.tab.get(), endArrow);
+    gui::press(map.tab.get(), endArrow);
+    EXPECT_EQ(first, 1);
+    ASSERT_TRUE(gui::waitFor([&] { return first >= 4; }, 3000));
+    gui::release(map.tab.get(), endArrow);
+    QApplication::clipboard()->clear();
+}
