@@ -1,5 +1,6 @@
 // Outside input read by the shell: the firmware loader's socket lines, the window's answers
-// that korvalent-cli reads, and command-line options. Any bytes must parse or be refused without a crash.
+// that korvalent-cli reads, and command-line options. Any bytes must parse or be refused
+// without a crash.
 #include "app/command_line.h"
 #include "app/lend_message.h"
 
