@@ -2,6 +2,10 @@
 
 #include "app/command_line.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+
 namespace {
 
 struct CommandName {
@@ -14,20 +18,60 @@ const CommandName kCommands[] = {
     {"info", CliCommand::Info, 0},       {"read", CliCommand::Read, 0},
     {"program", CliCommand::Program, 1}, {"verify", CliCommand::Verify, 1},
     {"diff", CliCommand::Diff, 2},       {"export", CliCommand::Export, 1},
-    {"import", CliCommand::Import, 1},   {"help", CliCommand::Help, 0},
+    {"import", CliCommand::Import, 1},   {"log", CliCommand::Log, 0},
+    {"cells", CliCommand::Cells, 1},     {"help", CliCommand::Help, 0},
 };
+
+// Longest recording --duration names: a week.
+constexpr int kMaxDurationSeconds = 7 * 24 * 3600;
 
 // Longest timeout accepted, so that the tick arithmetic can never overflow.
 constexpr int kMaxTimeoutSeconds = 24 * 3600;
 
 bool needsOutput(CliCommand c) {
-    return c == CliCommand::Read || c == CliCommand::Import;
+    return c == CliCommand::Read || c == CliCommand::Import || c == CliCommand::Log;
 }
 bool allowsOutput(CliCommand c) {
-    return needsOutput(c) || c == CliCommand::Export;
+    return needsOutput(c) || c == CliCommand::Export || c == CliCommand::Cells;
 }
 
 } // namespace
+
+bool parseLogFilter(const QString &text, LogFilter &filter, QString *error) {
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("--filter %1: %2").arg(text, why);
+        return false;
+    };
+    const int at = text.indexOf(QRegularExpression(QStringLiteral("[<>]")));
+    if (at <= 0)
+        return fail(QStringLiteral("expected CHANNEL>VALUE (or >=, <, <=)"));
+    const QString name = text.left(at).trimmed();
+    QString rest = text.mid(at);
+    LogFilter f;
+    if (rest.startsWith(QLatin1String(">=")))
+        f.op = LogFilter::GreaterEqual;
+    else if (rest.startsWith(QLatin1String("<=")))
+        f.op = LogFilter::LessEqual;
+    else if (rest.startsWith(QLatin1Char('>')))
+        f.op = LogFilter::Greater;
+    else
+        f.op = LogFilter::Less;
+    rest = rest.mid(f.op == LogFilter::GreaterEqual || f.op == LogFilter::LessEqual ? 2 : 1);
+    const QByteArray latin = name.toLatin1();
+    const int channel = logChannelIndex(latin.constData(), std::size_t(latin.size()));
+    if (channel < 0)
+        return fail(QStringLiteral("no log channel %1").arg(name));
+    bool ok = false;
+    f.threshold = rest.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(f.threshold))
+        return fail(QStringLiteral("%1 is not a number").arg(rest));
+    f.channel = channel;
+    filter = f;
+    return true;
+}
+
+namespace {} // namespace
 
 bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error) {
     auto fail = [error](const QString &text) {
@@ -36,6 +80,7 @@ bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error
         return false;
     };
     QStringList words;
+    QString formatText;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         auto value = [&](QString *out) {
@@ -73,13 +118,36 @@ bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error
             o.output = v;
         } else if (a == QLatin1String("--format")) {
             if (!value(&v))
-                return fail(QStringLiteral("--format needs json or csv"));
-            if (v == QLatin1String("json"))
-                o.format = ExportFormat::Json;
-            else if (v == QLatin1String("csv"))
-                o.format = ExportFormat::Csv;
-            else
-                return fail(QStringLiteral("--format %1: expected json or csv").arg(v));
+                return fail(QStringLiteral("--format needs json or csv (cells: tsv or json)"));
+            formatText = v;
+        } else if (a == QLatin1String("--duration")) {
+            bool ok = false;
+            const int seconds = value(&v) ? v.toInt(&ok) : 0;
+            if (!ok || seconds <= 0 || seconds > kMaxDurationSeconds)
+                return fail(QStringLiteral("--duration needs a number of seconds from 1 to %1")
+                                .arg(kMaxDurationSeconds));
+            o.durationSeconds = seconds;
+        } else if (a == QLatin1String("--set")) {
+            if (!value(&v) || v.isEmpty())
+                return fail(QStringLiteral("--set needs a parameter file"));
+            o.setFile = v;
+        } else if (a == QLatin1String("--filter")) {
+            if (!value(&v))
+                return fail(QStringLiteral("--filter needs CHANNEL>VALUE"));
+            LogFilter f;
+            if (!parseLogFilter(v, f, error))
+                return false;
+            o.filters.push_back(f);
+        } else if (a == QLatin1String("--min-throttle") || a == QLatin1String("--min-rpm")) {
+            bool ok = false;
+            const double n = value(&v) ? v.toDouble(&ok) : 0.0;
+            if (!ok || !std::isfinite(n))
+                return fail(QStringLiteral("%1 needs a number").arg(a));
+            LogFilter f;
+            f.channel = a == QLatin1String("--min-rpm") ? LogChannel::Rpm : LogChannel::ThrottlePct;
+            f.op = LogFilter::GreaterEqual;
+            f.threshold = n;
+            o.filters.push_back(f);
         } else if (a == QLatin1String("--timeout")) {
             bool ok = false;
             const int seconds = value(&v) ? v.toInt(&ok) : 0;
@@ -105,6 +173,22 @@ bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error
     o.command = found->command;
     if (o.command == CliCommand::Help)
         return true;
+    if (!formatText.isEmpty()) {
+        if (o.command == CliCommand::Cells) {
+            if (formatText == QLatin1String("tsv"))
+                o.cellsFormat = CellsFormat::Tsv;
+            else if (formatText == QLatin1String("json"))
+                o.cellsFormat = CellsFormat::Json;
+            else
+                return fail(QStringLiteral("--format %1: expected tsv or json").arg(formatText));
+        } else if (formatText == QLatin1String("json")) {
+            o.format = ExportFormat::Json;
+        } else if (formatText == QLatin1String("csv")) {
+            o.format = ExportFormat::Csv;
+        } else {
+            return fail(QStringLiteral("--format %1: expected json or csv").arg(formatText));
+        }
+    }
     if (words.size() != found->operands)
         return fail(QStringLiteral("%1 takes %2 file operand(s), got %3")
                         .arg(name)
@@ -115,8 +199,12 @@ bool parseCliOptions(const QStringList &arguments, CliOptions &o, QString *error
         return fail(QStringLiteral("%1 needs -o FILE").arg(name));
     if (!allowsOutput(o.command) && !o.output.isEmpty())
         return fail(QStringLiteral("%1 takes no -o").arg(name));
-    if (o.ports.size() > 1 && o.command != CliCommand::Program)
-        return fail(QStringLiteral("only program takes several --port options"));
+    if (o.ports.size() > 1 && o.command != CliCommand::Program && o.command != CliCommand::Log)
+        return fail(QStringLiteral("only program and log take several --port options"));
+    if (o.durationSeconds > 0 && o.command != CliCommand::Log)
+        return fail(QStringLiteral("only log takes --duration"));
+    if ((!o.setFile.isEmpty() || !o.filters.empty()) && o.command != CliCommand::Cells)
+        return fail(QStringLiteral("only cells takes --set, --filter, --min-throttle, --min-rpm"));
     return true;
 }
 
