@@ -70,6 +70,7 @@ struct Recording {
     const CSheet *advance = nullptr;
     qint64 startMs = 0;
     std::atomic_bool stop{false};
+    bool started = false; // the file was created and recording began
     QString openError;
     QString writeError;
 };
@@ -82,7 +83,8 @@ LogInfo logInfoFor(const ParamImage &image,
                            .arg(int(status[kStatusVersionMajorPos]))
                            .arg(int(status[kStatusVersionMinorPos]), 2, 10, QLatin1Char('0'));
     const IdentificationTexts id = identificationFromStatus(status.data());
-    info.unitId = QStringLiteral("%1 %2 %3").arg(id.name.trimmed(), id.date, id.time).simplified();
+    // As the window's info line shows it: the date keeps its padding (" 4. 5.2010").
+    info.unitId = QStringLiteral("%1 %2 %3").arg(id.name.trimmed(), id.date, id.time).trimmed();
     info.setCrc = imageCrc32(image);
     info.startWallMs = QDateTime::currentMSecsSinceEpoch();
     info.mapAxes = logMapAxesFromImage(image);
@@ -150,6 +152,7 @@ int runLogCommand(const CliOptions &options, const CliStreams &io,
             imageToAdvanceSheet(image, r.advanceTab);
             r.advance = mapSheet(r.advanceTab);
             r.startMs = r.clock.nowMs();
+            r.started = true;
             return true;
         };
         job.onLogReply = [&r](const MonitorSample &reply, bool pickupError) {
@@ -198,6 +201,9 @@ int runLogCommand(const CliOptions &options, const CliStreams &io,
         if (!r.openError.isEmpty()) {
             code = ExitFile;
             problem = QStringLiteral("%1: %2").arg(r.path, r.openError);
+        } else if (code != ExitOk && g_stopRequested.load() && !r.started) {
+            // Stopped while the parameters were still being read: nothing was recorded.
+            problem = QStringLiteral("stopped before recording began; no file written");
         } else if (!r.writeError.isEmpty()) {
             code = ExitFile;
             problem =
