@@ -5,9 +5,27 @@
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { None, Help, Version, Info, Read, Program, Verify, Diff, Export, Import };
+#include "datalog/cell_stats.h"
+
+#include <vector>
+
+enum class CliCommand {
+    None,
+    Help,
+    Version,
+    Info,
+    Read,
+    Program,
+    Verify,
+    Diff,
+    Export,
+    Import,
+    Log,
+    Cells
+};
 
 enum class ExportFormat { Json, Csv };
+enum class CellsFormat { Tsv, Json };
 
 // The time a unit is given (--timeout) when the command line names none.
 constexpr int kDefaultTimeoutSeconds = 10;
@@ -22,7 +40,14 @@ struct CliOptions {
     bool quiet = false;         // no progress on standard error
     bool acceptDamaged = false; // use a parameter file with missing or out-of-range fields
     int timeoutSeconds = kDefaultTimeoutSeconds; // per unit, from opening its port
+    int durationSeconds = 0;                     // log: 0 records until stopped
+    QString setFile;                             // cells: --set, the axes to count on
+    std::vector<LogFilter> filters;              // cells: --filter, --min-throttle, --min-rpm
+    CellsFormat cellsFormat = CellsFormat::Tsv;
 };
+
+// "rpm>3000", "throttle_pct>=20": a log channel, an operator (> >= < <=) and a number.
+bool parseLogFilter(const QString &text, LogFilter &filter, QString *error);
 
 // Parses `arguments` (without the program name). On a mistake returns false with `error`,
 // one line naming the offending argument.

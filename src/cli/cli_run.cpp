@@ -1,8 +1,12 @@
 #include "cli/cli_run.h"
 
+#include "cli/cli_log.h"
 #include "cli/port_choice.h"
 #include "cli/progress_board.h"
 #include "cli/unit_job.h"
+#include "datalog/cell_stats.h"
+#include "datalog/log_map_axes.h"
+#include "datalog/log_reader.h"
 #include "files/app_settings.h"
 #include "files/atomic_file.h"
 #include "files/config_paths.h"
@@ -10,15 +14,21 @@
 #include "files/param_file.h"
 #include "i18n/language.h"
 #include "i18n/text_slots.h"
+#include "mapmodel/tab_model.h"
 #include "params/defaults.h"
 #include "params/image_rules.h"
 #include "params/named_values.h"
 #include "params/param_groups.h"
+#include "session/page_sheets.h"
+#include "session/sheet_transfer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include <memory>
@@ -327,6 +337,92 @@ int diff(const Context &c) {
     return differences.empty() ? ExitOk : ExitDifferent;
 }
 
+QJsonArray jsonNumbers(const std::vector<double> &values) {
+    QJsonArray a;
+    for (double v : values)
+        a.append(v);
+    return a;
+}
+
+QByteArray cellStatsJson(const CellStats &st, const QString &logPath, const QString &axesFrom) {
+    QJsonArray time;
+    QJsonArray hits;
+    for (int r = 0; r < st.rows; ++r) {
+        QJsonArray timeRow;
+        QJsonArray hitsRow;
+        for (int c = 0; c < st.cols; ++c) {
+            timeRow.append(st.time(c, r) / 1000.0);
+            hitsRow.append(double(st.hitsAt(c, r)));
+        }
+        time.append(timeRow);
+        hits.append(hitsRow);
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("log"), logPath);
+    o.insert(QStringLiteral("axes_from"), axesFrom);
+    o.insert(QStringLiteral("rpm_label"), st.xLabel);
+    o.insert(QStringLiteral("load_label"), st.yLabel);
+    o.insert(QStringLiteral("rpm"), jsonNumbers(st.xValues));
+    o.insert(QStringLiteral("load"), jsonNumbers(st.yValues));
+    o.insert(QStringLiteral("time_s"), time);
+    o.insert(QStringLiteral("hits"), hits);
+    o.insert(QStringLiteral("below_first_rpm"),
+             QJsonObject{{QStringLiteral("time_s"), st.belowMs / 1000.0},
+                         {QStringLiteral("hits"), double(st.belowHits)}});
+    o.insert(QStringLiteral("total"), QJsonObject{{QStringLiteral("time_s"), st.totalMs / 1000.0},
+                                                  {QStringLiteral("hits"), double(st.totalHits)}});
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// Time and hits per advance-map cell of a log, on the set's axes or the log's own.
+int cells(const Context &c) {
+    const QString &path = c.options.operands[0];
+    LogTable log;
+    const LogReadResult read = LogReader::readFile(path, log);
+    if (!read.ok() && read.error != LogReadError::TooManySamples) {
+        TextSlots texts;
+        texts.refill(LangEnglish);
+        return error(c, ExitFile,
+                     QStringLiteral("%1: %2").arg(path, logReadErrorText(texts, read)));
+    }
+    if (read.error == LogReadError::TooManySamples) {
+        *c.io.err << "korvalent-cli: warning: " << path << ": only the first " << kLogMaxSamples
+                  << " samples are counted\n";
+        c.io.err->flush();
+    }
+    TabModel tab(kAdvanceEditorOptions);
+    const CSheet *advance = nullptr;
+    QString axesFrom;
+    if (!c.options.setFile.isEmpty()) {
+        int code = ExitOk;
+        const std::optional<Parameters> p = loadParameters(c, c.options.setFile, &code);
+        if (!p)
+            return code;
+        if (addAdvanceSheet(tab, p->image[AdrbSensor], p->image[AdrbAdvMapa]))
+            imageToAdvanceSheet(p->image, tab);
+        advance = mapSheet(tab);
+        axesFrom = c.options.setFile;
+    } else {
+        if (!log.info.mapAxes)
+            return error(c, ExitUsage,
+                         QStringLiteral("%1: the log records no advance-map axes; name the set "
+                                        "with --set FILE.qtr")
+                             .arg(path));
+        advance = addLogAxesSheet(tab, *log.info.mapAxes);
+        axesFrom = QStringLiteral("log");
+    }
+    if (!advance)
+        return error(c, ExitFile, QStringLiteral("%1: no advance map").arg(path));
+    if (!log.hasChannel(LogChannel::Rpm))
+        return error(c, ExitFile, QStringLiteral("%1: the log has no rpm column").arg(path));
+    CellStatsOptions opts;
+    opts.filters = c.options.filters;
+    const CellStats st = cellStatistics(log, *advance, opts);
+    return writeOutput(c, c.options.cellsFormat == CellsFormat::Json
+                              ? cellStatsJson(st, path, axesFrom)
+                              : cellStatsTsv(st));
+}
+
 } // namespace
 
 int runCli(const CliOptions &options, const CliStreams &io) {
@@ -350,6 +446,7 @@ int runCli(const CliOptions &options, const CliStreams &io) {
     case CliCommand::Read:
     case CliCommand::Program:
     case CliCommand::Verify:
+    case CliCommand::Log:
         if (!resolvePorts(c, ports, &problem))
             return error(c, ExitUsage, problem);
         break;
@@ -371,6 +468,10 @@ int runCli(const CliOptions &options, const CliStreams &io) {
         return exportFile(c);
     case CliCommand::Import:
         return importFile(c);
+    case CliCommand::Log:
+        return runLogCommand(options, io, ports);
+    case CliCommand::Cells:
+        return cells(c);
     default:
         return error(c, ExitUsage, QStringLiteral("unknown command"));
     }

@@ -187,6 +187,7 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
         timer.startUnlockQuery();
         break;
     case UnitTask::Read:
+    case UnitTask::Log:
         timer.startRead();
         break;
     case UnitTask::Program:
@@ -218,6 +219,47 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
                       return waited.elapsed() > 2 * kMonitorTicks * kCliTickMs ||
                              (cancel && cancel->load());
                   });
+    }
+    // Log: the parameters are the unit's own; from now on the monitor replies are recorded
+    // at the window's pace, until the time is up, the job is cancelled or the unit is lost.
+    bool logLost = false;
+    bool logRefused = false;
+    if (job.task == UnitTask::Log && timer.outcome() == CommandOutcome::Ok &&
+        timer.runningCommand() == RunningCommand::Idle) {
+        report(QStringLiteral("recording"), 0, 1);
+        const ParamImage image = document.image();
+        if (!job.onLogStart || !job.onLogStart(image, timer.statusBlock())) {
+            logRefused = true;
+        } else {
+            const MonitorInputs inputs = monitorInputsFromImage(image.data());
+            QElapsedTimer recording;
+            recording.start();
+            auto over = [&] {
+                return (cancel && cancel->load()) ||
+                       (job.durationMs > 0 && recording.elapsed() >= job.durationMs);
+            };
+            const qint64 periodMs = qint64(kMonitorTicks) * kCliTickMs;
+            while (!over()) {
+                QElapsedTimer asked;
+                asked.start();
+                const int before = pacer.replies();
+                const bool answered =
+                    pacer.run([&] { return pacer.replies() > before; },
+                              [&] { return over() || asked.elapsed() > limitMs; });
+                if (!answered) {
+                    logLost = !over();
+                    break;
+                }
+                if (const std::optional<MonitorSample> &m = timer.monitorSample()) {
+                    ++result.logReplies;
+                    if (job.onLogReply)
+                        job.onLogReply(*m, pickupSystemError(*m, inputs));
+                }
+                // One request per monitor period, as the window asks.
+                while (!over() && asked.elapsed() < periodMs)
+                    waitMs(int(std::min<qint64>(20, periodMs - asked.elapsed())));
+            }
+        }
     }
     timer.closePort();
     giveBack();
@@ -282,6 +324,15 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress,
                                  .arg(where, blockName(block));
         }
         break;
+    }
+    if (result.exit == ExitOk && logRefused) {
+        result.exit = ExitFile;
+        result.message.clear(); // the caller names the file and its reason
+    } else if (result.exit == ExitOk && logLost) {
+        result.exit = ExitNoAnswer;
+        result.message = QStringLiteral("no answer from the unit on %1 for %2 s: recording stopped")
+                             .arg(where)
+                             .arg(seconds);
     }
     return result;
 }

@@ -21,8 +21,16 @@ enum class UnitTask {
     Info,    // status block and one monitor reply
     Read,    // the unit's parameters
     Program, // write, then verify
-    Verify   // compare the unit with the image
+    Verify,  // compare the unit with the image
+    Log      // read the parameters, then hand on every monitor reply until stopped
 };
+
+// Log: the unit's parameters and status block, once read; false stops the job (the log
+// file could not be created).
+using LogStartFn = std::function<bool(const ParamImage &image,
+                                      const std::array<std::uint8_t, kFrameDataSize> &status)>;
+// Log: one monitor reply, with the pick-up check of the unit's own parameters.
+using LogReplyFn = std::function<void(const MonitorSample &reply, bool pickupError)>;
 
 struct UnitJob {
     PortChoice port;
@@ -31,6 +39,12 @@ struct UnitJob {
     // How long the unit is given, from opening the port to the end of the command; within
     // it every unanswered frame is sent again.
     int timeoutSeconds = kDefaultTimeoutSeconds;
+    // Log: how long to record once the parameters are read (0: until cancelled), and what
+    // is done with the parameters and the replies. The time without a reply that ends the
+    // recording is timeoutSeconds.
+    qint64 durationMs = 0;
+    LogStartFn onLogStart;
+    LogReplyFn onLogReply;
 };
 
 struct UnitProgress {
@@ -51,6 +65,7 @@ struct UnitResult {
     std::optional<MonitorSample> monitor;
     int lockState = -1;    // -1 unknown, 0 unlocked, 1 locked
     bool borrowed = false; // the port was lent by a Korvalent window and given back
+    qint64 logReplies = 0; // Log: monitor replies handed on
 };
 
 // Tick length of the window's command timer; the command line keeps its resend interval

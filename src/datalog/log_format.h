@@ -7,22 +7,36 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 // The first line of every log, and the format version it names.
 extern const char *const kLogSignature; // "# Korvalent datalog"
 constexpr int kLogFormatVersion = 1;
 
+// The advance map's axes while recording, in display units: rpm per column, and load per
+// row (throttle %) when the map follows its load axis; empty when it is a single curve.
+struct LogMapAxes {
+    std::vector<int> rpm;
+    std::vector<int> load;
+    int sensor = 0; // the load sensor: 0 none, 1 throttle (TPS)
+    bool operator==(const LogMapAxes &o) const {
+        return rpm == o.rpm && load == o.load && sensor == o.sensor;
+    }
+};
+
 // What the comment lines at the start of a log say.
 struct LogInfo {
-    QString program;               // "Korvalent 8.0.2"
-    QString unitVersion;           // the unit's program version, "80.02"; empty when unknown
-    QString unitId;                // the unit's identification texts
-    QString setFile;               // the set's file name; empty for a set never saved
-    std::optional<quint32> setCrc; // CRC-32 of the 200-byte image
-    qint64 startWallMs = 0;        // wall-clock time of t_s = 0, ms since 1970 UTC
+    QString program;                   // "Korvalent 8.0.2"
+    QString unitVersion;               // the unit's program version, "80.02"; empty when unknown
+    QString unitId;                    // the unit's identification texts
+    QString setFile;                   // the set's file name; empty for a set never saved
+    std::optional<quint32> setCrc;     // CRC-32 of the 200-byte image
+    qint64 startWallMs = 0;            // wall-clock time of t_s = 0, ms since 1970 UTC
+    std::optional<LogMapAxes> mapAxes; // none in logs that do not record them
     bool operator==(const LogInfo &o) const {
         return program == o.program && unitVersion == o.unitVersion && unitId == o.unitId &&
-               setFile == o.setFile && setCrc == o.setCrc && startWallMs == o.startWallMs;
+               setFile == o.setFile && setCrc == o.setCrc && startWallMs == o.startWallMs &&
+               mapAxes == o.mapAxes;
     }
 };
 

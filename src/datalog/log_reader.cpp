@@ -76,6 +76,7 @@ public:
 
 private:
     bool comment(const char *b, const char *e);
+    void mapAxesLine(const QByteArray &key, const QString &value);
     bool header(const char *b, const char *e, qint64 number);
     bool row();
 
@@ -103,6 +104,43 @@ bool Parser::line(const char *b, const char *e, qint64 number) {
         return header(b, e, number);
     splitFields(b, e, m_fields);
     return row();
+}
+
+// The advance map's axes: the rpm line starts them; a line that does not read as a list of
+// whole numbers drops them, so that a damaged header never gives made-up cells.
+void Parser::mapAxesLine(const QByteArray &key, const QString &value) {
+    std::optional<LogMapAxes> &axes = m_t.info.mapAxes;
+    if (key == "map_rpm")
+        axes = LogMapAxes();
+    else if (!axes)
+        return;
+    if (key == "map_load_sensor") {
+        if (value == QLatin1String("tps"))
+            axes->sensor = 1;
+        else if (value == QLatin1String("none"))
+            axes->sensor = 0;
+        else
+            axes.reset();
+        return;
+    }
+    std::vector<int> list;
+    for (const QString &word : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int v = word.toInt(&ok);
+        if (!ok || v < 0 || list.size() >= std::size_t(kLogMaxAxisValues)) {
+            axes.reset();
+            return;
+        }
+        list.push_back(v);
+    }
+    if (key == "map_rpm") {
+        if (list.empty())
+            axes.reset();
+        else
+            axes->rpm = std::move(list);
+    } else {
+        axes->load = std::move(list);
+    }
 }
 
 bool Parser::comment(const char *b, const char *e) {
@@ -139,6 +177,8 @@ bool Parser::comment(const char *b, const char *e) {
             const quint32 crc = value.toUInt(&ok, 16);
             if (ok && !value.isEmpty())
                 info.setCrc = crc;
+        } else if (key == "map_rpm" || key == "map_load_pct" || key == "map_load_sensor") {
+            mapAxesLine(key, value);
         } else if (key == "started_utc") {
             const QByteArray v = value.toLatin1();
             qint64 ms = 0;

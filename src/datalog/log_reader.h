@@ -24,6 +24,8 @@ constexpr int kLogMaxLineBytes = 16 * 1024;
 // Above a week of samples at the monitor's three a second.
 constexpr qint64 kLogMaxSamples = 2'000'000;
 constexpr int kLogMaxEvents = 100'000;
+// Values on one of the advance map's axes in the header (the unit's map has ten).
+constexpr int kLogMaxAxisValues = 64;
 
 // A comment line between the samples: "set programmed crc32=...".
 struct LogEvent {

@@ -24,6 +24,21 @@ QByteArray LogWriter::headerText(const LogInfo &info) {
     out += "# started_utc: ";
     appendWall(out, info.startWallMs);
     out += '\n';
+    if (info.mapAxes) {
+        auto list = [&out](const char *key, const std::vector<int> &values) {
+            out += key;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                out += i == 0 ? "" : " ";
+                out += QByteArray::number(values[i]);
+            }
+            out += '\n';
+        };
+        list("# map_rpm: ", info.mapAxes->rpm);
+        list("# map_load_pct: ", info.mapAxes->load);
+        out += "# map_load_sensor: ";
+        out += info.mapAxes->sensor == 1 ? "tps" : "none";
+        out += '\n';
+    }
     out += kLogTimeColumn;
     out += ',';
     out += kLogWallColumn;

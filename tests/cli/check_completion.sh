@@ -10,7 +10,7 @@ failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/sets"
-touch "$work/sets/race.qtr" "$work/sets/road.qtr" "$work/sets/notes.txt" "$work/sets/race.json"
+touch "$work/sets/run.csv" "$work/sets/race.qtr" "$work/sets/road.qtr" "$work/sets/notes.txt" "$work/sets/race.json"
 cd "$work" || exit 1
 
 # shellcheck source=/dev/null
@@ -61,6 +61,16 @@ check "korvalent-cli diff u" expect unit
 check "korvalent-cli diff unit sets/r" expect sets/race.qtr
 check "korvalent-cli read -o sets/n" expect sets/notes.txt
 check "korvalent-cli -p sets/" expect sets/race.qtr
+check "korvalent-cli " expect log cells
+check "korvalent-cli -" expect --duration --set --filter --min-throttle --min-rpm
+check "korvalent-cli cells sets/" expect sets/run.csv
+check "korvalent-cli cells sets/" lacks sets/race.qtr
+check "korvalent-cli cells sets/run.csv --set sets/" expect sets/race.qtr
+check "korvalent-cli cells sets/run.csv --format " expect tsv json
+check "korvalent-cli cells sets/run.csv --format " lacks csv
+check "korvalent-cli cells sets/run.csv --filter thr" expect throttle_pct
+check "korvalent-cli -p COM1 --duration 60 " expect log
+check "korvalent-cli -p COM1 log -o sets/r" expect sets/run.csv
 
 if ((failures)); then
     echo "$failures completion checks failed" >&2

@@ -140,3 +140,61 @@ TEST(CliPorts, ARelativePathOrALinkNamesTheSameDevice) {
     // The serial port's own reading of a bare name: under /dev/.
     EXPECT_EQ(portDevice(QStringLiteral("null")), QStringLiteral("/dev/null"));
 }
+
+TEST(CliOptions, LogAndCellsOptions) {
+    CliOptions o;
+    QString error;
+    ASSERT_TRUE(parseCliOptions({"-p", "1", "-p", "2", "log", "-o", "run.csv", "--duration", "60"},
+                                o, &error))
+        << error.toStdString();
+    EXPECT_EQ(o.command, CliCommand::Log);
+    EXPECT_EQ(o.durationSeconds, 60);
+    EXPECT_EQ(o.ports.size(), 2);
+
+    o = CliOptions();
+    ASSERT_TRUE(parseCliOptions({"cells", "run.csv", "--filter", "supply_v < 12.5", "--min-rpm",
+                                 "3000", "--min-throttle", "20", "--filter", "rpm<=9000",
+                                 "--format", "json", "--set", "race.qtr"},
+                                o, &error))
+        << error.toStdString();
+    EXPECT_EQ(o.cellsFormat, CellsFormat::Json);
+    EXPECT_EQ(o.setFile, QStringLiteral("race.qtr"));
+    ASSERT_EQ(o.filters.size(), 4u);
+    const struct {
+        int channel;
+        LogFilter::Op op;
+        double threshold;
+    } expected[] = {{LogChannel::SupplyV, LogFilter::Less, 12.5},
+                    {LogChannel::Rpm, LogFilter::GreaterEqual, 3000},
+                    {LogChannel::ThrottlePct, LogFilter::GreaterEqual, 20},
+                    {LogChannel::Rpm, LogFilter::LessEqual, 9000}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(o.filters[i].channel, expected[i].channel) << i;
+        EXPECT_EQ(o.filters[i].op, expected[i].op) << i;
+        EXPECT_DOUBLE_EQ(o.filters[i].threshold, expected[i].threshold) << i;
+    }
+
+    const struct {
+        QStringList args;
+        const char *message;
+    } mistakes[] = {
+        {{"log"}, "log needs -o FILE"},
+        {{"log", "-o", "r.csv", "--duration", "0"}, "--duration needs"},
+        {{"read", "-o", "a.qtr", "--duration", "5"}, "only log takes --duration"},
+        {{"log", "-o", "r.csv", "--set", "a.qtr"}, "only cells takes --set"},
+        {{"cells"}, "cells takes 1 file operand"},
+        {{"cells", "r.csv", "--format", "csv"}, "expected tsv or json"},
+        {{"export", "a.qtr", "--format", "tsv"}, "expected json or csv"},
+        {{"cells", "r.csv", "--filter", ">5"}, "expected CHANNEL>VALUE"},
+        {{"cells", "r.csv", "--filter", "rpm>1e999"}, "not a number"},
+        {{"cells", "r.csv", "--min-rpm", "many"}, "--min-rpm needs a number"},
+        {{"-p", "1", "-p", "2", "info"}, "only program and log take several"},
+    };
+    for (const auto &m : mistakes) {
+        CliOptions bad;
+        QString why;
+        EXPECT_FALSE(parseCliOptions(m.args, bad, &why)) << m.args.join(' ').toStdString();
+        EXPECT_TRUE(why.contains(QLatin1String(m.message)))
+            << m.args.join(' ').toStdString() << ": " << why.toStdString();
+    }
+}
