@@ -104,6 +104,8 @@ TEST_F(CellTintTest, LiveSamplesTintTheCellsTheEngineRanInAndCopyAsTsv) {
     ASSERT_TRUE(choose(tab, "Show time per cell"));
     EXPECT_EQ(tab->model().view().tint.mode, CellTint::Time);
     QImage tinted = tab->grab().toImage();
+    if (qEnvironmentVariableIsSet("KV_SHOTS"))
+        tinted.save(QStringLiteral("/tmp/tint_table.png"));
     int reached = 0;
     for (int r = 0; r < expected.rows; ++r)
         for (int c = 0; c < expected.cols; ++c) {
@@ -178,4 +180,40 @@ TEST_F(CellTintTest, ARecordedLogIsShownInPlaceOfTheLiveSession) {
     EXPECT_EQ(tint.timeMs, expected.timeMs);
     EXPECT_EQ(tint.hits, expected.hits);
     EXPECT_GT(expected.time(2, 3), 0);
+}
+
+// The 3D surface blends the reached cells' quads toward the tint; without samples it is
+// drawn as before.
+TEST_F(CellTintTest, TheSurfaceShowsWhereTheEngineRan) {
+    TTab *tab = openAdvance();
+    ASSERT_NE(tab, nullptr);
+    gui::rightClick(tab, tab->elementRect(0, 0).center());
+    ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("View as graph 3D")));
+    ASSERT_EQ(tab->model().view().viewRequest, kView3D);
+    const QRect area = tab->layoutBox().graphArea();
+    gui::rightClick(tab, area.center());
+    ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Show time per cell")));
+    const QImage before = tab->grab().toImage();
+
+    const CSheet &sheet = *tab->model().doc().sheet;
+    for (const LogSample &s : ride(sheet, {{2, 4, 10, -1}, {3, 4, 10, -1}}))
+        emit window->liveFeed().sampled(s);
+    const QImage after = tab->grab().toImage();
+    if (qEnvironmentVariableIsSet("KV_SHOTS")) {
+        before.save(QStringLiteral("/tmp/tint_3d_before.png"));
+        after.save(QStringLiteral("/tmp/tint_3d_after.png"));
+    }
+    // Pixels turned toward the strong orange: red up, blue down.
+    int turned = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+            if (a != b && b.red() >= a.red() && b.blue() < a.blue())
+                ++turned;
+        }
+    EXPECT_GT(turned, 50);
+
+    gui::rightClick(tab, area.center());
+    ASSERT_TRUE(gui::chooseMenuItem(QStringLiteral("Clear")));
+    EXPECT_EQ(tab->grab().toImage(), before);
 }
