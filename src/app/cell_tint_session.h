@@ -9,12 +9,15 @@
 
 #include <QObject>
 
+class QDialog;
+class QWidget;
 class TabModel;
 
 class CellTintSession : public QObject {
     Q_OBJECT
 public:
-    CellTintSession(LiveLogFeed &feed, TabModel &editor, QObject *parent = nullptr);
+    // `dialogParent` holds the filter dialog the popup's "Filter…" opens.
+    CellTintSession(LiveLogFeed &feed, TabModel &editor, QWidget *dialogParent);
     ~CellTintSession() override;
 
     // Shows a recorded log's statistics in place of the live session's (which keeps
@@ -26,6 +29,10 @@ public:
     void clear();
 
     const CellStats &stats() const { return m_stats; }
+    const std::vector<LogFilter> &filters() const { return m_options.filters; }
+    // Opens the filter dialog (throttle and engine speed above a value; 0 counts all).
+    void editFilter();
+    QDialog *filterDialog() const { return m_dialog; }
     bool showingLog() const { return m_showingLog; }
 
 private:
@@ -39,4 +46,6 @@ private:
     CellStatsOptions m_options;
     CellStats m_stats;
     int m_docSubscription = 0;
+    QWidget *m_dialogParent = nullptr;
+    QDialog *m_dialog = nullptr;
 };

@@ -238,6 +238,10 @@ static const LookupEntry kMapEditorOwnTexts[] = {
     {0, "Copy time per cell", "Zeit pro Zelle kopieren", "Copier le temps par cellule",
      "Kopírovat čas v buňkách"},
     {0, "Clear", "Leeren", "Effacer", "Vymazat"},
+    {0, "Filter\u2026", "Filter\u2026", "Filtre\u2026", "Filtr\u2026"},
+    {0, "Throttle above", "Drosselklappe über", "Papillon au-dessus de", "Plyn nad"},
+    {0, "Engine speed above (rpm)", "Drehzahl über (1/min)", "Régime au-dessus de (tr/min)",
+     "Otáčky nad (ot/min)"},
 };
 
 static const LookupEntry kNotFoundTable[] = {

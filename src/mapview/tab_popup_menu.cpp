@@ -234,6 +234,12 @@ void TabPopupMenu::build(QPoint pos) {
                   [setMode] { setMode(CellTint::Time); });
         addChoice(menuText("Show hits per cell"), tint.mode == CellTint::Hits,
                   [setMode] { setMode(CellTint::Hits); });
+        if (tint.editFilter) {
+            addAction(lookupText(kTableMapEditor, QString::fromUtf8("Filter\u2026")), [this] {
+                if (auto edit = m_tab.m_model.view().tint.editFilter)
+                    edit();
+            });
+        }
         if (tint.tsv) {
             addAction(menuText("Copy time per cell"), [this] {
                 if (auto tsv = m_tab.m_model.view().tint.tsv)

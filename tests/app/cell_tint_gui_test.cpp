@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QSpinBox>
 
 namespace {
 
@@ -83,7 +85,7 @@ protected:
     }
     bool choose(TTab *tab, const char *item) {
         gui::rightClick(tab, tab->elementRect(0, 0).center());
-        return gui::chooseMenuItem(QString::fromLatin1(item));
+        return gui::chooseMenuItem(QString::fromUtf8(item));
     }
 };
 
@@ -144,7 +146,24 @@ TEST_F(CellTintTest, LiveSamplesTintTheCellsTheEngineRanInAndCopyAsTsv) {
     EXPECT_EQ(tab->model().view().tint.value(1, 4), expected.hitsAt(1, 4));
 
     // A throttle filter drops the stay at 2 % throttle.
-    window->cellTint().setFilters({{LogChannel::ThrottlePct, LogFilter::Greater, 3.0}});
+    ASSERT_TRUE(choose(tab, "Filter\u2026"));
+    QDialog *dialog = window->cellTint().filterDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow(); // the platform's window manager gives a new dialog the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto *spin = dialog->findChild<QSpinBox *>(QStringLiteral("FilterThrottle"));
+    ASSERT_NE(spin, nullptr);
+    gui::click(spin, QPoint(6, spin->height() / 2));
+    QWidget *field = gui::focused();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field == spin || spin->isAncestorOf(field));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(window->cellTint().filters().size(), 1u);
     tinted = tab->grab().toImage();
     EXPECT_EQ(cellColour(tinted, tab->elementRect(4, 1)),
               cellColour(plain, tab->elementRect(4, 1)));
