@@ -199,6 +199,16 @@ TEST_F(CellTintTest, ARecordedLogIsShownInPlaceOfTheLiveSession) {
     EXPECT_EQ(tint.timeMs, expected.timeMs);
     EXPECT_EQ(tint.hits, expected.hits);
     EXPECT_GT(expected.time(2, 3), 0);
+
+    // Using only the rpm axis counts the same samples again on the map as it is now.
+    for (const TabButton &b : tab->buttons())
+        if (b.code == TabCommand::OnlyX)
+            gui::click(tab, b.rect.center());
+    ASSERT_EQ(tab->model().doc().axisUse(), TabCommand::OnlyX);
+    const CellStats after = cellStatistics(log, *tab->model().doc().sheet);
+    ASSERT_NE(after.timeMs, expected.timeMs); // the rows fold into one
+    EXPECT_EQ(tint.timeMs, after.timeMs);
+    EXPECT_EQ(tint.hits, after.hits);
 }
 
 // The 3D surface blends the reached cells' quads toward the tint; without samples it is
