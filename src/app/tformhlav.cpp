@@ -3,6 +3,8 @@
 
 #include "app/tformhlav.h"
 
+#include "app/cell_tint_session.h"
+
 #include "app/event_log_viewer.h"
 #include "app/port_lending_server.h"
 #include "dialogs/about_dialog.h"
@@ -119,6 +121,7 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
     // after it) sees the pages showing it.
     m_pages = new ParamPages(m_doc, static_cast<ParamPagesHost &>(*this), &m_slots, this);
     connect(&m_doc, &ParamDocument::changed, this, &TFormHlav::documentChanged);
+    m_cellTint = new CellTintSession(m_liveFeed, m_pages->advanceEditor(), this);
 
     buildUi();
     resize(kDesignSize);
@@ -146,8 +149,14 @@ TFormHlav::~TFormHlav() {
     // must still find the pages and the window whole.
     delete m_compare;
     delete takeCentralWidget();
+    delete m_cellTint;
+    m_cellTint = nullptr;
     delete m_pages;
     m_pages = nullptr;
+}
+
+void TFormHlav::showLogCellStats(const LogTable &log) {
+    m_cellTint->showLog(log);
 }
 
 // ---- start-up ------------------------------------------------------------------------------

@@ -79,6 +79,9 @@ struct StartOptions {
     QString exeDir;
 };
 
+class CellTintSession;
+struct LogTable;
+
 class TFormHlav : public QMainWindow, private CommandHost, private ParamPagesHost {
     Q_OBJECT
 public:
@@ -104,6 +107,12 @@ public:
     ParamDocument &document() { return m_doc; }
     CommandTimer &link() { return *m_link; }
     ParamPages &pages() { return *m_pages; }
+    // The samples of the live session, one per monitor reply.
+    LiveLogFeed &liveFeed() { return m_liveFeed; }
+    // Time and hits per cell on the advance map: a recorded log's in place of the live
+    // session's (its "Clear" entry returns to the live session).
+    void showLogCellStats(const LogTable &log);
+    CellTintSession &cellTint() { return *m_cellTint; }
     const History &history() const { return m_doc.history(); }
     const RecentFiles &recentFiles() const { return m_recent; }
     const TextSlots &textSlots() const { return m_slots; }
@@ -297,6 +306,7 @@ private:
     LiveLogFeed m_liveFeed;
     std::unique_ptr<CommandTimer> m_link;
     ParamPages *m_pages = nullptr;
+    CellTintSession *m_cellTint = nullptr;
     PortLendingServer *m_lending = nullptr;
     TFormAbout *m_about = nullptr;
     SetStanding m_standing;

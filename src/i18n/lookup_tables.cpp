@@ -231,6 +231,17 @@ static const LookupEntry kMapEditorTable[] = {
 static const LookupEntry kMapEditorOwnTexts[] = {
     {0, "Stacked curves", "Kurven gestapelt", "Courbes empilées", "Křivky nad sebou"},
     {0, "Overlaid curves", "Kurven überlagert", "Courbes superposées", "Křivky přes sebe"},
+    {0, "Show time per cell", "Zeit pro Zelle anzeigen", "Afficher le temps par cellule",
+     "Zobrazit čas v buňce"},
+    {0, "Show hits per cell", "Treffer pro Zelle anzeigen", "Afficher les passages par cellule",
+     "Zobrazit počet zásahů v buňce"},
+    {0, "Copy time per cell", "Zeit pro Zelle kopieren", "Copier le temps par cellule",
+     "Kopírovat čas v buňkách"},
+    {0, "Clear", "Leeren", "Effacer", "Vymazat"},
+    {0, "Filter\u2026", "Filter\u2026", "Filtre\u2026", "Filtr\u2026"},
+    {0, "Throttle above", "Drosselklappe über", "Papillon au-dessus de", "Plyn nad"},
+    {0, "Engine speed above (rpm)", "Drehzahl über (1/min)", "Régime au-dessus de (tr/min)",
+     "Otáčky nad (ot/min)"},
 };
 
 static const LookupEntry kNotFoundTable[] = {

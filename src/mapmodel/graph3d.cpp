@@ -294,6 +294,8 @@ Graph3DGeometry computeGraph3D(const SheetDocument &doc, const TabView &view) {
                 const int col = a.swapped ? sj : si;
                 const int row = a.swapped ? si : sj;
                 p.height = double(s.cell(col, row)) - vmin;
+                p.col = col;
+                p.row = row;
                 if (!p.padding) {
                     p.flags = s.sel.cellFlags[size_t(cellIndex(col, row))];
                 }

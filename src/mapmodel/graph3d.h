@@ -74,6 +74,8 @@ struct MeshPoint {
     bool label = false; // its value label is shown
     QString text;       // its value label
     int lastQuad = -1;  // position in the draw order of the last quad that touches it
+    int col = -1;       // the sheet's cell it shows (-1: the base strip)
+    int row = -1;
 };
 
 // One triangle of a quad: an edge of the quad and the quad's centre.

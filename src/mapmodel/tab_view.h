@@ -16,6 +16,7 @@
 // mouse handling on top of it and repaints on its notices and on the document's.
 
 #include "mapmodel/cell_editor.h"
+#include "mapmodel/cell_tint.h"
 #include "mapmodel/notifier.h"
 #include "mapmodel/scroll_bar.h"
 #include "mapmodel/sheet_document.h"
@@ -182,6 +183,7 @@ public:
     ScrollBarState vBar;
     Graph2DState g2;
     Graph3DState g3;
+    CellTint tint; // time or hits per cell, when the host shows them
 
     // ---- layout and hit tests ---------------------------------------------------------
     // Lays the control out for a client size: margins, cells, visible counts, scroll bars,

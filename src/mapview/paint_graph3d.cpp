@@ -365,6 +365,27 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
         }
         return edge;
     };
+    // Where the engine ran: a triangle touching reached cells is filled in its own colour
+    // blended toward the tint's strong colour by the mean share of its edge's two cells and
+    // the quad's four (0: not reached, drawn as without the tint).
+    const CellTint &cellTint = view.tint;
+    const bool tinted = cellTint.shown() && cellTint.maxValue() > 0;
+    auto shareOf = [&](const MeshPoint &m) {
+        return m.col < 0 ? 0.0 : double(cellTint.value(m.col, m.row)) / cellTint.maxValue();
+    };
+    auto tintOf = [&](const auto &quad, const MeshPoint &A, const MeshPoint &B) {
+        double all = 0.0;
+        for (const MeshPoint *m : quad.c)
+            all += shareOf(*m);
+        const double mean = (shareOf(A) + shareOf(B) + all / 4.0) / 3.0;
+        return mean > 0.0 ? 0.2 + 0.8 * mean : 0.0;
+    };
+    auto blendTint = [](QRgb base, double f) {
+        const int sr = 235, sg = 110, sb = 30;
+        return qRgb(int(qRed(base) + (sr - qRed(base)) * f),
+                    int(qGreen(base) + (sg - qGreen(base)) * f),
+                    int(qBlue(base) + (sb - qBlue(base)) * f));
+    };
     // The orientation of a triangle on the screen: below 0 its front faces the viewer.
     auto facing = [](const QPoint &pa, const QPoint &pb, const QPoint &pc) {
         return qint64(pa.x() - pc.x()) * (pb.y() - pc.y()) -
@@ -396,7 +417,16 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                     continue; // behind what is drawn already
                 }
                 if (z < 0) {
-                    if (quality == 1) {
+                    const double f = tinted ? tintOf(quad, A, B) : 0.0;
+                    if (f > 0.0) {
+                        near.triangle(
+                            pa, pb, pc,
+                            blendTint(
+                                quality == 1
+                                    ? flat
+                                    : paletteRgb((A.colour + B.colour + quad.centre.colour) / 3.0),
+                                f));
+                    } else if (quality == 1) {
                         near.triangle(pa, pb, pc, flat);
                     } else {
                         using C = NearFirstSurface::Corner;
@@ -424,7 +454,16 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                     continue;
                 }
                 if (z < 0) {
-                    if (quality == 1) {
+                    const double f = tinted ? tintOf(quad, A, B) : 0.0;
+                    if (f > 0.0) {
+                        surface.triangle(
+                            pa, pb, pc,
+                            blendTint(
+                                quality == 1
+                                    ? flat
+                                    : paletteRgb((A.colour + B.colour + quad.centre.colour) / 3.0),
+                                f));
+                    } else if (quality == 1) {
                         surface.triangle(pa, pb, pc, flat);
                     } else {
                         surface.gradient(Vertex{A.screen, A.colour}, Vertex{B.screen, B.colour},

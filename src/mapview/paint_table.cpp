@@ -87,6 +87,41 @@ void drawTable(QPainter &p, QImage &image, const Ctx &cx) {
     drawNames(p, cx);
     drawSelectors(p, cx);
 
+    // Where the engine ran: one fill per reached cell from plain to strong, its seconds
+    // or hits small in the cell's lower right corner.
+    if (view.tint.shown() && view.tint.maxValue() > 0) {
+        const CellTint &t = view.tint;
+        const QColor plain = toColor(s.data.colour);
+        const QColor strong(235, 110, 30);
+        QFont small = style.font;
+        small.setPointSize(std::max(1, int(std::max(1, style.font.pointSize()) * 0.8)));
+        p.setFont(small);
+        const QFontMetrics sfm(small);
+        for (int rp = 0; rp < view.visibleCols; ++rp) {
+            const int c = X.collapsed ? X.fixedIndex : X.firstVisible + rp;
+            for (int sp = 0; sp < view.visibleRows; ++sp) {
+                const int r = Y.collapsed ? Y.fixedIndex : Y.firstVisible + sp;
+                const qint64 v = t.value(c, r);
+                if (v <= 0)
+                    continue;
+                const double f = 0.2 + 0.8 * double(v) / double(t.maxValue());
+                const QColor fill(int(plain.red() + (strong.red() - plain.red()) * f),
+                                  int(plain.green() + (strong.green() - plain.green()) * f),
+                                  int(plain.blue() + (strong.blue() - plain.blue()) * f));
+                const QRect cell(toInt(rp * L.cellW + L.dataLeft + 1),
+                                 toInt(sp * L.cellH + L.dataTop + 1), toInt(L.cellW - 1),
+                                 toInt(L.cellH - 1));
+                p.fillRect(cell, fill);
+                const QString text = t.mode == CellTint::Hits
+                                         ? QString::number(v)
+                                         : QString::number(double(v) / 1000.0, 'f', 1);
+                p.setPen(QColor(60, 30, 0));
+                p.drawText(cell.right() - 1 - sfm.horizontalAdvance(text),
+                           cell.bottom() - 1 - sfm.descent(), text);
+            }
+        }
+    }
+
     // Selection tint and interpolation corner marks.
     const TSel &sel = s.sel;
     auto cornerBits = [&](int c, int r) {

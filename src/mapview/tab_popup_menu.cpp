@@ -222,6 +222,37 @@ void TabPopupMenu::build(QPoint pos) {
         addUse(QStringLiteral("%1 %2 %3 %4").arg(menuText("Use"), nx, menuText("and"), ny),
                TabCommand::BothAxes);
     }
+    CellTint &tint = m.view().tint;
+    if (s.enabled && tint.attached) {
+        separate();
+        auto setMode = [this](int mode) {
+            CellTint &t = m_tab.m_model.view().tint;
+            t.mode = t.mode == mode ? CellTint::Off : mode;
+            m_tab.m_paint.schedulePaint();
+        };
+        addChoice(menuText("Show time per cell"), tint.mode == CellTint::Time,
+                  [setMode] { setMode(CellTint::Time); });
+        addChoice(menuText("Show hits per cell"), tint.mode == CellTint::Hits,
+                  [setMode] { setMode(CellTint::Hits); });
+        if (tint.editFilter) {
+            addAction(lookupText(kTableMapEditor, QString::fromUtf8("Filter\u2026")), [this] {
+                if (auto edit = m_tab.m_model.view().tint.editFilter)
+                    edit();
+            });
+        }
+        if (tint.tsv) {
+            addAction(menuText("Copy time per cell"), [this] {
+                if (auto tsv = m_tab.m_model.view().tint.tsv)
+                    m_tab.m_clipboard.copyToClipboard(tsv(), QByteArray());
+            });
+        }
+        if (tint.clear) {
+            addAction(menuText("Clear"), [this] {
+                if (auto clear = m_tab.m_model.view().tint.clear)
+                    clear();
+            });
+        }
+    }
     while (!m_tab.m_menu->isEmpty() && m_tab.m_menu->actions().constLast()->isSeparator()) {
         m_tab.m_menu->removeAction(m_tab.m_menu->actions().constLast());
     }
