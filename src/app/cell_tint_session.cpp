@@ -24,7 +24,8 @@ CellTintSession::CellTintSession(LiveLogFeed &feed, TabModel &editor, QWidget *d
     connect(&feed, &LiveLogFeed::sampled, this, &CellTintSession::append);
     CellTint &tint = m_editor.view().tint;
     tint.attached = true;
-    tint.tsv = [this] { return cellStatsTsv(m_stats); };
+    tint.tsv = [this] { return cellStatsTsv(stats()); };
+    tint.refresh = [this] { refresh(); };
     tint.clear = [this] { clear(); };
     tint.editFilter = [this] { editFilter(); };
     m_docSubscription = m_editor.doc().notices().subscribe([this](int what) {
@@ -44,7 +45,14 @@ void CellTintSession::append(const LogSample &sample) {
     for (int ch = 0; ch < kLogChannelCount; ++ch)
         m_live.raw[ch].push_back(sample.raw[ch]);
     if (!m_showingLog)
+        recountIfShown();
+}
+
+void CellTintSession::recountIfShown() {
+    if (m_editor.view().tint.mode != CellTint::Off)
         recount();
+    else
+        m_stale = true;
 }
 
 void CellTintSession::showLog(const LogTable &log) {
@@ -67,6 +75,7 @@ void CellTintSession::clear() {
 }
 
 void CellTintSession::recount() {
+    m_stale = false;
     CellTint &tint = m_editor.view().tint;
     const CSheet *sheet = m_editor.doc().sheet;
     if (sheet == nullptr) {

@@ -28,7 +28,11 @@ public:
     // Forgets the live session's samples (or the shown log) and shows the live session.
     void clear();
 
-    const CellStats &stats() const { return m_stats; }
+    // The figures as they stand now (counted again first when samples came meanwhile).
+    const CellStats &stats() {
+        refresh();
+        return m_stats;
+    }
     const std::vector<LogFilter> &filters() const { return m_options.filters; }
     // Opens the filter dialog (throttle and engine speed above a value; 0 counts all).
     void editFilter();
@@ -37,6 +41,13 @@ public:
 
 private:
     void append(const LogSample &sample);
+    // A new sample is counted at once while the tint shows; else it only marks the figures
+    // stale, so a long session with the tint off costs nothing per sample.
+    void recountIfShown();
+    void refresh() {
+        if (m_stale)
+            recount();
+    }
     void recount();
 
     TabModel &m_editor;
@@ -45,6 +56,7 @@ private:
     bool m_showingLog = false;
     CellStatsOptions m_options;
     CellStats m_stats;
+    bool m_stale = false;
     int m_docSubscription = 0;
     QWidget *m_dialogParent = nullptr;
     QDialog *m_dialog = nullptr;

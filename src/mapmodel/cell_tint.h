@@ -13,19 +13,18 @@ struct CellTint {
     enum Mode { Off = 0, Time = 1, Hits = 2 };
     bool attached = false; // a host offers the statistics (the popup shows the entries)
     int mode = Off;
-    bool trail = false; // the last seconds' operating points as a line on the graphs
     int cols = 0;
     int rows = 0;
     std::vector<qint64> timeMs;
     std::vector<qint64> hits;
     qint64 maxTimeMs = 0;
     qint64 maxHits = 0;
-    // The last seconds' operating points as fractional cell positions (col, row).
-    std::vector<std::pair<double, double>> trailPoints;
     // Host actions behind the popup entries.
     std::function<QByteArray()> tsv;
     std::function<void()> clear;
     std::function<void()> editFilter;
+    // Brings the figures up to date before the tint is switched on.
+    std::function<void()> refresh;
 
     bool shown() const { return mode != Off && cols > 0 && rows > 0; }
     // The shown value of a cell and the largest one (0 outside the filled range).

@@ -228,6 +228,8 @@ void TabPopupMenu::build(QPoint pos) {
         auto setMode = [this](int mode) {
             CellTint &t = m_tab.m_model.view().tint;
             t.mode = t.mode == mode ? CellTint::Off : mode;
+            if (t.mode != CellTint::Off && t.refresh)
+                t.refresh();
             m_tab.m_paint.schedulePaint();
         };
         addChoice(menuText("Show time per cell"), tint.mode == CellTint::Time,
