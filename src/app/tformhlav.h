@@ -46,6 +46,7 @@ class QToolButton;
 class QTranslator;
 class QWidget;
 class TFormAbout;
+class ChartDock;
 struct LendMessage;
 
 // Everything the window asks the user through a modal dialog. The defaults show the real
@@ -148,6 +149,9 @@ private slots:
     void OnLock();
     void OnUnlock();
     void MenuResetClick();
+    // The chart panel: live data, or a recorded log.
+    void MenuChartClick();
+    void MenuOpenLogClick();
     // Tools.
     void SpeedButtonZpetClick();
     void SpeedButtonZnovuClick();
@@ -236,6 +240,8 @@ private:
     // no longer hold.
     void unitMayHaveChanged();
     void retranslateCompare();
+    void buildChart();
+    void retranslateChart();
     void updateShowDifferences();
     int activePage() const;
 
@@ -328,6 +334,9 @@ private:
     QLabel *LabelShowDifferences = nullptr; // beside "Verify error!"
     QLabel *LabelNotProgrammed = nullptr;   // status bar: the unit does not hold the set
     EventLogViewer *logViewer = nullptr;
+    ChartDock *DockChart = nullptr;
+    QAction *MenuChart = nullptr;
+    QAction *MenuOpenLog = nullptr;
 
     QMenu *MenuFile = nullptr;
     QMenu *MenuCom = nullptr;
