@@ -154,8 +154,21 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
         const bool hasBefore = before >= 0 && v[before] != kNoValue;
         const bool hasAfter = after >= 0 && v[after] != kNoValue;
         if (lo > hi) { // nothing in view: scale on the neighbours
-            if (!hasBefore && !hasAfter)
+            if (!hasBefore && !hasAfter) {
+                // A channel without values here keeps its lane and its name.
+                const int laneTop = plot.top() + int(lane * laneHeight);
+                if (lane > 0) {
+                    p->setPen(QColor(0xc0, 0xc0, 0xc0));
+                    p->drawLine(plot.left(), laneTop, plot.right(), laneTop);
+                }
+                p->setPen(chartChannelColor(c));
+                const QString name =
+                    c < names.size() ? names[c] : QString::fromLatin1(logChannels()[c].name);
+                const QString label = name + QStringLiteral(": –");
+                p->drawText(plot.right() - fm.horizontalAdvance(label) - 4,
+                            laneTop + fm.ascent() + 1, label);
                 continue;
+            }
             lo = hi = hasBefore ? v[before] : v[after];
         }
         const double factor = logChannelFactor(c);

@@ -246,7 +246,8 @@ void ChartDock::retranslate() {
         m_channelActions[c]->setText(m_plot->painter().names[c]);
     m_channelButton->setText(t.channels.text());
     m_liveButton->setText(t.live.text());
-    m_plot->setToolTip(t.hint.text());
+    m_source->setToolTip(t.hint.text());
+    m_plot->setAccessibleDescription(t.hint.text());
     updateTitle();
     m_plot->update();
 }
