@@ -229,10 +229,16 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
         const QString unit = c < units.size() ? units[c] : QString();
         const QString name =
             c < names.size() ? names[c] : QString::fromLatin1(logChannels()[c].name);
-        p->drawText(plot.left() + 4, laneTop + fm.ascent() + 1,
-                    QStringLiteral("%1 %2").arg(valueText(c, vmax), unit));
-        p->drawText(plot.left() + 4, laneBottom - fm.descent() - 1,
-                    QStringLiteral("%1 %2").arg(valueText(c, vmin), unit));
+        if (laneHeight >= 2.5 * fm.height()) {
+            p->drawText(plot.left() + 4, laneTop + fm.ascent() + 1,
+                        QStringLiteral("%1 %2").arg(valueText(c, vmax), unit));
+            p->drawText(plot.left() + 4, laneBottom - fm.descent() - 1,
+                        QStringLiteral("%1 %2").arg(valueText(c, vmin), unit));
+        } else { // a low lane: its scale on one line
+            p->drawText(
+                plot.left() + 4, laneTop + fm.ascent() + 1,
+                QStringLiteral("%1 … %2 %3").arg(valueText(c, vmin), valueText(c, vmax), unit));
+        }
         const int nw = fm.horizontalAdvance(name);
         p->drawText(plot.right() - nw - 4, laneTop + fm.ascent() + 1, name);
     }

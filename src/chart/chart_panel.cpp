@@ -21,7 +21,7 @@ ChartPlot::ChartPlot(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ChartPlot"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(200, 120);
+    setMinimumSize(200, 200);
 }
 
 void ChartPlot::setView(const ChartView &view) {
