@@ -1,5 +1,9 @@
 // The chart's painter over a 24-hour log (about 260 000 samples of every channel): the
 // whole day at 1600 px must repaint within 8 ms, two minutes of it within 2 ms.
+//
+// Why a painter of our own: on the same data (four channels, 1600 x 400 px) Qt Charts
+// took 192 ms for the day and 100 ms for two minutes, QCustomPlot 26 ms and 0.5 ms; the
+// reduction to one low/high pair per pixel column takes about 3 ms and 0.4 ms.
 
 #include "chart/chart_painter.h"
 
