@@ -46,6 +46,7 @@ class QToolButton;
 class QTranslator;
 class QWidget;
 class TFormAbout;
+class ChartDock;
 struct LendMessage;
 
 // Everything the window asks the user through a modal dialog. The defaults show the real
@@ -157,6 +158,9 @@ private slots:
     void OnLock();
     void OnUnlock();
     void MenuResetClick();
+    // The chart panel: live data, or a recorded log.
+    void MenuChartClick();
+    void MenuOpenLogClick();
     // Tools.
     void SpeedButtonZpetClick();
     void SpeedButtonZnovuClick();
@@ -245,6 +249,8 @@ private:
     // no longer hold.
     void unitMayHaveChanged();
     void retranslateCompare();
+    void buildChart();
+    void retranslateChart();
     void updateShowDifferences();
     int activePage() const;
 
@@ -338,6 +344,9 @@ private:
     QLabel *LabelShowDifferences = nullptr; // beside "Verify error!"
     QLabel *LabelNotProgrammed = nullptr;   // status bar: the unit does not hold the set
     EventLogViewer *logViewer = nullptr;
+    ChartDock *DockChart = nullptr;
+    QAction *MenuChart = nullptr;
+    QAction *MenuOpenLog = nullptr;
 
     QMenu *MenuFile = nullptr;
     QMenu *MenuCom = nullptr;

@@ -121,6 +121,7 @@ void TFormHlav::buildMenus() {
     MenuDevice->addSeparator();
     MenuReset = addMenuAction(MenuDevice, "MenuReset", QKeySequence(), &TFormHlav::MenuResetClick);
     MenuReset->setText(QStringLiteral("&Reset")); // not translated
+    buildChart();
 
     MenuTools = bar->addMenu(QStringLiteral("Tools"));
     MenuTools->setObjectName(QStringLiteral("MenuTools"));
