@@ -1,10 +1,13 @@
 // The window's side of the chart panel: its menu entries, the live feed, opening a log.
 
 #include "app/tformhlav.h"
+
 #include "chart/chart_panel.h"
 #include "chart/chart_texts.h"
+#include "datalog/log_reader.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 void TFormHlav::buildChart() {
@@ -41,9 +44,16 @@ void TFormHlav::MenuOpenLogClick() {
                                               m_slots.allFilesFilter);
     if (path.isEmpty())
         return;
-    const LogReadResult result = DockChart->openLog(path);
-    if (result.ok() || result.error == LogReadError::TooManySamples)
+    // On failure the chart and the map stay as they were; with too many samples they show
+    // those read up to the limit.
+    LogTable table;
+    const LogReadResult result = LogReader::readFile(path, table);
+    if (result.ok() || result.error == LogReadError::TooManySamples) {
+        // The map's time per cell counts the same run the chart shows.
+        showLogCellStats(table);
+        DockChart->showRecording(std::move(table), QFileInfo(path).fileName());
         MenuChartClick();
+    }
     if (!result.ok())
         dialogs.inform(this, logReadErrorText(m_slots, result));
 }

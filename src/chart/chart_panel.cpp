@@ -326,18 +326,13 @@ void ChartDock::showHome() {
     m_plot->setView(v);
 }
 
-LogReadResult ChartDock::openLog(const QString &path) {
-    LogTable table;
-    const LogReadResult result = LogReader::readFile(path, table);
-    if (!result.ok() && result.error != LogReadError::TooManySamples)
-        return result;
+void ChartDock::showRecording(LogTable &&table, const QString &fileName) {
     m_recorded.assign(std::move(table));
     m_recording = true;
-    m_fileName = QFileInfo(path).fileName();
+    m_fileName = fileName;
     m_plot->setData(&m_recorded);
     const qint64 end = std::max(m_recorded.lastMs(), m_recorded.firstMs() + kMinSpanMs);
     m_plot->setLimits(m_recorded.firstMs(), end);
     showHome();
     updateTitle();
-    return result;
 }

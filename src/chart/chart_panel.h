@@ -76,9 +76,8 @@ public:
 
     explicit ChartDock(QWidget *parent = nullptr);
 
-    // Reads a log and shows it; on failure the chart stays as it was. The result is the
-    // reader's (TooManySamples: the samples up to the limit are shown).
-    LogReadResult openLog(const QString &path);
+    // Shows a recorded log read from the file `fileName`, the whole run.
+    void showRecording(LogTable &&table, const QString &fileName);
     bool showsRecording() const { return m_recording; }
     QString recordingName() const { return m_fileName; }
     ChartPlot *plot() const { return m_plot; }

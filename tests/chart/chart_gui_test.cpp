@@ -4,7 +4,9 @@
 
 #include "chart/chart_painter.h"
 #include "chart/chart_panel.h"
+#include "datalog/cell_stats.h"
 #include "datalog/log_writer.h"
+#include "mapview/ttab.h"
 #include "window_fixture.h"
 
 #include <QImage>
@@ -253,3 +255,19 @@ TEST_F(ChartTest, ADamagedLogIsRefusedWithTheReadersWords) {
 }
 
 } // namespace
+
+// A log opened through the menu is also what the advance map's time per cell counts.
+TEST_F(ChartTest, OpenLogShowsItsTimePerCellOnTheMap) {
+    openChart();
+    const QString path = writeLog(300);
+    openLogThroughMenu(path);
+    LogTable log;
+    ASSERT_TRUE(LogReader::readFile(path, log).ok());
+    auto *tab = find<TTab>("TabAdvance");
+    ASSERT_NE(tab, nullptr);
+    const CellStats expected = cellStatistics(log, *tab->model().doc().sheet);
+    EXPECT_GT(expected.totalMs, 0);
+    const CellTint &tint = tab->model().view().tint;
+    EXPECT_EQ(tint.timeMs, expected.timeMs);
+    EXPECT_EQ(tint.hits, expected.hits);
+}
