@@ -332,6 +332,7 @@ void TFormHlav::refreshAllTexts() {
     setCaption();
     applyTranslatedCaptions();
     retranslateCompare();
+    retranslateRecord();
     setLanguageItemsChecked();
     // The live labels of the last monitor reply follow at once; the placeholders then
     // replace them while "No Connection" shows.
