@@ -76,6 +76,7 @@ struct StartOptions {
     QMap<int, QString> comOverrides; // --com n=PATH
     SerialPortFactory portFactory;   // the real serial port unless a test gives a fake
     bool listenForLoader = true;     // start the local socket for the firmware loader
+    bool record = false;             // start recording a datalog at the end of start-up
     // The executable's folder (with a trailing separator), for the "exe dir" commands.
     QString exeDir;
 };
