@@ -2,7 +2,7 @@
 """Reads a recorded datalog with nothing but Python's csv module, as a user's script would.
 
 check_record.py FILE SET_CRC [PROGRAMMED_CRC] [--cut]
-  SET_CRC         the set_crc32 the head must name
+  SET_CRC         the set_crc32 the head must name ("-": any eight hex digits)
   PROGRAMMED_CRC  a "set programmed crc32=..." line must name it ("-": no such check)
   --cut           the program was killed: the last line may be cut off
 """
@@ -40,7 +40,9 @@ for line in lines:
         rows.extend(csv.reader([line]))
 assert lines[0] == "# Korvalent datalog 1", lines[0]
 assert head.get("program", "").startswith("Korvalent "), head
-assert head.get("set_crc32") == set_crc, (head.get("set_crc32"), set_crc)
+crc = head.get("set_crc32", "")
+assert len(crc) == 8 and all(c in "0123456789ABCDEF" for c in crc), crc
+assert set_crc == "-" or crc == set_crc, (crc, set_crc)
 header, data = rows[0], rows[1:]
 assert header[:3] == ["t_s", "time_utc", "rpm"], header
 assert data, "no samples"
