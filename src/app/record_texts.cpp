@@ -2,7 +2,7 @@
 
 const RecordTexts &recordTexts() {
     static const RecordTexts texts{
-        {"Record &log", "&Log aufzeichnen", "Enregistrer le &journal", "Zaznamenávat &log"},
+        {"Record lo&g", "Lo&g aufzeichnen", "Enregistrer le &journal", "Zaznamenávat lo&g"},
         {"Record log|Record the live values into a datalog file in the logs folder (Ctrl+R)",
          "Log aufzeichnen|Die Live-Werte in eine Datenprotokoll-Datei im Log-Ordner aufzeichnen "
          "(Strg+R)",

@@ -211,8 +211,8 @@ void TFormHlav::FormCreate() {
         startLendingServer();
     // A table that outgrew its room would shift every field behind it: say so at once.
     checkAddressTables([this](const QString &message) { dialogs.inform(this, message); });
-    if (m_options.record)
-        startRecording();
+    // The log's head names the unit: the recording starts with its first reply.
+    m_recordOnFirstSample = m_options.record;
     Timer1->start();
 }
 

@@ -317,6 +317,8 @@ private:
     QString m_unitId;
     // The set's checksum the recording last noted.
     quint32 m_recordedCrc = 0;
+    // --record: start with the first monitor reply.
+    bool m_recordOnFirstSample = false;
     std::unique_ptr<CommandTimer> m_link;
     ParamPages *m_pages = nullptr;
     PortLendingServer *m_lending = nullptr;

@@ -64,6 +64,10 @@ void TFormHlav::buildRecordControls() {
         recordFailed(path, reason);
     };
     connect(&m_liveFeed, &LiveLogFeed::sampled, this, [this](const LogSample &sample) {
+        if (m_recordOnFirstSample) {
+            m_recordOnFirstSample = false;
+            startRecording();
+        }
         if (!m_recorder.recording())
             return;
         m_recorder.append(sample);
@@ -76,6 +80,7 @@ QString TFormHlav::logFolder() const {
 }
 
 void TFormHlav::MenuRecordClick() {
+    m_recordOnFirstSample = false;
     if (m_recorder.recording())
         stopRecording();
     else
