@@ -36,6 +36,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         } else if (arg.startsWith(QLatin1String("--com="))) {
             if (!parseComOverride(arg.mid(6), result.comOverrides))
                 result.ignored << arg;
+        } else if (arg == QLatin1String("--record")) {
+            result.record = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             result.ignored << arg;
         }

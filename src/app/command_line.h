@@ -1,7 +1,7 @@
 #pragma once
 // The program's options besides the language word (files/language_word.h): `--com n=PATH`
 // (repeatable) maps a COM number to a device path for this run; `--com all=PATH` maps
-// every COM number to one path.
+// every COM number to one path; `--record` starts recording a datalog at start-up.
 
 #include <QMap>
 #include <QString>
@@ -9,6 +9,8 @@
 
 struct CommandLine {
     QMap<int, QString> comOverrides;
+    // `--record`: start recording a datalog as soon as the window is up.
+    bool record = false;
     // Options that were not understood, for a warning on the terminal (the language word
     // and other plain words are not options).
     QStringList ignored;

@@ -109,6 +109,24 @@ QIcon toolGlyph(const QString &name) {
         p.setPen(QPen(QColor(180, 40, 20), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(22, 38, 22, 10);
         p.drawPolyline(QPolygon({QPoint(12, 20), QPoint(22, 8), QPoint(32, 20)}));
+    } else if (name == QLatin1String("record")) {
+        // A red disk; while checked (recording) it glows brighter inside a dark ring.
+        p.setPen(QPen(QColor(120, 20, 20), 2));
+        p.setBrush(QColor(200, 30, 30));
+        p.drawEllipse(QPoint(22, 22), 13, 13);
+        p.end();
+        QPixmap on(kSize, kSize);
+        on.fill(Qt::transparent);
+        QPainter q(&on);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QPen(QColor(60, 0, 0), 4));
+        q.setBrush(QColor(255, 40, 40));
+        q.drawEllipse(QPoint(22, 22), 16, 16);
+        q.end();
+        QIcon icon;
+        icon.addPixmap(pm, QIcon::Normal, QIcon::Off);
+        icon.addPixmap(on, QIcon::Normal, QIcon::On);
+        return icon;
     } else {
         return QIcon();
     }

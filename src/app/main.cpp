@@ -85,6 +85,7 @@ int main(int argc, char *argv[]) {
     StartOptions options;
     options.arguments = arguments;
     options.comOverrides = commandLine.comOverrides;
+    options.record = commandLine.record;
     options.exeDir = QApplication::applicationDirPath() + QDir::separator();
 
     TFormHlav window(options);

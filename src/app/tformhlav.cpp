@@ -143,6 +143,8 @@ TFormHlav::~TFormHlav() {
     // longer shown by the window.
     disconnect(&m_doc, nullptr, this, nullptr);
     Timer1->stop();
+    m_recorder.onFailed = {};
+    m_recorder.stop();
     if (!m_closed)
         m_link->closePort();
     // The controls go first: losing the focus while they die reports a change, which
@@ -221,6 +223,8 @@ void TFormHlav::FormCreate() {
         startLendingServer();
     // A table that outgrew its room would shift every field behind it: say so at once.
     checkAddressTables([this](const QString &message) { dialogs.inform(this, message); });
+    // The log's head names the unit: the recording starts with its first reply.
+    m_recordOnFirstSample = m_options.record;
     Timer1->start();
 }
 
@@ -255,6 +259,7 @@ void TFormHlav::readSettings(ParamImage &image) {
     m_closedFileHash = s.FileHash;
     m_closedImageHash = s.ImageHash;
     m_pages->setMapCurvesOverlaid(s.mapCurvesOverlaid);
+    m_logFolder = s.LogFolder;
     QMap<int, QString> comPaths = s.comPortPaths;
     m_link->comMap().setConfigured(comPaths);
     m_link->comMap().setOverrides(m_options.comOverrides);
@@ -345,6 +350,7 @@ void TFormHlav::FormClose() {
         return;
     m_closed = true;
     Timer1->stop();
+    stopRecording();
     m_link->closePort();
     // The active page, a value typed into it included, goes into the backup.
     m_pages->readActivePage(QString());
@@ -372,6 +378,7 @@ void TFormHlav::writeSettings() {
     s.FileHash = m_slots.fileName.isEmpty() ? QString() : m_fileHash;
     s.ImageHash = imageHash(m_doc.image());
     s.mapCurvesOverlaid = m_pages->mapCurvesOverlaid();
+    s.LogFolder = m_logFolder;
     if (!ensureConfigFolder(m_paths))
         return;
     QString error;
@@ -383,6 +390,10 @@ void TFormHlav::writeSettings() {
 
 void TFormHlav::Timer1Timer() {
     m_link->tick();
+    if (m_recorder.recording()) {
+        m_recorder.poll();
+        updateRecordControls();
+    }
 }
 
 void TFormHlav::tickStarted(std::uint32_t) {
@@ -423,6 +434,9 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
 }
 
 void TFormHlav::monitorChanged(const MonitorUpdate &update) {
+    if (update.sample)
+        m_unitVersion =
+            QString::asprintf("%d.%02d", update.sample->versionMajor, update.sample->versionMinor);
     m_liveFeed.monitorUpdate(update, mapSheet(m_pages->session().maps().advance()));
     const MonitorView view = formatMonitorView(update, MonitorTexts{&m_slots});
     if (m_monitorShown && view == m_shownMonitor)
@@ -434,6 +448,9 @@ void TFormHlav::monitorChanged(const MonitorUpdate &update) {
 
 void TFormHlav::identificationChanged(const IdentificationTexts &texts) {
     m_pages->setIdentification(texts.name, texts.date, texts.time);
+    m_unitId = QStringList{texts.name.trimmed(), texts.date.trimmed(), texts.time.trimmed()}
+                   .join(QLatin1Char(' '))
+                   .trimmed();
 }
 
 void TFormHlav::messageBox(const QString &text) {
@@ -520,6 +537,7 @@ void TFormHlav::documentChanged(const DocumentChange &change) {
     updateUndoButtons();
     m_standing.documentChanged(change.origin, m_doc.image());
     updateStanding();
+    recordSetChanged();
     // "Programming after change": every change that made a history entry, every step back
     // and forward.
     const bool stepped = change.origin == EditOrigin::Undo || change.origin == EditOrigin::Redo;

@@ -7,6 +7,7 @@
 // The handlers keep the names the technicians' documentation uses (MenuSaveClick,
 // Timer1Timer, ...) and stay thin: the work is done by the core objects they call.
 
+#include "app/log_recorder.h"
 #include "compare/compare_window.h"
 #include "compare/set_standing.h"
 #include "datalog/live_feed.h"
@@ -76,6 +77,7 @@ struct StartOptions {
     QMap<int, QString> comOverrides; // --com n=PATH
     SerialPortFactory portFactory;   // the real serial port unless a test gives a fake
     bool listenForLoader = true;     // start the local socket for the firmware loader
+    bool record = false;             // start recording a datalog at the end of start-up
     // The executable's folder (with a trailing separator), for the "exe dir" commands.
     QString exeDir;
 };
@@ -169,6 +171,8 @@ private slots:
     void MenuGermanClick();
     void MenuFrenchClick();
     void MenuCzechClick();
+    // Starts or stops recording the live values (toolbar button, menu entry, Ctrl+R).
+    void MenuRecordClick();
     // Help.
     void MenuContensClick();
     void MenuAboutClick();
@@ -251,6 +255,15 @@ private:
     void retranslateCompare();
     void buildChart();
     void retranslateChart();
+    // Recording (tformhlav_record.cpp).
+    void buildRecordControls();
+    void startRecording();
+    void stopRecording();
+    void recordFailed(const QString &path, const QString &reason);
+    void recordSetChanged();
+    void updateRecordControls();
+    void retranslateRecord();
+    QString logFolder() const;
     void updateShowDifferences();
     int activePage() const;
 
@@ -310,6 +323,17 @@ private:
     bool m_monitorShown = false;
     // Each new monitor reply as a log sample, for the recorder and the live chart.
     LiveLogFeed m_liveFeed;
+    // The recording of the live feed into a datalog, and the settings' folder for it
+    // (empty: the default in the user's documents).
+    LogRecorder m_recorder;
+    QString m_logFolder;
+    // The unit's program version and identification as last received, for the log's head.
+    QString m_unitVersion;
+    QString m_unitId;
+    // The set's checksum the recording last noted.
+    quint32 m_recordedCrc = 0;
+    // --record: start with the first monitor reply.
+    bool m_recordOnFirstSample = false;
     std::unique_ptr<CommandTimer> m_link;
     ParamPages *m_pages = nullptr;
     CellTintSession *m_cellTint = nullptr;
@@ -331,6 +355,7 @@ private:
     QToolButton *SpeedButtonLockClose = nullptr;
     QToolButton *SpeedButtonZpet = nullptr;
     QToolButton *SpeedButtonZnovu = nullptr;
+    QToolButton *SpeedButtonRecord = nullptr;
     QPushButton *ButtonRead = nullptr;
     QPushButton *BitBtnVerify = nullptr;
     QPushButton *BitBtnProgram = nullptr;
@@ -343,6 +368,7 @@ private:
     QLabel *LabelVersion = nullptr;
     QLabel *LabelShowDifferences = nullptr; // beside "Verify error!"
     QLabel *LabelNotProgrammed = nullptr;   // status bar: the unit does not hold the set
+    QLabel *LabelRecord = nullptr;          // status bar: recording, its duration and samples
     EventLogViewer *logViewer = nullptr;
     ChartDock *DockChart = nullptr;
     QAction *MenuChart = nullptr;
@@ -374,6 +400,7 @@ private:
     QAction *MenuLock = nullptr;
     QAction *MenuUnlock = nullptr;
     QAction *MenuReset = nullptr;
+    QAction *MenuRecord = nullptr;
     QAction *MenuAdvanceMinus = nullptr;
     QAction *MenuAdvancePlus = nullptr;
     QAction *MenuZpet = nullptr;

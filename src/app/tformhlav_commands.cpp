@@ -333,6 +333,7 @@ void TFormHlav::refreshAllTexts() {
     applyTranslatedCaptions();
     retranslateCompare();
     retranslateChart();
+    retranslateRecord();
     setLanguageItemsChecked();
     // The live labels of the last monitor reply follow at once; the placeholders then
     // replace them while "No Connection" shows.

@@ -103,6 +103,11 @@ void TFormHlav::commandStarted(RunningCommand) {
 void TFormHlav::commandFinished(RunningCommand started, CommandOutcome outcome) {
     m_standing.commandFinished(started, outcome, m_doc.image());
     updateStanding();
+    if (started == RunningCommand::Program && outcome == CommandOutcome::Ok &&
+        m_recorder.recording()) {
+        m_recordedCrc = imageCrc32(m_doc.image());
+        m_recorder.setProgrammed(m_recordedCrc);
+    }
     // The comparison with the unit went when the command started; one made since (its read
     // ended the command) is newer and stays.
 }

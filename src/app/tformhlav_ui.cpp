@@ -334,6 +334,7 @@ void TFormHlav::buildUi() {
     LabelNotProgrammed = namedLabel(StatusBar1, "LabelNotProgrammed");
     LabelNotProgrammed->setContentsMargins(6, 0, 6, 0);
     StatusBar1->addPermanentWidget(LabelNotProgrammed);
+    buildRecordControls();
 }
 
 void TFormHlav::updateComDevices() {

@@ -19,6 +19,7 @@ const char kKeyComPortAuto[] = "ComPortAuto";
 const char kKeyLanguage[] = "Language";
 const char kKeyFile[] = "File";
 const char kKeyIniDir[] = "IniDir";
+const char kKeyLogFolder[] = "LogFolder";
 const char kKeyActivePage[] = "PageControl1->ActivePageIndex";
 const char kKeyLockHidden[] = "LockHiddenPswd";
 const char kKeyFileModified[] = "FileModified";
@@ -66,6 +67,7 @@ AppSettings loadAppSettings(const QString &path, const SettingsDefaults &d) {
     s.language = quint8(integer(kKeyLanguage, kDefaultLanguage));
     s.File = ini.readString(sec, QLatin1String(kKeyFile));
     s.IniDir = ini.readString(sec, QLatin1String(kKeyIniDir));
+    s.LogFolder = ini.readString(sec, QLatin1String(kKeyLogFolder));
     s.ActivePageIndex = integer(kKeyActivePage, d.ActivePageIndex);
     s.LockHiddenPswd = integer(kKeyLockHidden, kDefaultLockHidden);
     s.FileModified = integer(kKeyFileModified, -1);
@@ -109,6 +111,8 @@ bool saveAppSettings(const QString &path, const AppSettings &s, QString *error) 
     ini.writeInteger(sec, QLatin1String(kKeyLanguage), s.language);
     ini.writeString(sec, QLatin1String(kKeyFile), s.File);
     ini.writeString(sec, QLatin1String(kKeyIniDir), s.IniDir);
+    if (!s.LogFolder.isEmpty())
+        ini.writeString(sec, QLatin1String(kKeyLogFolder), s.LogFolder);
     ini.writeInteger(sec, QLatin1String(kKeyActivePage), s.ActivePageIndex);
     ini.writeInteger(sec, QLatin1String(kKeyLockHidden), s.LockHiddenPswd);
     for (int i = 0; i < s.history.count(); ++i)

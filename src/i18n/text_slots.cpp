@@ -229,6 +229,11 @@ static const SlotText kSlotTexts[] = {
       "Enregistrement arrêté : le journal de données n'a pas pu être écrit (%1). Ce qui a été "
       "enregistré jusque-là est conservé.",
       "Záznam zastaven: záznam dat nelze zapsat (%1). Co bylo dosud zaznamenáno, zůstává."}},
+    {&TextSlots::recordNotStarted,
+     {"Recording not started: the datalog %1 could not be created (%2).",
+      "Aufzeichnung nicht gestartet: das Datenprotokoll %1 konnte nicht angelegt werden (%2).",
+      "Enregistrement non démarré : le journal de données %1 n'a pas pu être créé (%2).",
+      "Záznam nespuštěn: záznam dat %1 nelze vytvořit (%2)."}},
 };
 
 static const TextSet kProductTitle = {"  Korvalent", "  Korvalent", "  Korvalent", "  Korvalent"};

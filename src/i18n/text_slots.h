@@ -83,9 +83,10 @@ struct TextSlots {
     QString datalogTooLarge;    // %1 how many samples were read
     QString datalogReadError;   // %1 the system's reason
     QString datalogWriteError;  // %1 the system's reason
+    QString recordNotStarted;   // %1 the file, %2 the system's reason
 
     // The number of slots, fileName included.
-    static constexpr int kSlotCount = 75;
+    static constexpr int kSlotCount = 76;
 
     // Refills every slot except fileName in `language`, in the fixed order
     // (lent-port caption first; the manual error after the manual).

@@ -1,0 +1,150 @@
+// Recording the live values into a datalog: the toolbar button, the Ignition menu entry,
+// the status bar's read-out and the set's changes noted in the log.
+
+#include "app/glyphs.h"
+#include "app/record_texts.h"
+#include "app/tformhlav.h"
+#include "datalog/log_map_axes.h"
+#include "i18n/caption_apply.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+QString durationText(qint64 ms) {
+    const qint64 s = ms / 1000;
+    if (s >= 3600)
+        return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+    return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
+}
+
+} // namespace
+
+void TFormHlav::buildRecordControls() {
+    // The menu entry carries the shortcut; the button beside the lock buttons shows the
+    // same checked state.
+    MenuDevice->addSeparator();
+    MenuRecord = addMenuAction(MenuDevice, "MenuRecord", QKeySequence(Qt::CTRL | Qt::Key_R),
+                               &TFormHlav::MenuRecordClick);
+    MenuRecord->setCheckable(true);
+
+    // Beside the lock buttons, before Read, Verify and Program.
+    auto *row = static_cast<QBoxLayout *>(PanelTools->layout());
+    const int readAt = row->indexOf(ButtonRead);
+    SpeedButtonRecord = addToolButton("SpeedButtonRecord", QStringLiteral("record"));
+    SpeedButtonRecord->setCheckable(true);
+    row->removeWidget(SpeedButtonRecord);
+    // readAt - 1 is the spacing in front of Read.
+    row->insertSpacing(readAt - 1, 8);
+    row->insertWidget(readAt, SpeedButtonRecord);
+    connect(SpeedButtonRecord, &QToolButton::clicked, this, &TFormHlav::MenuRecordClick);
+
+    LabelRecord = new QLabel(StatusBar1);
+    LabelRecord->setObjectName(QStringLiteral("LabelRecord"));
+    LabelRecord->setContentsMargins(6, 0, 6, 0);
+    QPalette red = LabelRecord->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    LabelRecord->setPalette(red);
+    QFont bold = LabelRecord->font();
+    bold.setBold(true);
+    LabelRecord->setFont(bold);
+    LabelRecord->hide();
+    StatusBar1->addPermanentWidget(LabelRecord);
+
+    m_recorder.onFailed = [this](const QString &path, const QString &reason) {
+        recordFailed(path, reason);
+    };
+    connect(&m_liveFeed, &LiveLogFeed::sampled, this, [this](const LogSample &sample) {
+        if (m_recordOnFirstSample) {
+            m_recordOnFirstSample = false;
+            startRecording();
+        }
+        if (!m_recorder.recording())
+            return;
+        m_recorder.append(sample);
+        updateRecordControls();
+    });
+}
+
+QString TFormHlav::logFolder() const {
+    return m_logFolder.isEmpty() ? LogRecorder::defaultFolder() : m_logFolder;
+}
+
+void TFormHlav::MenuRecordClick() {
+    m_recordOnFirstSample = false;
+    if (m_recorder.recording())
+        stopRecording();
+    else
+        startRecording();
+}
+
+void TFormHlav::startRecording() {
+    LogInfo info;
+    info.program = QStringLiteral("Korvalent " KV_VERSION);
+    info.unitVersion = m_unitVersion;
+    info.unitId = m_unitId;
+    info.setFile = m_slots.fileName;
+    m_recordedCrc = imageCrc32(m_doc.image());
+    info.setCrc = m_recordedCrc;
+    // The map's axes, so the log can be counted per cell without its set.
+    info.mapAxes = logMapAxesFromImage(m_doc.image());
+    info.startWallMs = QDateTime::currentMSecsSinceEpoch();
+    if (!m_recorder.start(logFolder(), info)) {
+        const QString where = QDir::toNativeSeparators(m_recorder.path());
+        m_link->postMessage(m_slots.recordNotStarted.arg(where, m_recorder.errorString()), true,
+                            false);
+    }
+    updateRecordControls();
+}
+
+void TFormHlav::stopRecording() {
+    m_recorder.stop();
+    updateRecordControls();
+}
+
+void TFormHlav::recordFailed(const QString &, const QString &reason) {
+    // The window goes on working; the file keeps its whole lines.
+    m_link->postMessage(m_slots.datalogWriteError.arg(reason), true, false);
+    m_log.logNotice(m_doc.image(), QStringLiteral("DatalogWriteFailed"), reason);
+    updateRecordControls();
+}
+
+void TFormHlav::recordSetChanged() {
+    if (!m_recorder.recording())
+        return;
+    const quint32 crc = imageCrc32(m_doc.image());
+    if (crc == m_recordedCrc)
+        return;
+    m_recordedCrc = crc;
+    m_recorder.setChanged(crc);
+}
+
+void TFormHlav::updateRecordControls() {
+    if (!MenuRecord)
+        return;
+    const bool on = m_recorder.recording();
+    MenuRecord->setChecked(on);
+    SpeedButtonRecord->setChecked(on);
+    LabelRecord->setVisible(on);
+    if (on)
+        LabelRecord->setText(recordTexts().status.text().arg(
+            durationText(m_recorder.elapsedMs()), QString::number(m_recorder.samples())));
+}
+
+void TFormHlav::retranslateRecord() {
+    const RecordTexts &t = recordTexts();
+    MenuRecord->setText(t.menuRecord.text());
+    applyHint(MenuRecord, t.hint.text());
+    applyHint(SpeedButtonRecord, t.hint.text());
+    updateRecordControls();
+}
