@@ -386,6 +386,14 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                     int(qGreen(base) + (sg - qGreen(base)) * f),
                     int(qBlue(base) + (sb - qBlue(base)) * f));
     };
+    // The fill of a front triangle in a reached cell, or 0 (no tint: drawn as without it).
+    auto tintedFill = [&](const auto &quad, const MeshPoint &A, const MeshPoint &B) -> QRgb {
+        const double f = tinted ? tintOf(quad, A, B) : 0.0;
+        if (f <= 0.0)
+            return 0;
+        return blendTint(
+            quality == 1 ? flat : paletteRgb((A.colour + B.colour + quad.centre.colour) / 3.0), f);
+    };
     // The orientation of a triangle on the screen: below 0 its front faces the viewer.
     auto facing = [](const QPoint &pa, const QPoint &pb, const QPoint &pc) {
         return qint64(pa.x() - pc.x()) * (pb.y() - pc.y()) -
@@ -417,15 +425,8 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                     continue; // behind what is drawn already
                 }
                 if (z < 0) {
-                    const double f = tinted ? tintOf(quad, A, B) : 0.0;
-                    if (f > 0.0) {
-                        near.triangle(
-                            pa, pb, pc,
-                            blendTint(
-                                quality == 1
-                                    ? flat
-                                    : paletteRgb((A.colour + B.colour + quad.centre.colour) / 3.0),
-                                f));
+                    if (const QRgb tint = tintedFill(quad, A, B)) {
+                        near.triangle(pa, pb, pc, tint);
                     } else if (quality == 1) {
                         near.triangle(pa, pb, pc, flat);
                     } else {
@@ -454,15 +455,8 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
                     continue;
                 }
                 if (z < 0) {
-                    const double f = tinted ? tintOf(quad, A, B) : 0.0;
-                    if (f > 0.0) {
-                        surface.triangle(
-                            pa, pb, pc,
-                            blendTint(
-                                quality == 1
-                                    ? flat
-                                    : paletteRgb((A.colour + B.colour + quad.centre.colour) / 3.0),
-                                f));
+                    if (const QRgb tint = tintedFill(quad, A, B)) {
+                        surface.triangle(pa, pb, pc, tint);
                     } else if (quality == 1) {
                         surface.triangle(pa, pb, pc, flat);
                     } else {

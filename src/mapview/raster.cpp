@@ -87,12 +87,11 @@ void Raster::fillTriangle(QPoint a, QPoint b, QPoint c, QRgb colour) {
     }
 }
 
-void Raster::line(QPoint a, QPoint b, QRgb colour) {
-    if (m_bits == nullptr) {
-        return;
-    }
-    // The same pixels whichever end a line starts from: an edge that two quads share is
-    // drawn twice, and the second drawing must cover the first exactly.
+namespace {
+
+// The pixels of the line from a to b, the same whichever end it starts from: an edge that
+// two quads share is drawn twice, and the second drawing must cover the first exactly.
+template <class Plot> void walkLine(QPoint a, QPoint b, Plot plot) {
     if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x())) {
         std::swap(a, b);
     }
@@ -101,9 +100,7 @@ void Raster::line(QPoint a, QPoint b, QRgb colour) {
     const int dy = -std::abs(b.y() - y), sy = y < b.y() ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        if (m_clip.contains(x, y)) {
-            reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = colour;
-        }
+        plot(x, y);
         if (x == b.x() && y == b.y()) {
             break;
         }
@@ -117,6 +114,19 @@ void Raster::line(QPoint a, QPoint b, QRgb colour) {
             y += sy;
         }
     }
+}
+
+} // namespace
+
+void Raster::line(QPoint a, QPoint b, QRgb colour) {
+    if (m_bits == nullptr) {
+        return;
+    }
+    walkLine(a, b, [&](int x, int y) {
+        if (m_clip.contains(x, y)) {
+            reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = colour;
+        }
+    });
 }
 
 namespace {
@@ -377,16 +387,9 @@ void NearFirstRaster::line(QPoint a, QPoint b, QRgb colour) {
     if (m_bits == nullptr) {
         return;
     }
-    if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x())) {
-        std::swap(a, b);
-    }
     const int clipLeft = m_clip.left(), clipRight = m_clip.right();
     const int clipTop = m_clip.top(), clipBottom = m_clip.bottom();
-    int x = a.x(), y = a.y();
-    const int dx = std::abs(b.x() - x), sx = x < b.x() ? 1 : -1;
-    const int dy = -std::abs(b.y() - y), sy = y < b.y() ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
+    walkLine(a, b, [&](int x, int y) {
         if (x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom) {
             uchar &cover = m_cover[size_t(y - m_clip.top()) * size_t(m_clip.width()) +
                                    size_t(x - m_clip.left())];
@@ -396,19 +399,7 @@ void NearFirstRaster::line(QPoint a, QPoint b, QRgb colour) {
                 ++m_written;
             }
         }
-        if (x == b.x() && y == b.y()) {
-            break;
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    });
 }
 
 namespace raster2d {
