@@ -3,7 +3,6 @@
 #include "chart/chart_texts.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
