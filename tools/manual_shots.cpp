@@ -659,9 +659,41 @@ private:
             say(QStringLiteral("recording shows nothing in the status bar"));
             m_failed = true;
         }
-        saveWindow(QStringLiteral("window-recording"));
+        m_window->statusBar()->clearMessage();
+        QApplication::processEvents();
+        save(recordingStrips(), QStringLiteral("window-recording"));
         click(button, button->rect().center());
         steps(2);
+    }
+
+    // The window's top (caption, menus, tool bar with the record button) over its bottom
+    // (live read-outs and status bar): the two places that show a recording, without the
+    // page between them that would fill a printed page.
+    QPixmap recordingStrips() {
+        const QPixmap whole = withTitleBar(m_window.get());
+        auto *tools = m_window->findChild<QWidget *>(QStringLiteral("PanelTools"));
+        QStatusBar *status = m_window->statusBar();
+        if (tools == nullptr || status == nullptr)
+            return whole;
+        // withTitleBar adds the caption above and a border of one pixel around.
+        const int offset = whole.height() - m_window->height() - 1;
+        const int topEnd =
+            offset + tools->mapTo(m_window.get(), QPoint(0, tools->height())).y() + 4;
+        const int bottomStart = offset + status->mapTo(m_window.get(), QPoint(0, 0)).y() - 4;
+        if (topEnd <= 0 || bottomStart <= topEnd || bottomStart >= whole.height())
+            return whole;
+        constexpr int kGap = 10;
+        const int bottomHeight = whole.height() - bottomStart;
+        QPixmap strips(whole.width(), topEnd + kGap + bottomHeight);
+        strips.fill(Qt::white);
+        QPainter p(&strips);
+        p.drawPixmap(0, 0, whole, 0, 0, whole.width(), topEnd);
+        p.drawPixmap(0, topEnd + kGap, whole, 0, bottomStart, whole.width(), bottomHeight);
+        // A torn edge on either side of the gap: the page in between is left out.
+        p.setPen(QPen(QColor(120, 128, 140), 1, Qt::DashLine));
+        p.drawLine(0, topEnd, whole.width(), topEnd);
+        p.drawLine(0, topEnd + kGap - 1, whole.width(), topEnd + kGap - 1);
+        return strips;
     }
 
     static constexpr std::uint32_t kRideSeed = 11;
