@@ -10,8 +10,15 @@
 
 #include "app/glyphs.h"
 #include "app/tformhlav.h"
+#include "chart/chart_panel.h"
 #include "compare/compare_window.h"
+#include "datalog/log_map_axes.h"
+#include "datalog/log_writer.h"
+#include "datalog/monitor_log.h"
+#include "i18n/language.h"
+#include "link/frame.h"
 #include "link/lock_code.h"
+#include "link/monitor.h"
 #include "mapview/ttab.h"
 #include "memory_file.h"
 #include "pages/param_pages.h"
@@ -28,6 +35,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -36,7 +44,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -293,6 +303,7 @@ private:
         shootNoConnection();
         tabs->setCurrentIndex(PageAdvance);
         shootComparison();
+        shootRecording(tabs);
         return !m_failed;
     }
 
@@ -475,6 +486,225 @@ private:
         }
     }
 
+    // ---- Recording a run, the chart and the time per cell -------------------------------
+
+    // A simulated ride, recorded offline by the same code the window records with: the
+    // unit as the pictures have it, ridden by the simulator's mixed profile with a fixed
+    // seed, so every build shows the same run. Written once, opened in every language.
+    bool writeRideLog() {
+        if (!m_rideLog.isEmpty())
+            return true;
+        const QString path = QDir(m_config).filePath(QStringLiteral("ride-mixed.csv"));
+        auto *tab = m_window->findChild<TTab *>(QStringLiteral("TabAdvance"));
+        const CSheet *sheet = tab != nullptr ? tab->model().doc().sheet : nullptr;
+        UnitSettings settings;
+        settings.saveMs = 0;
+        settings.engine.ride = RideProfile::Mixed;
+        settings.engine.rideSeed = kRideSeed;
+        SimUnit unit(settings);
+        unit.setMemory(m_sim->unit().memory());
+        unit.powerUp(0);
+        SteadyLogClock clock;
+        LogWriter writer(clock);
+        LogInfo info;
+        info.program = QStringLiteral("Korvalent");
+        info.unitVersion = QStringLiteral("80.02");
+        info.unitId = QStringLiteral("ZTQ71");
+        info.setFile = QStringLiteral("road.qtr");
+        info.setCrc = imageCrc32(unit.memory().image);
+        info.mapAxes = logMapAxesFromImage(unit.memory().image);
+        info.startWallMs = kRideStartUtcMs;
+        if (!writer.open(path, info)) {
+            say(QStringLiteral("cannot write the ride's log: %1").arg(writer.errorString()));
+            return false;
+        }
+        const Frame request = buildMonitorRequest(0, 0, 0);
+        for (qint64 t = 0; t <= kRideMs; t += kRidePeriodMs) {
+            const std::optional<Frame> reply = unit.answer(request, t);
+            const std::optional<MonitorSample> sample =
+                reply ? decodeMonitorReply(*reply) : std::nullopt;
+            if (sample)
+                writer.append(logSampleFromMonitor(*sample, false, t, kRideStartUtcMs + t, sheet));
+        }
+        if (!writer.close()) {
+            say(QStringLiteral("cannot write the ride's log: %1").arg(writer.errorString()));
+            return false;
+        }
+        m_rideLog = path;
+        return true;
+    }
+
+    // Opens a popup entry of a map editor by its English text, as the right button does.
+    bool choosePopupEntry(TTab *tab, QPoint at, const char *english) {
+        // Through the window, as the window system delivers it: the popup opens on that.
+        QWindow *window = tab->window()->windowHandle();
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                          window->mapFromGlobal(tab->mapToGlobal(at)));
+        QApplication::processEvents();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return false;
+        const QString text = lookupText(kTableMapEditor, QString::fromUtf8(english));
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
+                QApplication::processEvents();
+                return true;
+            }
+        }
+        menu->close();
+        return false;
+    }
+
+    // The ride opened as a log: the chart with the cursor read-out, the advance map's
+    // table and 3D surface with the time per cell; then the status bar while recording.
+    void shootRecording(QTabWidget *tabs) {
+        tabs->setCurrentIndex(PageAdvance);
+        steps(kSettleTicks);
+        if (!writeRideLog()) {
+            m_failed = true;
+            return;
+        }
+        const auto openFile = m_window->dialogs.openFile;
+        m_window->dialogs.openFile = [this](QWidget *, const QString &, const QString &) {
+            return m_rideLog;
+        };
+        control<QAction>("MenuOpenLog")->trigger();
+        m_window->dialogs.openFile = openFile;
+        auto *dock = m_window->findChild<ChartDock *>(QStringLiteral("DockChart"));
+        if (dock == nullptr || !dock->showsRecording()) {
+            say(QStringLiteral("the chart does not show the ride's log"));
+            m_failed = true;
+            return;
+        }
+        shootChart(dock);
+        // The map at its full size: the chart takes the window's lower part.
+        dock->showLive();
+        dock->hide();
+        steps(2);
+        shootTint();
+        shootRecordingStatus();
+    }
+
+    void shootChart(ChartDock *dock) {
+        // The supply beside the default channels; two minutes from the start of the ride.
+        if (auto *supply = dock->findChild<QAction *>(QStringLiteral("ChartChannel_supply_v")))
+            supply->setChecked(true);
+        auto *span = dock->findChild<QToolButton *>(QStringLiteral("ButtonChart2min"));
+        if (span != nullptr)
+            click(span, span->rect().center());
+        // Undocked at a page's width, so the lanes and the read-out stay legible.
+        dock->setFloating(true);
+        dock->resize(kChartShotWidth, kChartShotHeight);
+        QApplication::processEvents();
+        ChartPlot *plot = dock->plot();
+        const QPoint at(plot->width() * 57 / 100, plot->height() / 3);
+        QWindow *window = dock->windowHandle();
+        QTest::mouseMove(window, window->mapFromGlobal(plot->mapToGlobal(at)));
+        QApplication::processEvents();
+        if (plot->cursorReadings().empty()) {
+            say(QStringLiteral("the chart's cursor reads nothing"));
+            m_failed = true;
+        }
+        save(withTitleBar(dock), QStringLiteral("chart-ride"));
+        QTest::mouseMove(window, QPoint(1, 1));
+        dock->setFloating(false);
+        QApplication::processEvents();
+    }
+
+    void shootTint() {
+        auto *tab = m_window->findChild<TTab *>(QStringLiteral("TabAdvance"));
+        if (tab == nullptr)
+            return;
+        const QPoint cell = tab->elementRect(0, 0).center();
+        if (!choosePopupEntry(tab, cell, "Show time per cell")) {
+            say(QStringLiteral("the map's popup offers no time per cell"));
+            m_failed = true;
+            return;
+        }
+        // The right button chose the cell under it; the picture shows none chosen.
+        QTest::keyClick(tab, Qt::Key_Escape);
+        steps(2);
+        save(tab->grab(), QStringLiteral("map-advance-tint"));
+        for (const TabButton &button : tab->buttons()) {
+            if (button.code == TabCommand::View3D && button.enabled) {
+                QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, button.rect.center());
+                steps(2);
+                save(tab->grab(), QStringLiteral("map-advance-tint-3d"));
+                break;
+            }
+        }
+        for (const TabButton &button : tab->buttons())
+            if (button.code == TabCommand::ViewTable && button.enabled)
+                QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, button.rect.center());
+        steps(2);
+        // The tint off and the log's figures cleared: later pictures show the plain map.
+        choosePopupEntry(tab, tab->elementRect(0, 0).center(), "Show time per cell");
+        choosePopupEntry(tab, tab->elementRect(0, 0).center(), "Clear");
+        steps(2);
+    }
+
+    // Recording for a few seconds of the window's own tick: the button pressed, the red
+    // read-out in the status bar. The file lands in the throw-away documents folder.
+    void shootRecordingStatus() {
+        auto *button = control<QToolButton>("SpeedButtonRecord");
+        click(button, button->rect().center());
+        QDeadlineTimer recording(kRecordShotMs);
+        while (!recording.hasExpired()) {
+            step();
+            QThread::msleep(55);
+        }
+        if (!control<QLabel>("LabelRecord")->isVisible()) {
+            say(QStringLiteral("recording shows nothing in the status bar"));
+            m_failed = true;
+        }
+        m_window->statusBar()->clearMessage();
+        QApplication::processEvents();
+        save(recordingStrips(), QStringLiteral("window-recording"));
+        click(button, button->rect().center());
+        steps(2);
+    }
+
+    // The window's top (caption, menus, tool bar with the record button) over its bottom
+    // (live read-outs and status bar): the two places that show a recording, without the
+    // page between them that would fill a printed page.
+    QPixmap recordingStrips() {
+        const QPixmap whole = withTitleBar(m_window.get());
+        auto *tools = m_window->findChild<QWidget *>(QStringLiteral("PanelTools"));
+        QStatusBar *status = m_window->statusBar();
+        if (tools == nullptr || status == nullptr)
+            return whole;
+        // withTitleBar adds the caption above and a border of one pixel around.
+        const int offset = whole.height() - m_window->height() - 1;
+        const int topEnd =
+            offset + tools->mapTo(m_window.get(), QPoint(0, tools->height())).y() + 4;
+        const int bottomStart = offset + status->mapTo(m_window.get(), QPoint(0, 0)).y() - 4;
+        if (topEnd <= 0 || bottomStart <= topEnd || bottomStart >= whole.height())
+            return whole;
+        constexpr int kGap = 10;
+        const int bottomHeight = whole.height() - bottomStart;
+        QPixmap strips(whole.width(), topEnd + kGap + bottomHeight);
+        strips.fill(Qt::white);
+        QPainter p(&strips);
+        p.drawPixmap(0, 0, whole, 0, 0, whole.width(), topEnd);
+        p.drawPixmap(0, topEnd + kGap, whole, 0, bottomStart, whole.width(), bottomHeight);
+        // A torn edge on either side of the gap: the page in between is left out.
+        p.setPen(QPen(QColor(120, 128, 140), 1, Qt::DashLine));
+        p.drawLine(0, topEnd, whole.width(), topEnd);
+        p.drawLine(0, topEnd + kGap - 1, whole.width(), topEnd + kGap - 1);
+        return strips;
+    }
+
+    static constexpr std::uint32_t kRideSeed = 11;
+    static constexpr qint64 kRideMs = 8 * 60 * 1000;
+    static constexpr qint64 kRidePeriodMs = 330;                 // the window's monitor period
+    static constexpr qint64 kRideStartUtcMs = 1'804'500'000'000; // 2027-03-07, a Sunday ride
+    static constexpr int kChartShotWidth = 900;
+    static constexpr int kChartShotHeight = 420;
+    static constexpr int kRecordShotMs = 3200;
+    QString m_rideLog;
+
     QString m_output;
     QString m_folder;
     QString m_config;
@@ -488,10 +718,22 @@ private:
 
 } // namespace
 
+// The documents folder (where the window records its logs) inside `config`, through the
+// user-dirs file that the system's folder lookup reads from the configuration folder.
+static bool pointDocumentsAt(const QString &config) {
+    QFile dirs(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
+    if (!dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray docs = QDir(config).filePath(QStringLiteral("Documents")).toUtf8();
+    return QDir().mkpath(QString::fromUtf8(docs)) &&
+           dirs.write("XDG_DOCUMENTS_DIR=\"" + docs + "\"\n") > 0;
+}
+
 // The offscreen platform's notes about what it cannot do are of no use in a build log.
 void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message) {
     if (message.contains(QLatin1String("propagateSizeHints")) ||
-        message.contains(QLatin1String("does not support raise()")))
+        message.contains(QLatin1String("does not support raise()")) ||
+        message.contains(QLatin1String("does not support grabbing")))
         return;
     if (type != QtDebugMsg)
         say(message);
@@ -509,6 +751,11 @@ int main(int argc, char *argv[]) {
     }
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", config.path().toUtf8());
+    // Recorded logs go to the documents folder: that too is the throw-away one.
+    if (!pointDocumentsAt(config.path())) {
+        say(QStringLiteral("cannot write the folder settings"));
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalent"));
     QCommandLineParser parser;
