@@ -1,0 +1,278 @@
+#include "mapview/paint_overlays.h"
+
+#include "mapview/map_painters.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kTintFloor = 0.2; // the least-visited reached cell still shows
+constexpr int kFigureGap = 5;      // between a point and its figure
+constexpr int kTrailWidth = 2;
+constexpr int kTrailHalo = 4; // the light line under the trail on the surface
+constexpr double kTrailOldestAlpha = 0.12;
+constexpr int kTrailHead = 3; // radius of the dot at the newest end
+
+QColor blend(const QColor &from, const QColor &to, double f) {
+    return QColor(int(from.red() + (to.red() - from.red()) * f),
+                  int(from.green() + (to.green() - from.green()) * f),
+                  int(from.blue() + (to.blue() - from.blue()) * f));
+}
+
+// (col, row) of point i of curve k.
+void cellOf(const GraphAxes &a, int point, int curve, int *col, int *row) {
+    const int index = a.cellIndexOf(point, curve);
+    *col = index % kRowStride;
+    *row = index / kRowStride;
+}
+
+bool tintShown(const TabView &view) {
+    return view.tint.shown() && view.tint.maxValue() > 0;
+}
+
+QString figureText(const CellTint &t, qint64 v) {
+    return t.mode == CellTint::Hits ? QString::number(v)
+                                    : QString::number(double(v) / 1000.0, 'f', 1);
+}
+
+// Pixel y of a value (stored counts) lifted as curve `curve` (fractional) of the graph.
+double yOfValue(const Graph2DGeometry &g, double value, double curve) {
+    const GraphAxes &a = g.axes;
+    const double lift = a.kind == kGraphCurves && !a.overlaid
+                            ? (a.curveCount - curve - 1) * double(a.curveOffset)
+                            : 0.0;
+    return g.plotBottom - (value - a.v.min + lift) * g.vScale;
+}
+
+void drawFading(QPainter &p, const std::vector<QPointF> &at, const std::vector<double> &age,
+                const std::vector<bool> &joined, bool halo) {
+    const QColor colour = trailColour();
+    p.setBrush(Qt::NoBrush);
+    for (size_t i = 1; i < at.size(); ++i) {
+        if (!joined[i])
+            continue;
+        const double alpha = 1.0 - (1.0 - kTrailOldestAlpha) * (age[i - 1] + age[i]) / 2.0;
+        if (halo) {
+            QColor light(Qt::white);
+            light.setAlphaF(float(alpha * 0.8));
+            p.setPen(QPen(light, kTrailHalo, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(at[i - 1], at[i]);
+        }
+        QColor c = colour;
+        c.setAlphaF(float(alpha));
+        p.setPen(QPen(c, kTrailWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(at[i - 1], at[i]);
+    }
+    if (!at.empty()) {
+        p.setPen(halo ? QPen(Qt::white, 1) : Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(at.back(), kTrailHead, kTrailHead);
+        p.setBrush(Qt::NoBrush);
+    }
+}
+
+} // namespace
+
+void paintGraph2DTint(QPainter &p, const SheetDocument &doc, const TabView &view,
+                      const Graph2DGeometry &g) {
+    if (!tintShown(view) || !g.valid || doc.sheet == nullptr)
+        return;
+    const GraphAxes &a = g.axes;
+    const CellTint &t = view.tint;
+    const int curves = std::min(a.curveCount, Graph2DGeometry::kMaxCurves);
+    const int points = std::min(a.pointCount, Graph2DGeometry::kMaxPoints);
+    if (points == 0)
+        return;
+    const QRect plot = g.plotRect();
+    const QColor strong = tintStrongColour();
+    struct Region {
+        QPolygonF shape;
+        QColor fill;
+        int top;
+    };
+    std::vector<Region> regions;
+    for (int k = 0; k < curves; ++k) {
+        const double foot = yOfValue(g, a.v.min, k);
+        for (int i = 0; i < points; ++i) {
+            int col = 0, row = 0;
+            cellOf(a, i, k, &col, &row);
+            const qint64 v = t.value(col, row);
+            if (v <= 0)
+                continue;
+            const QPointF c = g.points[size_t(k)][size_t(i)];
+            // Halfway to the neighbours along the curve; the ends reach as far out as the
+            // inner side does, inside the plot.
+            QPointF left = i > 0 ? (c + QPointF(g.points[size_t(k)][size_t(i - 1)])) / 2.0 : c;
+            QPointF right =
+                i + 1 < points ? (c + QPointF(g.points[size_t(k)][size_t(i + 1)])) / 2.0 : c;
+            if (i == 0)
+                left = QPointF(std::max<double>(plot.left(), c.x() - (right.x() - c.x())), c.y());
+            if (i + 1 == points)
+                right = QPointF(std::min<double>(plot.right(), c.x() + (c.x() - left.x())), c.y());
+            if (points == 1) {
+                left = QPointF(plot.left(), c.y());
+                right = QPointF(plot.right(), c.y());
+            }
+            QPolygonF shape;
+            shape << QPointF(left.x(), foot) << left << c << right << QPointF(right.x(), foot);
+            const double f = kTintFloor + (1.0 - kTintFloor) * double(v) / double(t.maxValue());
+            regions.push_back(Region{shape, blend(Qt::white, strong, f), int(c.y())});
+        }
+    }
+    // Overlaid curves share one foot: the higher stretches first, so that a lower one
+    // stays in view over them.
+    if (a.overlaid)
+        std::stable_sort(regions.begin(), regions.end(),
+                         [](const Region &x, const Region &y) { return x.top < y.top; });
+    p.save();
+    p.setClipRect(plot);
+    p.setPen(Qt::NoPen);
+    for (const Region &r : regions) {
+        p.setBrush(r.fill);
+        p.drawPolygon(r.shape);
+    }
+    p.restore();
+}
+
+void paintGraph2DTintFigures(QPainter &p, const SheetDocument &doc, const TabView &view,
+                             const Graph2DGeometry &g, const PaintStyle &style) {
+    if (!tintShown(view) || !g.valid || doc.sheet == nullptr)
+        return;
+    const GraphAxes &a = g.axes;
+    const CellTint &t = view.tint;
+    const int curves = std::min(a.curveCount, Graph2DGeometry::kMaxCurves);
+    const int points = std::min(a.pointCount, Graph2DGeometry::kMaxPoints);
+    struct Figure {
+        qint64 value;
+        QPoint at;
+    };
+    std::vector<Figure> figures;
+    for (int k = 0; k < curves; ++k)
+        for (int i = 0; i < points; ++i) {
+            int col = 0, row = 0;
+            cellOf(a, i, k, &col, &row);
+            if (const qint64 v = t.value(col, row); v > 0)
+                figures.push_back(Figure{v, g.points[size_t(k)][size_t(i)]});
+        }
+    std::stable_sort(figures.begin(), figures.end(),
+                     [](const Figure &x, const Figure &y) { return x.value > y.value; });
+    QFont small = style.font;
+    small.setPointSize(std::max(1, int(std::max(1, style.font.pointSize()) * 0.85)));
+    const QFontMetrics fm(small);
+    const QRect plot = g.plotRect();
+    // Each point's own marker stays clear of figures.
+    std::vector<QRect> taken;
+    for (const Figure &f : figures)
+        taken.push_back(QRect(f.at - QPoint(4, 4), QSize(9, 9)));
+    p.save();
+    p.setFont(small);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const Figure &f : figures) {
+        const QString text = figureText(t, f.value);
+        const int w = fm.horizontalAdvance(text) + 4;
+        const int h = fm.height();
+        // Above the point, else below it, else beside it.
+        const QRect candidates[] = {
+            QRect(f.at.x() - w / 2, f.at.y() - kFigureGap - h, w, h),
+            QRect(f.at.x() - w / 2, f.at.y() + kFigureGap, w, h),
+            QRect(f.at.x() + kFigureGap, f.at.y() - h / 2, w, h),
+            QRect(f.at.x() - kFigureGap - w, f.at.y() - h / 2, w, h),
+        };
+        for (const QRect &box : candidates) {
+            if (!plot.contains(box))
+                continue;
+            const QRect room = box.adjusted(-1, -1, 1, 1);
+            if (std::any_of(taken.begin(), taken.end(),
+                            [&](const QRect &r) { return r.intersects(room); }))
+                continue;
+            taken.push_back(box);
+            QColor back(Qt::white);
+            back.setAlpha(215);
+            p.setPen(Qt::NoPen);
+            p.setBrush(back);
+            p.drawRect(box);
+            p.setPen(QColor(110, 50, 0));
+            p.drawText(box, Qt::AlignCenter, text);
+            break;
+        }
+    }
+    p.restore();
+}
+
+void paintGraph2DTrail(QPainter &p, const SheetDocument &doc, const TabView &view,
+                       const Graph2DGeometry &g) {
+    if (!view.trail.shown || view.trail.points.empty() || !g.valid || doc.sheet == nullptr)
+        return;
+    const CSheet &s = *doc.sheet;
+    const GraphAxes &a = g.axes;
+    const int h = a.swapped ? 1 : 0;
+    const bool hProportional = a.horizontal->proportional;
+    std::vector<QPointF> at;
+    std::vector<double> age;
+    std::vector<bool> joined;
+    bool last = false;
+    for (const TrailPoint &tp : view.trail.points) {
+        const TrailAt t = trailAt(s, tp.in, doc.baseValue);
+        if (!t.valid) {
+            last = false;
+            continue;
+        }
+        const double pos = hProportional ? t.counts[h] : t.index[h];
+        const double curve = a.kind == kGraphCurves ? t.index[1 - h] : 0.0;
+        at.emplace_back(g.plotLeft + (pos - a.h.min) * g.hScale, yOfValue(g, t.value, curve));
+        age.push_back(tp.age);
+        joined.push_back(last);
+        last = true;
+    }
+    p.save();
+    p.setClipRect(g.plotRect().adjusted(-kTrailHead, -kTrailHead, kTrailHead, kTrailHead));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    drawFading(p, at, age, joined, false);
+    p.restore();
+}
+
+void paintGraph3DTrail(QPainter &p, const SheetDocument &doc, const TabView &view,
+                       const Graph3DGeometry &g) {
+    if (!view.trail.shown || view.trail.points.empty() || !g.valid || doc.sheet == nullptr)
+        return;
+    const CSheet &s = *doc.sheet;
+    const GraphAxes &a = g.axes;
+    const int first = a.swapped ? 1 : 0;
+    // Along a ground axis: its position on the mesh (a collapsed axis is one strip across
+    // the whole range, the trail runs along its middle).
+    auto ground = [&](const CAxe &axis, const AxisRange &range, double span, double counts,
+                      double index) {
+        if (axis.collapsed)
+            return span / 2.0;
+        const double pos = axis.proportional ? counts : index;
+        return std::clamp(pos - range.min, 0.0, span);
+    };
+    std::vector<QPointF> at;
+    std::vector<double> age;
+    std::vector<bool> joined;
+    bool last = false;
+    for (const TrailPoint &tp : view.trail.points) {
+        const TrailAt t = trailAt(s, tp.in, doc.baseValue);
+        if (!t.valid) {
+            last = false;
+            continue;
+        }
+        const double g1 = ground(*a.horizontal, a.h, g.range1, t.counts[first], t.index[first]);
+        const double g2 = ground(*a.curve, a.c, g.range2, t.counts[1 - first], t.index[1 - first]);
+        at.push_back(g.projection.project(g1, t.value - a.v.min, g2));
+        age.push_back(tp.age);
+        joined.push_back(last);
+        last = true;
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    drawFading(p, at, age, joined, true);
+    p.restore();
+}
