@@ -67,7 +67,7 @@ void drawFading(QPainter &p, const std::vector<QPointF> &at, const std::vector<d
         }
         QColor c = colour;
         c.setAlphaF(float(alpha));
-        p.setPen(QPen(c, kTrailWidth, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(c, halo ? kSurfaceTrailWidth : kTrailWidth, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at[i - 1], at[i]);
     }
     if (!at.empty()) {
@@ -98,8 +98,24 @@ void paintGraph2DTint(QPainter &p, const SheetDocument &doc, const TabView &view
         int top;
     };
     std::vector<Region> regions;
+    const bool stacked = curves > 1 && !a.overlaid;
+    // The stretch of point i along curve k: halfway to the neighbours, the ends reaching as
+    // far out as their inner side does, inside the plot.
+    auto stretch = [&](int k, int i, QPointF *left, QPointF *right) {
+        const QPointF c = g.points[size_t(k)][size_t(i)];
+        *left = i > 0 ? (c + QPointF(g.points[size_t(k)][size_t(i - 1)])) / 2.0 : c;
+        *right = i + 1 < points ? (c + QPointF(g.points[size_t(k)][size_t(i + 1)])) / 2.0 : c;
+        if (points == 1) {
+            *left = QPointF(plot.left(), c.y());
+            *right = QPointF(plot.right(), c.y());
+            return;
+        }
+        if (i == 0)
+            *left = QPointF(std::max<double>(plot.left(), c.x() - (right->x() - c.x())), c.y());
+        if (i + 1 == points)
+            *right = QPointF(std::min<double>(plot.right(), c.x() + (c.x() - left->x())), c.y());
+    };
     for (int k = 0; k < curves; ++k) {
-        const double foot = yOfValue(g, a.v.min, k);
         for (int i = 0; i < points; ++i) {
             int col = 0, row = 0;
             cellOf(a, i, k, &col, &row);
@@ -107,21 +123,19 @@ void paintGraph2DTint(QPainter &p, const SheetDocument &doc, const TabView &view
             if (v <= 0)
                 continue;
             const QPointF c = g.points[size_t(k)][size_t(i)];
-            // Halfway to the neighbours along the curve; the ends reach as far out as the
-            // inner side does, inside the plot.
-            QPointF left = i > 0 ? (c + QPointF(g.points[size_t(k)][size_t(i - 1)])) / 2.0 : c;
-            QPointF right =
-                i + 1 < points ? (c + QPointF(g.points[size_t(k)][size_t(i + 1)])) / 2.0 : c;
-            if (i == 0)
-                left = QPointF(std::max<double>(plot.left(), c.x() - (right.x() - c.x())), c.y());
-            if (i + 1 == points)
-                right = QPointF(std::min<double>(plot.right(), c.x() + (c.x() - left.x())), c.y());
-            if (points == 1) {
-                left = QPointF(plot.left(), c.y());
-                right = QPointF(plot.right(), c.y());
-            }
+            QPointF left, right;
+            stretch(k, i, &left, &right);
             QPolygonF shape;
-            shape << QPointF(left.x(), foot) << left << c << right << QPointF(right.x(), foot);
+            shape << left << c << right;
+            if (stacked && k + 1 < curves) {
+                // Down to the curve below: the band between the two is this cell's.
+                QPointF belowLeft, belowRight;
+                stretch(k + 1, i, &belowLeft, &belowRight);
+                shape << belowRight << QPointF(g.points[size_t(k + 1)][size_t(i)]) << belowLeft;
+            } else {
+                const double foot = yOfValue(g, a.v.min, k);
+                shape << QPointF(right.x(), foot) << QPointF(left.x(), foot);
+            }
             const double f = kTintFloor + (1.0 - kTintFloor) * double(v) / double(t.maxValue());
             regions.push_back(Region{shape, blend(Qt::white, strong, f), int(c.y())});
         }
@@ -163,8 +177,7 @@ void paintGraph2DTintFigures(QPainter &p, const SheetDocument &doc, const TabVie
         }
     std::stable_sort(figures.begin(), figures.end(),
                      [](const Figure &x, const Figure &y) { return x.value > y.value; });
-    QFont small = style.font;
-    small.setPointSize(std::max(1, int(std::max(1, style.font.pointSize()) * 0.85)));
+    const QFont small = style.font;
     const QFontMetrics fm(small);
     const QRect plot = g.plotRect();
     // Each point's own marker stays clear of figures.
