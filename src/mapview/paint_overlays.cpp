@@ -16,7 +16,8 @@ namespace {
 constexpr double kTintFloor = 0.2; // the least-visited reached cell still shows
 constexpr int kFigureGap = 5;      // between a point and its figure
 constexpr int kTrailWidth = 2;
-constexpr int kTrailHalo = 4; // the light line under the trail on the surface
+constexpr int kSurfaceTrailWidth = 3; // over the coloured surface, a little stronger
+constexpr int kTrailHalo = 6;         // the light line under the trail on the surface
 constexpr double kTrailOldestAlpha = 0.12;
 constexpr int kTrailHead = 3; // radius of the dot at the newest end
 
