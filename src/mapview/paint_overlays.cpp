@@ -260,11 +260,11 @@ void paintGraph3DTrail(QPainter &p, const SheetDocument &doc, const TabView &vie
     const GraphAxes &a = g.axes;
     const int first = a.swapped ? 1 : 0;
     // Along a ground axis: its position on the mesh (a collapsed axis is one strip across
-    // the whole range, the trail runs along its middle).
+    // the whole range whose far edge holds the cells and the live point).
     auto ground = [&](const CAxe &axis, const AxisRange &range, double span, double counts,
                       double index) {
         if (axis.collapsed)
-            return span / 2.0;
+            return span;
         const double pos = axis.proportional ? counts : index;
         return std::clamp(pos - range.min, 0.0, span);
     };

@@ -5,6 +5,7 @@
 
 #include "../cli/cli_fixture.h"
 #include "../mapview/gui_input.h"
+#include "app/cell_tint_session.h"
 #include "datalog/map_trail.h"
 #include "mapview/paint_overlays.h"
 #include "mapview/ttab.h"
