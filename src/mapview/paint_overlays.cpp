@@ -8,6 +8,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -78,6 +79,46 @@ void drawFading(QPainter &p, const std::vector<QPointF> &at, const std::vector<d
         p.setBrush(Qt::NoBrush);
     }
 }
+
+// The boxes written so far, found by the squares of a coarse grid they touch: with a
+// figure at each of a thousand and more points, testing every box against every other is
+// most of the paint.
+class TakenBoxes {
+public:
+    explicit TakenBoxes(const QRect &area)
+        : m_area(area), m_cols(std::max(1, area.width() / kSquare + 1)),
+          m_rows(std::max(1, area.height() / kSquare + 1)), m_squares(size_t(m_cols * m_rows)) {}
+    bool free(const QRect &r) const {
+        bool clear = true;
+        forSquares(r, [&](size_t square) {
+            for (int i : m_squares[square])
+                clear = clear && !m_boxes[size_t(i)].intersects(r);
+        });
+        return clear;
+    }
+    void take(const QRect &r) {
+        const int index = int(m_boxes.size());
+        m_boxes.push_back(r);
+        forSquares(r, [&](size_t square) { m_squares[square].push_back(index); });
+    }
+
+private:
+    static constexpr int kSquare = 32;
+    template <typename F> void forSquares(const QRect &r, F f) const {
+        const int c1 = std::clamp((r.left() - m_area.left()) / kSquare, 0, m_cols - 1);
+        const int c2 = std::clamp((r.right() - m_area.left()) / kSquare, 0, m_cols - 1);
+        const int r1 = std::clamp((r.top() - m_area.top()) / kSquare, 0, m_rows - 1);
+        const int r2 = std::clamp((r.bottom() - m_area.top()) / kSquare, 0, m_rows - 1);
+        for (int y = r1; y <= r2; ++y)
+            for (int x = c1; x <= c2; ++x)
+                f(size_t(y * m_cols + x));
+    }
+    QRect m_area;
+    int m_cols;
+    int m_rows;
+    std::vector<std::vector<int>> m_squares;
+    std::vector<QRect> m_boxes;
+};
 
 } // namespace
 
@@ -180,33 +221,39 @@ void paintGraph2DTintFigures(QPainter &p, const SheetDocument &doc, const TabVie
                      [](const Figure &x, const Figure &y) { return x.value > y.value; });
     const QFont small = style.font;
     const QFontMetrics fm(small);
+    const int narrowest = fm.horizontalAdvance(QStringLiteral("0")) + 4;
     const QRect plot = g.plotRect();
     // Each point's own marker stays clear of figures.
-    std::vector<QRect> taken;
+    TakenBoxes taken(plot.adjusted(-kFigureGap, -kFigureGap, kFigureGap, kFigureGap));
     for (const Figure &f : figures)
-        taken.push_back(QRect(f.at - QPoint(4, 4), QSize(9, 9)));
+        taken.take(QRect(f.at - QPoint(4, 4), QSize(9, 9)));
     p.save();
     p.setFont(small);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const Figure &f : figures) {
-        const QString text = figureText(t, f.value);
-        const int w = fm.horizontalAdvance(text) + 4;
         const int h = fm.height();
         // Above the point, else below it, else beside it.
-        const QRect candidates[] = {
-            QRect(f.at.x() - w / 2, f.at.y() - kFigureGap - h, w, h),
-            QRect(f.at.x() - w / 2, f.at.y() + kFigureGap, w, h),
-            QRect(f.at.x() + kFigureGap, f.at.y() - h / 2, w, h),
-            QRect(f.at.x() - kFigureGap - w, f.at.y() - h / 2, w, h),
+        auto candidates = [&](int w) {
+            return std::array<QRect, 4>{QRect(f.at.x() - w / 2, f.at.y() - kFigureGap - h, w, h),
+                                        QRect(f.at.x() - w / 2, f.at.y() + kFigureGap, w, h),
+                                        QRect(f.at.x() + kFigureGap, f.at.y() - h / 2, w, h),
+                                        QRect(f.at.x() - kFigureGap - w, f.at.y() - h / 2, w, h)};
         };
-        for (const QRect &box : candidates) {
+        // Where not even the narrowest figure fits, its text is never made.
+        const auto narrow = candidates(narrowest);
+        if (std::none_of(narrow.begin(), narrow.end(), [&](const QRect &box) {
+                return plot.contains(box) && taken.free(box.adjusted(-1, -1, 1, 1));
+            }))
+            continue;
+        const QString text = figureText(t, f.value);
+        const int w = fm.horizontalAdvance(text) + 4;
+        for (const QRect &box : candidates(w)) {
             if (!plot.contains(box))
                 continue;
             const QRect room = box.adjusted(-1, -1, 1, 1);
-            if (std::any_of(taken.begin(), taken.end(),
-                            [&](const QRect &r) { return r.intersects(room); }))
+            if (!taken.free(room))
                 continue;
-            taken.push_back(box);
+            taken.take(box);
             QColor back(Qt::white);
             back.setAlpha(215);
             p.setPen(Qt::NoPen);
