@@ -16,6 +16,12 @@ MapTrailViews::~MapTrailViews() {
         e.second->view().trail = TrailView();
 }
 
+void MapTrailViews::setConnected(bool connected) {
+    if (m_connected && !connected)
+        m_trail.reset();
+    m_connected = connected;
+}
+
 QMap<QString, int> MapTrailViews::shown() const {
     QMap<QString, int> out;
     for (const Editor &e : m_editors)

@@ -20,6 +20,10 @@ public:
     MapTrailViews(MapTrail &trail, std::vector<Editor> editors, QObject *parent = nullptr);
     ~MapTrailViews() override;
 
+    // The link's state after every tick: losing it forgets the trail (it would end nowhere
+    // on the map); while there is none, samples from elsewhere (a replay) keep theirs.
+    void setConnected(bool connected);
+
     // Editor name -> shown (1) or not (0).
     QMap<QString, int> shown() const;
     void setShown(const QMap<QString, int> &choices);
@@ -28,4 +32,5 @@ private:
     void update();
     MapTrail &m_trail;
     std::vector<Editor> m_editors;
+    bool m_connected = false;
 };

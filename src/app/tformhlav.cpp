@@ -442,8 +442,7 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
     LabelVersion->setText(display.versionText);
     LabelVersion->setVisible(display.versionVisible && !display.noConnectionVisible);
     m_pages->setConnected(!display.noConnectionVisible);
-    if (display.noConnectionVisible)
-        m_trail->reset(); // the path ended with the link; it would end nowhere on the map
+    m_trailViews->setConnected(!display.noConnectionVisible);
     updateShowDifferences();
     // Another unit may be plugged in while none answers.
     if (display.noConnectionVisible &&

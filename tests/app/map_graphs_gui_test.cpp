@@ -257,6 +257,10 @@ TEST_F(MapGraphsTest, TheTrailFollowsTheLiveSamplesOnTheGraphAndTheSurface) {
                           std::max(1, g.points[0][0].y() - plot.top() - 10));
     EXPECT_EQ(count(drawn, elsewhere, trailPixel), 0);
 
+    // Ticks without a unit leave samples fed from elsewhere (a replay) alone.
+    ticks(3);
+    EXPECT_FALSE(window->mapTrail().empty());
+
     // The surface draws it along its heights.
     ASSERT_TRUE(choose(tab, QStringLiteral("View as graph 3D")));
     const QImage surface = tab->grab().toImage();
