@@ -4,7 +4,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -57,18 +56,23 @@ void drawFading(QPainter &p, const std::vector<QPointF> &at, const std::vector<d
                 const std::vector<bool> &joined, bool halo) {
     const QColor colour = trailColour();
     p.setBrush(Qt::NoBrush);
+    auto alphaOf = [&](size_t i) {
+        return 1.0 - (1.0 - kTrailOldestAlpha) * (age[i - 1] + age[i]) / 2.0;
+    };
+    // On the surface a light line first, all of it, so that no part covers the line.
+    for (size_t i = 1; halo && i < at.size(); ++i) {
+        if (!joined[i])
+            continue;
+        QColor light(Qt::white);
+        light.setAlphaF(float(alphaOf(i) * 0.8));
+        p.setPen(QPen(light, kTrailHalo, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(at[i - 1], at[i]);
+    }
     for (size_t i = 1; i < at.size(); ++i) {
         if (!joined[i])
             continue;
-        const double alpha = 1.0 - (1.0 - kTrailOldestAlpha) * (age[i - 1] + age[i]) / 2.0;
-        if (halo) {
-            QColor light(Qt::white);
-            light.setAlphaF(float(alpha * 0.8));
-            p.setPen(QPen(light, kTrailHalo, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(at[i - 1], at[i]);
-        }
         QColor c = colour;
-        c.setAlphaF(float(alpha));
+        c.setAlphaF(float(alphaOf(i)));
         p.setPen(QPen(c, halo ? kSurfaceTrailWidth : kTrailWidth, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at[i - 1], at[i]);
     }
