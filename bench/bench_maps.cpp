@@ -101,6 +101,43 @@ BENCHMARK(BM_Graph2D30Curves50Points)
     ->Arg(150)
     ->Unit(benchmark::kMillisecond);
 
+// The same with the time per cell on every cell (each stretch shaded, the figures thinned
+// to those that fit) and a trail of 100 samples (ten seconds at ten a second) over it.
+void BM_Graph2D30Curves50PointsTintTrail(benchmark::State &state) {
+    Frame f(largestMap(), kView2D, ratioOf(state, 0));
+    CellTint &tint = f.model->view().tint;
+    const CSheet &s = *f.model->doc().sheet;
+    tint.cols = s.axisX.count;
+    tint.rows = s.axisY.count;
+    tint.mode = CellTint::Time;
+    tint.timeMs.resize(size_t(tint.cols * tint.rows));
+    tint.hits.resize(tint.timeMs.size());
+    for (size_t i = 0; i < tint.timeMs.size(); ++i) {
+        tint.timeMs[i] = qint64(1 + (i * 37) % 5000);
+        tint.hits[i] = qint64(1 + i % 15);
+        tint.maxTimeMs = std::max(tint.maxTimeMs, tint.timeMs[i]);
+        tint.maxHits = std::max(tint.maxHits, tint.hits[i]);
+    }
+    TrailView &trail = f.model->view().trail;
+    trail.attached = trail.shown = true;
+    for (int i = 0; i < 100; ++i) {
+        TrailPoint p;
+        p.in.rpm = 20 + 4 * i;
+        p.in.tps = 150 + int(100 * std::sin(i / 9.0));
+        p.age = 1.0 - i / 99.0;
+        trail.points.push_back(p);
+    }
+    for (auto _ : state) {
+        f.paint();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_Graph2D30Curves50PointsTintTrail)
+    ->ArgName("ratio")
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_Surface10x10Quality4(benchmark::State &state) {
     Frame f(advanceMap(), kView3D);
     const auto fill = SurfaceFill(state.range(0));

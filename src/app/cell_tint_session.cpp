@@ -40,6 +40,14 @@ CellTintSession::~CellTintSession() {
     tint = CellTint();
 }
 
+void CellTintSession::copyShownRows() {
+    m_editor.view().tint.tsv = [this] {
+        const CellStats &all = stats();
+        const CSheet *sheet = m_editor.doc().sheet;
+        return cellStatsTsv(sheet != nullptr ? shownRows(all, *sheet) : all);
+    };
+}
+
 void CellTintSession::append(const LogSample &sample) {
     m_live.tMs.push_back(sample.tMs);
     for (int ch = 0; ch < kLogChannelCount; ++ch)

@@ -20,6 +20,10 @@ public:
     CellTintSession(LiveLogFeed &feed, TabModel &editor, QWidget *dialogParent);
     ~CellTintSession() override;
 
+    // Copy time per cell gives the rows the table shows (a curve over engine speed: its
+    // one row) in place of every row of the sheet.
+    void copyShownRows();
+
     // Shows a recorded log's statistics in place of the live session's (which keeps
     // collecting and returns after Clear).
     void showLog(const LogTable &log);

@@ -4,6 +4,8 @@
 #include "app/tformhlav.h"
 
 #include "app/cell_tint_session.h"
+#include "app/map_trail_views.h"
+#include "datalog/map_trail.h"
 
 #include "app/event_log_viewer.h"
 #include "app/port_lending_server.h"
@@ -122,6 +124,14 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
     m_pages = new ParamPages(m_doc, static_cast<ParamPagesHost &>(*this), &m_slots, this);
     connect(&m_doc, &ParamDocument::changed, this, &TFormHlav::documentChanged);
     m_cellTint = new CellTintSession(m_liveFeed, m_pages->advanceEditor(), this);
+    m_servoTint = new CellTintSession(m_liveFeed, m_pages->servoEditor(), this);
+    m_servoTint->copyShownRows();
+    m_trail = new MapTrail(this);
+    connect(&m_liveFeed, &LiveLogFeed::sampled, m_trail, &MapTrail::addSample);
+    m_trailViews = new MapTrailViews(*m_trail,
+                                     {{QStringLiteral("TabAdvance"), &m_pages->advanceEditor()},
+                                      {QStringLiteral("TabServo"), &m_pages->servoEditor()}},
+                                     this);
 
     buildUi();
     resize(kDesignSize);
@@ -151,6 +161,10 @@ TFormHlav::~TFormHlav() {
     // must still find the pages and the window whole.
     delete m_compare;
     delete takeCentralWidget();
+    delete m_trailViews;
+    m_trailViews = nullptr;
+    delete m_servoTint;
+    m_servoTint = nullptr;
     delete m_cellTint;
     m_cellTint = nullptr;
     delete m_pages;
@@ -159,6 +173,7 @@ TFormHlav::~TFormHlav() {
 
 void TFormHlav::showLogCellStats(const LogTable &log) {
     m_cellTint->showLog(log);
+    m_servoTint->showLog(log);
 }
 
 // ---- start-up ------------------------------------------------------------------------------
@@ -259,6 +274,7 @@ void TFormHlav::readSettings(ParamImage &image) {
     m_closedFileHash = s.FileHash;
     m_closedImageHash = s.ImageHash;
     m_pages->setMapCurvesOverlaid(s.mapCurvesOverlaid);
+    m_trailViews->setShown(s.mapTrail);
     m_logFolder = s.LogFolder;
     QMap<int, QString> comPaths = s.comPortPaths;
     m_link->comMap().setConfigured(comPaths);
@@ -378,6 +394,7 @@ void TFormHlav::writeSettings() {
     s.FileHash = m_slots.fileName.isEmpty() ? QString() : m_fileHash;
     s.ImageHash = imageHash(m_doc.image());
     s.mapCurvesOverlaid = m_pages->mapCurvesOverlaid();
+    s.mapTrail = m_trailViews->shown();
     s.LogFolder = m_logFolder;
     if (!ensureConfigFolder(m_paths))
         return;
@@ -425,6 +442,7 @@ void TFormHlav::displayChanged(const LinkDisplay &display) {
     LabelVersion->setText(display.versionText);
     LabelVersion->setVisible(display.versionVisible && !display.noConnectionVisible);
     m_pages->setConnected(!display.noConnectionVisible);
+    m_trailViews->setConnected(!display.noConnectionVisible);
     updateShowDifferences();
     // Another unit may be plugged in while none answers.
     if (display.noConnectionVisible &&

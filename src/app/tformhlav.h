@@ -83,6 +83,8 @@ struct StartOptions {
 };
 
 class CellTintSession;
+class MapTrail;
+class MapTrailViews;
 struct LogTable;
 
 class TFormHlav : public QMainWindow, private CommandHost, private ParamPagesHost {
@@ -116,6 +118,12 @@ public:
     // session's (its "Clear" entry returns to the live session).
     void showLogCellStats(const LogTable &log);
     CellTintSession &cellTint() { return *m_cellTint; }
+    // The same on the servo curve (its axis follows the engine speed).
+    CellTintSession &servoCellTint() { return *m_servoTint; }
+    // The engine's last seconds on the advance map's and the servo curve's graphs: fed by
+    // the live session (and by whatever else replays samples into it), forgotten when the
+    // connection is lost.
+    MapTrail &mapTrail() { return *m_trail; }
     const History &history() const { return m_doc.history(); }
     const RecentFiles &recentFiles() const { return m_recent; }
     const TextSlots &textSlots() const { return m_slots; }
@@ -337,6 +345,9 @@ private:
     std::unique_ptr<CommandTimer> m_link;
     ParamPages *m_pages = nullptr;
     CellTintSession *m_cellTint = nullptr;
+    CellTintSession *m_servoTint = nullptr;
+    MapTrail *m_trail = nullptr;
+    MapTrailViews *m_trailViews = nullptr;
     PortLendingServer *m_lending = nullptr;
     TFormAbout *m_about = nullptr;
     SetStanding m_standing;

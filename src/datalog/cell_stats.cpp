@@ -141,6 +141,26 @@ QByteArray cellStatsTsv(const CellStats &stats) {
     return out;
 }
 
+CellStats shownRows(const CellStats &stats, const CSheet &sheet) {
+    if (!sheet.axisY.collapsed || stats.rows <= 1)
+        return stats;
+    const int row = sheet.axisY.fixedIndex;
+    CellStats one = stats;
+    one.rows = 0;
+    one.timeMs.clear();
+    one.hits.clear();
+    one.yValues.clear();
+    if (row < 0 || row >= stats.rows)
+        return one;
+    one.rows = 1;
+    for (int c = 0; c < stats.cols; ++c) {
+        one.timeMs.push_back(stats.time(c, row));
+        one.hits.push_back(stats.hitsAt(c, row));
+    }
+    one.yValues.push_back(stats.yValues[size_t(row)]);
+    return one;
+}
+
 void fillLogCell(LogSample &sample, const CSheet &advance) {
     sample.clear(LogChannel::CellRpmIdx);
     sample.clear(LogChannel::CellLoadIdx);

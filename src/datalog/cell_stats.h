@@ -56,6 +56,10 @@ CellStats cellStatistics(const LogTable &log, const CSheet &advance,
 // the load axis down its first column; "." decimals.
 QByteArray cellStatsTsv(const CellStats &stats);
 
+// The rows of a sheet as its table shows them: the fixed row alone when the load axis is
+// collapsed (a single curve over engine speed), else every row.
+CellStats shownRows(const CellStats &stats, const CSheet &sheet);
+
 // The cell a sample lands in, for the log's cell_rpm_idx / cell_load_idx channels while
 // recording: kNoValue for both when the sample lands in no cell, -1 for the column below
 // the first rpm value.

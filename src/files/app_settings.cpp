@@ -10,6 +10,7 @@ const char kMapViewsSection[] = "MAP_VIEWS";
 namespace {
 
 const char kKeyCurvesOverlaid[] = ".CurvesOverlaid";
+const char kKeyTrail[] = ".Trail";
 const char kKeyLeft[] = "Left";
 const char kKeyTop[] = "Top";
 const char kKeyHeight[] = "Height";
@@ -93,6 +94,10 @@ AppSettings loadAppSettings(const QString &path, const SettingsDefaults &d) {
         if (key.endsWith(overlaidSuffix) && key.size() > overlaidSuffix.size())
             s.mapCurvesOverlaid.insert(key.left(key.size() - overlaidSuffix.size()),
                                        ini.readInteger(mapSec, key, 0) != 0 ? 1 : 0);
+        const QString trailSuffix = QLatin1String(kKeyTrail);
+        if (key.endsWith(trailSuffix) && key.size() > trailSuffix.size())
+            s.mapTrail.insert(key.left(key.size() - trailSuffix.size()),
+                              ini.readInteger(mapSec, key, 0) != 0 ? 1 : 0);
     }
     clampAppSettings(s);
     return s;
@@ -125,5 +130,8 @@ bool saveAppSettings(const QString &path, const AppSettings &s, QString *error) 
     for (auto it = s.mapCurvesOverlaid.cbegin(); it != s.mapCurvesOverlaid.cend(); ++it)
         ini.writeInteger(QLatin1String(kMapViewsSection),
                          it.key() + QLatin1String(kKeyCurvesOverlaid), it.value() != 0 ? 1 : 0);
+    for (auto it = s.mapTrail.cbegin(); it != s.mapTrail.cend(); ++it)
+        ini.writeInteger(QLatin1String(kMapViewsSection), it.key() + QLatin1String(kKeyTrail),
+                         it.value() != 0 ? 1 : 0);
     return ini.save(path, error);
 }

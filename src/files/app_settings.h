@@ -46,6 +46,9 @@ struct AppSettings {
     // Map editor name -> its 2D graph overlays its curves (1) or stacks them (0), from
     // section MAP_VIEWS (keys "<name>.CurvesOverlaid").
     QMap<QString, int> mapCurvesOverlaid;
+    // Map editor name -> its graphs draw the engine's trail (1) or not (0) (keys
+    // "<name>.Trail" of MAP_VIEWS).
+    QMap<QString, int> mapTrail;
     // Folder of the recorded datalogs (key LogFolder); empty: the default folder in the
     // user's documents. Written only when set, so that the default follows the user.
     QString LogFolder;

@@ -242,6 +242,7 @@ static const LookupEntry kMapEditorOwnTexts[] = {
     {0, "Throttle above", "Drosselklappe über", "Papillon au-dessus de", "Plyn nad"},
     {0, "Engine speed above (rpm)", "Drehzahl über (1/min)", "Régime au-dessus de (tr/min)",
      "Otáčky nad (ot/min)"},
+    {0, "Show trail", "Spur anzeigen", "Afficher la trace", "Zobrazit stopu"},
 };
 
 static const LookupEntry kNotFoundTable[] = {

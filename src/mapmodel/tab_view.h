@@ -21,6 +21,7 @@
 #include "mapmodel/scroll_bar.h"
 #include "mapmodel/sheet_document.h"
 #include "mapmodel/tab_commands.h"
+#include "mapmodel/trail_path.h"
 #include "mapmodel/view_parts.h"
 
 #include <QPoint>
@@ -183,7 +184,8 @@ public:
     ScrollBarState vBar;
     Graph2DState g2;
     Graph3DState g3;
-    CellTint tint; // time or hits per cell, when the host shows them
+    CellTint tint;   // time or hits per cell, when the host shows them
+    TrailView trail; // the engine's last seconds over the graphs, when the host feeds one
 
     // ---- layout and hit tests ---------------------------------------------------------
     // Lays the control out for a client size: margins, cells, visible counts, scroll bars,

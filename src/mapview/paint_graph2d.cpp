@@ -4,6 +4,7 @@
 #include "i18n/language.h"
 #include "mapmodel/value_format.h"
 #include "mapview/map_painters.h"
+#include "mapview/paint_overlays.h"
 #include "mapview/paint_primitives.h"
 #include "mapview/raster.h"
 
@@ -191,6 +192,9 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
             }
         }
     }
+
+    // Where the engine ran, under the grid and the curves.
+    paintGraph2DTint(p, doc, view, g);
 
     // Where the painter draws unscaled and unclipped into an image, the grid, the curves'
     // segments and the points go straight into its pixels: a QPainter line or stroke per
@@ -461,6 +465,8 @@ void paintGraph2D(QPainter &p, const SheetDocument &doc, const TabView &view,
         }
     }
     p.setBrush(Qt::NoBrush);
+    paintGraph2DTintFigures(p, doc, view, g, style);
+    paintGraph2DTrail(p, doc, view, g);
     if ((s.options & kSheetLiveTracking) && s.liveState == 1) {
         int col = s.axisX.collapsed ? s.axisX.fixedIndex : s.liveCol;
         int row = s.axisY.collapsed ? s.axisY.fixedIndex : s.liveRow;

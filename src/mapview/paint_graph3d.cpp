@@ -6,6 +6,7 @@
 #include "i18n/language.h"
 #include "mapmodel/value_format.h"
 #include "mapview/map_painters.h"
+#include "mapview/paint_overlays.h"
 #include "mapview/paint_primitives.h"
 #include "mapview/raster.h"
 
@@ -492,6 +493,8 @@ void paintGraph3D(QPainter &p, QImage &image, const SheetDocument &doc, const Ta
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(style.font);
+    // The engine's last seconds over the surface, under the labels.
+    paintGraph3DTrail(p, doc, view, g);
     // The axes in front of the surface again.
     drawAxes(g.dirB == -1 || g.topView, g.dirB == -1 || g.topView, g.dirA == -1 || g.topView);
     if (fill == SurfaceFill::PainterPolygons) {

@@ -255,6 +255,15 @@ void TabPopupMenu::build(QPoint pos) {
             });
         }
     }
+    // The engine's last seconds as a line over the graphs.
+    if (s.enabled && m.view().trail.attached && (m.view().viewMode & (kView2D | kView3D))) {
+        separate();
+        addChoice(menuText("Show trail"), m.view().trail.shown, [this] {
+            TrailView &t = m_tab.m_model.view().trail;
+            t.shown = !t.shown;
+            m_tab.m_paint.schedulePaint();
+        });
+    }
     while (!m_tab.m_menu->isEmpty() && m_tab.m_menu->actions().constLast()->isSeparator()) {
         m_tab.m_menu->removeAction(m_tab.m_menu->actions().constLast());
     }
