@@ -381,9 +381,21 @@ void drawNames(QPainter &p, const Ctx &cx) {
             p.drawText(QRect(QPoint(x0, L.top), QPoint(L.dataLeft - 1, L.top + L.colHeaderHeight))
                            .translated(shift, shift),
                        Qt::AlignCenter, name);
-        else
-            p.drawText(L.dataLeft - fm.horizontalAdvance(name) - 3 + shift,
+        else {
+            // A long name in the language shown ("Drehzahl") gets a smaller font rather
+            // than losing its first letters past the corner's left edge.
+            const int room = L.dataLeft - 3 - (x0 + 2);
+            const int w = fm.horizontalAdvance(name);
+            if (w > room && w > 0 && room > 0) {
+                QFont f = nameFont;
+                f.setPointSize(std::max(1, s.nameFont * room / w));
+                p.setFont(f);
+            }
+            const QFontMetrics used(p.font());
+            p.drawText(L.dataLeft - used.horizontalAdvance(name) - 3 + shift,
                        L.top + fm.ascent() + shift, name);
+            p.setFont(nameFont);
+        }
     }
 
     if (Y.collapsed) {
