@@ -1,8 +1,8 @@
 #pragma once
 // One unit's errand for the command line: open its port (borrowing it from a Korvalent
 // window that holds it), run one device command with the program's own command timer,
-// and say how it ended. Runs to completion on the calling thread; several jobs run at once
-// on threads of their own, since nothing is shared between them.
+// and say how it ended. Any number of jobs run at once on the calling thread: each waits
+// for its own line, and one wait serves them all.
 
 #include "cli/cli_options.h"
 #include "cli/port_choice.h"
@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 enum class UnitTask {
     Info,    // status block and one monitor reply
@@ -77,3 +78,15 @@ constexpr int kBorrowWaitMs = 2000;
 UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress = {},
                       const SerialPortFactory &factory = createSerialPort,
                       const std::atomic_bool *cancel = nullptr);
+
+// Progress of job `unit` (its index in the list), reported when it changes.
+using UnitsProgressFn = std::function<void(int unit, const UnitProgress &)>;
+
+// Runs all `jobs` at once on the calling thread until each has ended; results in job
+// order. `between` (optional) runs between waits, at least every kPacedWaitSliceMs while
+// a job waits for its line (the caller draws its progress there).
+std::vector<UnitResult> runUnitJobs(const std::vector<UnitJob> &jobs,
+                                    const UnitsProgressFn &progress = {},
+                                    const std::function<void()> &between = {},
+                                    const SerialPortFactory &factory = createSerialPort,
+                                    const std::atomic_bool *cancel = nullptr);
