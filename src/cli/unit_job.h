@@ -5,6 +5,7 @@
 // for its own line, and one wait serves them all.
 
 #include "cli/cli_options.h"
+#include "cli/cli_serial_port.h"
 #include "cli/port_choice.h"
 #include "link/command_timer.h"
 #include "link/serial_port.h"
@@ -76,7 +77,7 @@ constexpr int kCliTickMs = 55;
 constexpr int kBorrowWaitMs = 2000;
 
 UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress = {},
-                      const SerialPortFactory &factory = createSerialPort,
+                      const SerialPortFactory &factory = createCliSerialPort,
                       const std::atomic_bool *cancel = nullptr);
 
 // Progress of job `unit` (its index in the list), reported when it changes.
@@ -88,5 +89,5 @@ using UnitsProgressFn = std::function<void(int unit, const UnitProgress &)>;
 std::vector<UnitResult> runUnitJobs(const std::vector<UnitJob> &jobs,
                                     const UnitsProgressFn &progress = {},
                                     const std::function<void()> &between = {},
-                                    const SerialPortFactory &factory = createSerialPort,
+                                    const SerialPortFactory &factory = createCliSerialPort,
                                     const std::atomic_bool *cancel = nullptr);
