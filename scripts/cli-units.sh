@@ -4,24 +4,29 @@
 # them. The command line is pinned to one core; the simulated units run on the others, so
 # the figure is the command line's own. Median of three runs.
 #
-#   scripts/cli-units.sh [--build DIR] [--core N] UNITS...
+#   scripts/cli-units.sh [--build DIR] [--core N] [--cli PATH]... UNITS...
 #   scripts/cli-units.sh 1 64
+# Several --cli compare builds against the same simulated units, one after the other.
 set -euo pipefail
 
 build=build
 core=0
 counts=()
+clis=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
     --core) core=$2; shift 2 ;;
+    --cli) clis+=("$2"); shift 2 ;;
     *) counts+=("$1"); shift ;;
     esac
 done
 [ ${#counts[@]} -gt 0 ] || counts=(1 64)
-cli="$build/bin/korvalent-cli"
+[ ${#clis[@]} -gt 0 ] || clis=("$build/bin/korvalent-cli")
 sim="$build/bin/ztq71-sim"
-[ -x "$cli" ] && [ -x "$sim" ] || { echo "build $cli and $sim first" >&2; exit 2; }
+for cli in "${clis[@]}" "$sim"; do
+    [ -x "$cli" ] || { echo "build $cli first" >&2; exit 2; }
+done
 
 cores=$(nproc)
 others=$(seq 0 $((cores - 1)) | grep -vx "$core" | paste -sd, -)
@@ -48,18 +53,21 @@ done
 for i in $(seq 1 "$max"); do
     for _ in $(seq 1 100); do [ -s "$work/sim$i.out" ] && break; sleep 0.05; done
 done
-"$cli" read -q -o "$work/set.qtr" -p "$work/tty1" >/dev/null
+"${clis[0]}" read -q -o "$work/set.qtr" -p "$work/tty1" >/dev/null
 
-for n in "${counts[@]}"; do
-    ports=()
-    for i in $(seq 1 "$n"); do ports+=(-p "$work/tty$i"); done
-    times=()
-    for _ in 1 2 3; do
-        start=$(date +%s%N)
-        taskset -c "$core" "$cli" program -q "$work/set.qtr" "${ports[@]}" >/dev/null
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000000)))
+for cli in "${clis[@]}"; do
+    [ ${#clis[@]} -eq 1 ] || echo "$cli"
+    for n in "${counts[@]}"; do
+        ports=()
+        for i in $(seq 1 "$n"); do ports+=(-p "$work/tty$i"); done
+        times=()
+        for _ in 1 2 3; do
+            start=$(date +%s%N)
+            taskset -c "$core" "$cli" program -q "$work/set.qtr" "${ports[@]}" >/dev/null
+            end=$(date +%s%N)
+            times+=($(((end - start) / 1000000)))
+        done
+        median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+        echo "$n units: ${median} ms (runs: ${times[*]})"
     done
-    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
-    echo "$n units: ${median} ms (runs: ${times[*]})"
 done
