@@ -213,6 +213,9 @@ bool CliSerialPort::pull() {
         const ssize_t n = ::read(m_fd, chunk, size_t(room));
         if (n > 0) {
             m_buffer.append(chunk, int(n));
+            // Less than asked for: the device had no more just now.
+            if (n < room)
+                return true;
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -631,8 +631,9 @@ std::vector<UnitResult> runUnitJobs(const std::vector<UnitJob> &jobs,
     // Which port a Korvalent window holds is asked once for all jobs.
     QString windowProblem;
     const WindowPort window = queryWindowPort(&windowProblem);
-    // Opening a port blocks on its lock file being written out, so the jobs are split over
-    // a few threads whose opens overlap; each thread waits on all the lines of its jobs.
+    // A few threads, each waiting on all the lines of its jobs: a port whose open or lending
+    // blocks for a while (a slow device, a window asked to let go of it) holds up only the
+    // jobs of its own thread, and many units cost few threads.
     const size_t groups = (jobs.size() + kJobsPerThread - 1) / kJobsPerThread;
     const size_t base = jobs.size() / groups;
     const size_t extra = jobs.size() % groups;

@@ -1,8 +1,8 @@
 #pragma once
 // One unit's errand for the command line: open its port (borrowing it from a Korvalent
 // window that holds it), run one device command with the program's own command timer,
-// and say how it ended. Any number of jobs run at once on the calling thread: each waits
-// for its own line, and one wait serves them all.
+// and say how it ended. Any number of jobs run at once: each waits for its own line, and
+// one wait serves all the jobs of a thread (eight to a thread).
 
 #include "cli/cli_options.h"
 #include "cli/cli_serial_port.h"
@@ -83,9 +83,11 @@ UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress = {},
 // Progress of job `unit` (its index in the list), reported when it changes.
 using UnitsProgressFn = std::function<void(int unit, const UnitProgress &)>;
 
-// Runs all `jobs` at once on the calling thread until each has ended; results in job
-// order. `between` (optional) runs between waits, at least every kPacedWaitSliceMs while
-// a job waits for its line (the caller draws its progress there).
+// Runs all `jobs` at once until each has ended, in even groups of at most eight: one group
+// on the calling thread, each other on a thread of its own; results in job order.
+// `progress` may be called from any of these threads. `between` (optional) runs on the
+// calling thread between waits, at least every kPacedWaitSliceMs while a job waits for its
+// line (the caller draws its progress there).
 std::vector<UnitResult> runUnitJobs(const std::vector<UnitJob> &jobs,
                                     const UnitsProgressFn &progress = {},
                                     const std::function<void()> &between = {},
