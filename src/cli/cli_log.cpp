@@ -178,7 +178,7 @@ int runLogCommand(const CliOptions &options, const CliStreams &io,
     std::vector<std::unique_ptr<QThread>> threads;
     for (size_t i = 0; i < jobs.size(); ++i) {
         threads.emplace_back(QThread::create([&, i] {
-            results[i] = runUnitJob(jobs[i], {}, createSerialPort, &recordings[i]->stop);
+            results[i] = runUnitJob(jobs[i], {}, createCliSerialPort, &recordings[i]->stop);
             recordings[i]->writer.close();
         }));
         threads.back()->start();

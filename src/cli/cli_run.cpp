@@ -29,9 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -156,34 +154,18 @@ std::vector<UnitResult> runJobs(const Context &c, const std::vector<UnitJob> &jo
     for (const UnitJob &j : jobs)
         titles.append(portTitle(j.port));
     ProgressBoard board(c.options.quiet ? nullptr : c.io.err, c.io.errIsTerminal, titles);
-    std::vector<UnitResult> results(jobs.size());
-    if (jobs.size() == 1) {
-        QElapsedTimer sinceDraw;
-        sinceDraw.start();
-        results[0] = runUnitJob(jobs[0], [&](const UnitProgress &p) {
-            board.update(0, p);
+    QElapsedTimer sinceDraw;
+    sinceDraw.start();
+    // One thread serves every unit: each job waits for its own line, and a single wait
+    // covers them all.
+    std::vector<UnitResult> results = runUnitJobs(
+        jobs, [&board](int unit, const UnitProgress &p) { board.update(unit, p); },
+        [&] {
             if (sinceDraw.elapsed() >= kDrawIntervalMs) {
                 board.draw();
                 sinceDraw.restart();
             }
         });
-        board.finish();
-        return results;
-    }
-    // One thread per unit: a blocking frame write to one unit never holds up another.
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        threads.emplace_back(QThread::create([&, i] {
-            results[i] = runUnitJob(jobs[i], [&board, i](const UnitProgress &p) {
-                board.update(static_cast<int>(i), p);
-            });
-        }));
-        threads.back()->start();
-    }
-    for (auto &t : threads) {
-        while (!t->wait(kDrawIntervalMs))
-            board.draw();
-    }
     board.finish();
     return results;
 }

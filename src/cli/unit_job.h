@@ -1,10 +1,11 @@
 #pragma once
 // One unit's errand for the command line: open its port (borrowing it from a Korvalent
 // window that holds it), run one device command with the program's own command timer,
-// and say how it ended. Runs to completion on the calling thread; several jobs run at once
-// on threads of their own, since nothing is shared between them.
+// and say how it ended. Any number of jobs run at once: each waits for its own line, and
+// one wait serves all the jobs of a thread (eight to a thread).
 
 #include "cli/cli_options.h"
+#include "cli/cli_serial_port.h"
 #include "cli/port_choice.h"
 #include "link/command_timer.h"
 #include "link/serial_port.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 enum class UnitTask {
     Info,    // status block and one monitor reply
@@ -75,5 +77,19 @@ constexpr int kCliTickMs = 55;
 constexpr int kBorrowWaitMs = 2000;
 
 UnitResult runUnitJob(const UnitJob &job, const UnitProgressFn &progress = {},
-                      const SerialPortFactory &factory = createSerialPort,
+                      const SerialPortFactory &factory = createCliSerialPort,
                       const std::atomic_bool *cancel = nullptr);
+
+// Progress of job `unit` (its index in the list), reported when it changes.
+using UnitsProgressFn = std::function<void(int unit, const UnitProgress &)>;
+
+// Runs all `jobs` at once until each has ended, in even groups of at most eight: one group
+// on the calling thread, each other on a thread of its own; results in job order.
+// `progress` may be called from any of these threads. `between` (optional) runs on the
+// calling thread between waits, at least every kPacedWaitSliceMs while a job waits for its
+// line (the caller draws its progress there).
+std::vector<UnitResult> runUnitJobs(const std::vector<UnitJob> &jobs,
+                                    const UnitsProgressFn &progress = {},
+                                    const std::function<void()> &between = {},
+                                    const SerialPortFactory &factory = createCliSerialPort,
+                                    const std::atomic_bool *cancel = nullptr);

@@ -115,6 +115,14 @@ void PortControl::writeAndWait(const QByteArray &frame) {
     m_port->writeAndWait(frame);
 }
 
+int PortControl::readHandle() const {
+    return m_enabled && m_port && m_port->isOpen() ? m_port->readHandle() : -1;
+}
+
+qint64 PortControl::bytesBuffered() const {
+    return m_enabled && m_port && m_port->isOpen() ? m_port->bytesBuffered() : 0;
+}
+
 bool PortControl::waitForData(int ms) {
     if (!m_enabled || !m_port || !m_port->isOpen()) {
         // Nothing to wait on: keep the caller from spinning.

@@ -91,6 +91,9 @@ public:
     void writeAndWait(const QByteArray &frame);
     // Blocks until bytes arrive or `ms` pass (see SerialPort::waitForData); false while lent.
     bool waitForData(int ms);
+    // See SerialPort::readHandle() and bytesBuffered(); -1 and 0 while lent or closed.
+    int readHandle() const;
+    qint64 bytesBuffered() const;
 
 private:
     SerialPortFactory m_factory;

@@ -118,6 +118,14 @@ bool QtSerialPort::waitForData(int ms) {
     return bytesWaiting() > 0;
 }
 
+int QtSerialPort::readHandle() const {
+    return m_port.isOpen() ? static_cast<int>(m_port.handle()) : -1;
+}
+
+qint64 QtSerialPort::bytesBuffered() const {
+    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+}
+
 QByteArray QtSerialPort::read(qint64 maxBytes) {
     if (!m_port.isOpen() || maxBytes <= 0)
         return {};

@@ -17,6 +17,8 @@ public:
     QByteArray read(qint64 maxBytes) override;
     bool writeAndWait(const QByteArray &bytes) override;
     bool waitForData(int ms) override;
+    int readHandle() const override;
+    qint64 bytesBuffered() const override;
     SerialOpenError lastOpenError() const override { return m_lastOpenError; }
 
 private:

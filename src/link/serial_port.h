@@ -58,6 +58,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 1)));
         return bytesWaiting() > 0;
     }
+    // For a caller that waits on many ports at once: a descriptor that turns readable when
+    // bytes arrive, or -1 when the port has none (the caller then asks bytesWaiting() often).
+    virtual int readHandle() const { return -1; }
+    // Bytes already taken from the device into the port's own buffer and not yet read; they
+    // do not make readHandle() readable again.
+    virtual qint64 bytesBuffered() const { return 0; }
 };
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
