@@ -323,9 +323,10 @@ QString TFormHlav::markedCaption() const {
 }
 
 void TFormHlav::applyTitle() {
-    setWindowTitle(m_lentCaptionShown
-                       ? markedCaption() + QStringLiteral("   ") + m_slots.lentPortCaption
-                       : markedCaption());
+    setWindowTitle(replayTitleMark() +
+                   (m_lentCaptionShown
+                        ? markedCaption() + QStringLiteral("   ") + m_slots.lentPortCaption
+                        : markedCaption()));
 }
 
 void TFormHlav::setCaption() {

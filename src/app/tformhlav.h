@@ -83,6 +83,9 @@ struct StartOptions {
 };
 
 class CellTintSession;
+class LogReplay;
+class ReplayBar;
+class ReplayChartCursor;
 struct LogTable;
 
 class TFormHlav : public QMainWindow, private CommandHost, private ParamPagesHost {
@@ -116,6 +119,10 @@ public:
     // session's (its "Clear" entry returns to the live session).
     void showLogCellStats(const LogTable &log);
     CellTintSession &cellTint() { return *m_cellTint; }
+    // The replay of the log the chart shows (Ignition > Open log...): its samples stand in
+    // for the unit's in the read-outs and the map editors while it runs; nothing of it goes
+    // to the unit. Its signals announce every sample it shows.
+    LogReplay &replay() { return *m_replay; }
     const History &history() const { return m_doc.history(); }
     const RecentFiles &recentFiles() const { return m_recent; }
     const TextSlots &textSlots() const { return m_slots; }
@@ -263,6 +270,15 @@ private:
     void recordSetChanged();
     void updateRecordControls();
     void retranslateRecord();
+    // Replay (tformhlav_replay.cpp).
+    void buildReplay();
+    void loadReplay(const LogTable &table, const QString &name);
+    void showReplaySample(const LogSample &sample);
+    void replayStopped();
+    void updateReplayMarks();
+    void retranslateReplay();
+    // Before the title while a replay runs, else empty.
+    QString replayTitleMark() const;
     QString logFolder() const;
     void updateShowDifferences();
     int activePage() const;
@@ -337,6 +353,8 @@ private:
     std::unique_ptr<CommandTimer> m_link;
     ParamPages *m_pages = nullptr;
     CellTintSession *m_cellTint = nullptr;
+    LogReplay *m_replay = nullptr;
+    ReplayChartCursor *m_replayCursor = nullptr;
     PortLendingServer *m_lending = nullptr;
     TFormAbout *m_about = nullptr;
     SetStanding m_standing;
@@ -369,6 +387,9 @@ private:
     QLabel *LabelShowDifferences = nullptr; // beside "Verify error!"
     QLabel *LabelNotProgrammed = nullptr;   // status bar: the unit does not hold the set
     QLabel *LabelRecord = nullptr;          // status bar: recording, its duration and samples
+    QLabel *LabelReplay = nullptr;          // status bar: a replay runs, its position and pace
+    QLabel *LabelReplayBanner = nullptr;    // above the read-outs while a replay runs
+    ReplayBar *ToolBarReplay = nullptr;
     EventLogViewer *logViewer = nullptr;
     ChartDock *DockChart = nullptr;
     QAction *MenuChart = nullptr;
