@@ -164,7 +164,11 @@ void Formatter::loadSensor(MonitorView &v) const {
         v.LabelTpsMon.colour = LabelColour::ButtonFace;
         v.CGaugeTps.value = value;
     };
-    if (s.throttlePercent)
+    if (!known(MonitorValue::Load) && s.sensorType == MonitorSensorTps)
+        show("TP", "%", 0, false, kThrottleMaxPercent);
+    else if (!known(MonitorValue::Load) && s.sensorType == MonitorSensorIap)
+        show("IAP", "kPa", 0, false, kIntakePressureMaxKpa);
+    else if (s.throttlePercent)
         show("TP", "%", *s.throttlePercent, s.throttleInRange(), kThrottleMaxPercent);
     else if (s.intakePressureKpa)
         show("IAP", "kPa", *s.intakePressureKpa, s.intakePressureInRange(), kIntakePressureMaxKpa);
