@@ -9,14 +9,20 @@
 // writes DIR/<en|de|fr|cz>/<picture>.png, then touches the stamp file.
 
 #include "app/glyphs.h"
+#include "app/replay_bar.h"
 #include "app/tformhlav.h"
+#include "chart/chart_panel.h"
 #include "compare/compare_window.h"
+#include "datalog/log_replay.h"
+#include "datalog/log_writer.h"
+#include "datalog/monitor_log.h"
 #include "link/lock_code.h"
 #include "mapview/ttab.h"
 #include "memory_file.h"
 #include "pages/param_pages.h"
 #include "params/param_image.h"
 #include "sim_server.h"
+#include "sim_unit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +42,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -293,6 +300,7 @@ private:
         shootNoConnection();
         tabs->setCurrentIndex(PageAdvance);
         shootComparison();
+        shootReplay(tabs);
         return !m_failed;
     }
 
@@ -474,6 +482,94 @@ private:
             }
         }
     }
+
+    // ---- The replay of a recorded ride --------------------------------------------------
+
+    // A ride of the simulated engine on the pictures' set, logged as the window records it:
+    // one monitor reply every 330 ms, the same every run.
+    bool writeRideLog(const QString &path, const CSheet *advance) {
+        UnitSettings settings;
+        settings.saveMs = 0;
+        settings.engine.ride = RideProfile::Mixed;
+        settings.engine.rideSeed = kReplaySeed;
+        SimUnit unit(settings);
+        unit.setMemory(m_sim->unit().memory());
+        unit.powerUp(0);
+        const MonitorInputs inputs = monitorInputsFromImage(unit.memory().image.data());
+        SteadyLogClock clock;
+        LogWriter writer(clock);
+        LogInfo info;
+        info.program = QStringLiteral("Korvalent");
+        info.startWallMs = kReplayWallStart;
+        if (!writer.open(path, info))
+            return false;
+        for (qint64 t = 0; t <= kReplayLengthMs; t += kReplayPeriodMs) {
+            const std::optional<Frame> reply = unit.answer(buildMonitorRequest(0, 0, 0), t);
+            const std::optional<MonitorSample> m =
+                reply ? decodeMonitorReply(*reply) : std::nullopt;
+            if (m)
+                writer.append(logSampleFromMonitor(*m, pickupSystemError(*m, inputs), t,
+                                                   kReplayWallStart + t, advance));
+        }
+        return writer.close();
+    }
+
+    // The log opened through Ignition > Open log..., the replay paused at a moment of the
+    // ride at 4x; the window on the Advance Map page, and the chart with the replay bar.
+    void shootReplay(QTabWidget *tabs) {
+        tabs->setCurrentIndex(PageAdvance);
+        auto *advance = m_window->findChild<TTab *>(QStringLiteral("TabAdvance"));
+        const QString log = QDir(m_config).filePath(QStringLiteral("ride-mixed.csv"));
+        if (advance == nullptr ||
+            (!QFile::exists(log) && !writeRideLog(log, advance->model().doc().sheet))) {
+            say(QStringLiteral("cannot write the ride's log %1").arg(log));
+            m_failed = true;
+            return;
+        }
+        const auto openFile = m_window->dialogs.openFile;
+        m_window->dialogs.openFile = [log](QWidget *, const QString &, const QString &) {
+            return log;
+        };
+        control<QAction>("MenuOpenLog")->trigger();
+        m_window->dialogs.openFile = openFile;
+        auto *dock = control<ChartDock>("DockChart");
+        auto *bar = control<ReplayBar>("ToolBarReplay");
+        if (dock == nullptr || bar == nullptr || !m_window->replay().loaded()) {
+            say(QStringLiteral("the ride's log did not open for a replay"));
+            m_failed = true;
+            return;
+        }
+        auto *speed = control<QToolButton>("ButtonReplaySpeed4");
+        click(speed, speed->rect().center());
+        m_window->replay().start();
+        m_window->replay().seek(kReplayShownMs);
+        steps(kSettleTicks);
+        saveWindow(QStringLiteral("window-replay"));
+        // The chart with the bar under it, as they stand in the window.
+        const QPixmap chart = dock->grab();
+        const QPixmap controls = bar->grab();
+        QPixmap both(std::max(chart.width(), controls.width()), chart.height() + controls.height());
+        both.fill(m_window->palette().color(QPalette::Window));
+        QPainter p(&both);
+        p.drawPixmap(0, 0, chart);
+        p.drawPixmap(0, chart.height(), controls);
+        p.end();
+        save(both, QStringLiteral("replay-chart"));
+
+        // Back to live, the chart closed: the next pictures show the window as before.
+        auto *stop = control<QToolButton>("ButtonReplayStop");
+        click(stop, stop->rect().center());
+        auto *live = control<QToolButton>("ButtonChartLive");
+        click(live, live->rect().center());
+        dock->close();
+        steps(kSettleTicks);
+    }
+
+    static constexpr std::uint32_t kReplaySeed = 3;
+    static constexpr qint64 kReplayLengthMs = 240'000;
+    static constexpr qint64 kReplayPeriodMs = 330;
+    static constexpr qint64 kReplayShownMs = 97'000;
+    static constexpr qint64 kReplayWallStart = 1'767'261'600'000; // 2026-01-01 10:00 UTC
 
     QString m_output;
     QString m_folder;

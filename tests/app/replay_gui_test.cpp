@@ -261,6 +261,24 @@ TEST_F(ReplayTest, SpeedsPaceItAndTheChartsLineSeeksByMouseAndKeys) {
     key(Qt::Key_Space);
     EXPECT_TRUE(replay.playing());
     EXPECT_TRUE(find<QLabel>("LabelReplayPosition")->text().endsWith(QStringLiteral(" / 05:29")));
+
+    // In another language the marks and the replayed read-outs follow at once.
+    key(Qt::Key_Space);
+    if (qEnvironmentVariableIsSet("KV_SHOTS"))
+        window->grab().save(QStringLiteral("/tmp/replay_en.png"));
+    clickMenuItem(find<QMenu>("MenuLanguage"), find<QAction>("MenuGerman"));
+    EXPECT_TRUE(find<QLabel>("LabelReplay")->text().startsWith(QStringLiteral("WIEDERGABE ")));
+    EXPECT_TRUE(
+        find<QLabel>("LabelReplayBanner")->text().startsWith(QStringLiteral("WIEDERGABE von")));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("[WIEDERGABE steps.csv] ")));
+    EXPECT_EQ(find<QToolButton>("ButtonReplayStop")->text(),
+              QStringLiteral("■ Zurück zu Echtzeit"));
+    const LogSample s = replay.log().sample(replay.sampleIndex());
+    EXPECT_EQ(rpmLabel(),
+              QStringLiteral("RPM = %1 ")
+                  .arg(QLocale(QLocale::German).toString(int(s.value(LogChannel::Rpm)))));
+    if (qEnvironmentVariableIsSet("KV_SHOTS"))
+        window->grab().save(QStringLiteral("/tmp/replay_de.png"));
 }
 
 TEST_F(ReplayTest, ReplayOfARideMovesTheMapsLivePointThroughTheSameCells) {
