@@ -3,7 +3,7 @@
 const ReplayTexts &replayTexts() {
     static const ReplayTexts texts{
         {"Replay", "Wiedergabe", "Relecture", "Přehrávání"},
-        {"\u25B6 Play", "\u25B6 Abspielen", "\u25B6 Lire", "\u25B6 Přehrát"},
+        {"\u25B6 Play", "\u25B6 Abspielen", "\u25B6 Lecture", "\u25B6 Přehrát"},
         {"\u275A\u275A Pause", "\u275A\u275A Pause", "\u275A\u275A Pause",
          "\u275A\u275A Pozastavit"},
         {"Play or pause the replay of the log (Space in the chart)",
