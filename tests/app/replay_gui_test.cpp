@@ -54,7 +54,7 @@ void writeRideLog(const QString &path, const UnitMemory &memory, RideProfile pro
 }
 
 // A short log of its own: rpm 5000, 5010, ... so every sample reads differently from the
-// unit's live 2222 rpm; supply and dwell missing from every third sample.
+// unit's live 2222 rpm; supply and dwell missing from every third sample and the last.
 void writeStepLog(const QString &path, int samples) {
     SteadyLogClock clock;
     LogWriter writer(clock);
@@ -69,7 +69,7 @@ void writeStepLog(const QString &path, int samples) {
         s.set(LogChannel::ThrottlePct, i % 100);
         s.set(LogChannel::SensorV, 1.0 + i % 100 * 0.03);
         s.set(LogChannel::Adv1Deg, 10 + i % 30);
-        if (i % 3 != 2) {
+        if (i % 3 != 2 && i != samples - 1) {
             s.set(LogChannel::SupplyV, 13.5);
             s.set(LogChannel::DwellMs, 2.5);
         }
@@ -173,18 +173,21 @@ TEST_F(ReplayTest, PlayShowsTheLogSendsNothingAndStopShowsTheUnitAgain) {
     EXPECT_TRUE(find<QLabel>("LabelReplayBanner")->text().contains(QStringLiteral("steps.csv")));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("[REPLAY steps.csv] ")));
 
-    // A value the log lacks shows as not known: pause on a sample without the supply.
+    // A value the log lacks shows as not known: pause, then End in the chart goes to the
+    // last sample, which has no supply voltage.
     click("ButtonReplayPlay");
     ASSERT_FALSE(window->replay().playing());
     EXPECT_TRUE(status->text().endsWith(QStringLiteral(" \u00B7 paused")));
-    window->replay().seek(330 * 5); // the sample the chart's line is tested on below
-    QApplication::processEvents();
+    ChartPlot *chart = plot();
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, chart->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), chart);
+    key(Qt::Key_End);
     EXPECT_EQ(find<QLabel>("LabelNapeti")->text(), QStringLiteral("U = --- [V]"));
-    EXPECT_EQ(rpmLabel(), QStringLiteral("RPM = 5,050 "));
+    EXPECT_EQ(rpmLabel(), QStringLiteral("RPM = 6,990 "));
     // Paused, the live replies go on arriving underneath and change nothing.
     for (int i = 0; i < 12; ++i)
         step();
-    EXPECT_EQ(rpmLabel(), QStringLiteral("RPM = 5,050 "));
+    EXPECT_EQ(rpmLabel(), QStringLiteral("RPM = 6,990 "));
 
     // Back to live: the unit's values at once, before another reply.
     click("ButtonReplayStop");
@@ -337,4 +340,50 @@ TEST_F(ReplayTest, ReplayOfARideMovesTheMapsLivePointThroughTheSameCells) {
     EXPECT_GE(cells.size(), 8u);
     click("ButtonReplayStop");
     EXPECT_TRUE(liveRpmShown());
+}
+
+// Without a unit the replay still shows, the map's live point included; back to live the
+// placeholders return, since no unit answers.
+class ReplayWithoutUnitTest : public WindowTest {};
+
+TEST_F(ReplayWithoutUnitTest, ShowsTheLogAndThenThePlaceholdersAgain) {
+    create();
+    activate();
+    setBytes({{AdrbSensor, 1}, {AdrbAdvMapa, 1}});
+    showPage(PageAdvance);
+    const CSheet &sheet = *find<TTab>("TabAdvance")->model().doc().sheet;
+    ticks(3);
+    auto *rpm = find<QLabel>("LabelRpm");
+    ASSERT_EQ(rpm->text(), QStringLiteral("RPM = --- "));
+    EXPECT_EQ(sheet.liveCol, kLiveNone);
+
+    fileToOpen = dir.filePath(QStringLiteral("steps.csv"));
+    writeStepLog(fileToOpen, 50);
+    clickMenuItem(find<QMenu>("MenuDevice"), find<QAction>("MenuOpenLog"));
+    auto *play = find<QToolButton>("ButtonReplayPlay");
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->replay().sampleIndex() >= 2; }, 3000));
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_FALSE(window->replay().playing());
+    ticks(2);
+    const int i = window->replay().sampleIndex(); // rpm 5000 + 10 i, throttle i %
+    EXPECT_EQ(rpm->text(),
+              QStringLiteral("RPM = %1 ").arg(QLocale(QLocale::English).toString(5000 + 10 * i)));
+    EXPECT_EQ(find<QLabel>("LabelTpsMon")->text(),
+              QStringLiteral("TP= %1 [%]= %2 [mV]")
+                  .arg(i)
+                  .arg(QLocale(QLocale::English).toString(1000 + 30 * i)));
+    LogSample expected = window->replay().sample();
+    fillLogCell(expected, sheet);
+    EXPECT_EQ(sheet.liveCol, expected.raw[LogChannel::CellRpmIdx]);
+    EXPECT_EQ(sheet.liveRow, expected.raw[LogChannel::CellLoadIdx]);
+    EXPECT_GE(sheet.liveCol, 0);
+    // "No Connection" keeps telling about the unit.
+    EXPECT_TRUE(find<QLabel>("LabelSpojeni")->isVisible());
+
+    QTest::mouseClick(find<QToolButton>("ButtonReplayStop"), Qt::LeftButton);
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = --- "));
+    ticks(2);
+    EXPECT_EQ(rpm->text(), QStringLiteral("RPM = --- "));
+    EXPECT_EQ(sheet.liveCol, kLiveNone);
 }
