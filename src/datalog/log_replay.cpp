@@ -61,7 +61,9 @@ void LogReplay::togglePlay() {
 void LogReplay::stop() {
     if (!m_active)
         return;
+    // As a player's stop: the next play starts from the beginning.
     m_clock.pause();
+    m_clock.seek(m_clock.startMs());
     m_active = false;
     m_shown = -1;
     updatePace();

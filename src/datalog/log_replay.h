@@ -53,7 +53,8 @@ public slots:
     void play();
     void pause();
     void togglePlay();
-    // Ends the replay: what follows it goes back to the live values.
+    // Ends the replay: what follows it goes back to the live values; the position goes
+    // back to the log's start.
     void stop();
     // Moves to a log time (clamped to the log), playing or paused as before.
     void seek(qint64 tMs);

@@ -129,8 +129,15 @@ TEST(LogReplayTest, PlaysAtItsSpeedPausesSeeksAndStopsAtTheEnd) {
     // Play again after the end starts from the beginning.
     replay.play();
     EXPECT_EQ(shown.back(), 1000);
+    // Stopped half-way, it plays from the beginning again, as a player does.
+    clock.advance(2000);
+    replay.advance();
+    ASSERT_GT(shown.back(), 1000);
+    replay.stop();
+    replay.play();
+    EXPECT_EQ(shown.back(), 1000);
     // Another log ends the replay of this one.
     replay.load(rampLog(3), QStringLiteral("other.csv"));
-    EXPECT_EQ(stopped, 2);
+    EXPECT_EQ(stopped, 3);
     EXPECT_FALSE(replay.active());
 }
