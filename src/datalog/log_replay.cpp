@@ -87,11 +87,11 @@ bool LogReplay::setSpeed(int factor) {
 }
 
 void LogReplay::advance() {
-    showPosition(false);
+    showPosition(false, true);
     updatePace();
 }
 
-void LogReplay::showPosition(bool force) {
+void LogReplay::showPosition(bool force, bool stepThrough) {
     if (!m_active)
         return;
     const qint64 at = position();
@@ -102,8 +102,16 @@ void LogReplay::showPosition(bool force) {
     const int index = std::max(0, m_clock.sampleAt(m_log));
     if (!force && index == m_shown)
         return;
-    m_shown = index;
-    emit replaySample(m_log.sample(index));
+    // Playing on, every sample passed is shown in turn (at 16x several a frame), so that
+    // whatever follows the samples (the map's point, a trail) misses none of them; a seek
+    // or a long stall jumps.
+    int from = index;
+    if (stepThrough && m_shown >= 0 && index > m_shown && index - m_shown <= kMaxStepThrough)
+        from = m_shown + 1;
+    for (int i = from; i <= index; ++i) {
+        m_shown = i;
+        emit replaySample(m_log.sample(i));
+    }
 }
 
 void LogReplay::updatePace() {

@@ -21,6 +21,8 @@ class LogReplay : public QObject {
 public:
     // How often the position moves on while playing.
     static constexpr int kFrameMs = 40;
+    // Samples passed while playing are shown one by one up to this many a frame.
+    static constexpr int kMaxStepThrough = 256;
 
     // `clock` defaults to the steady clock; it must outlive the replay.
     explicit LogReplay(const LogClock *clock = nullptr, QObject *parent = nullptr);
@@ -68,7 +70,8 @@ signals:
     void replayStopped();
     // The user moved the position (not its running on while playing).
     void replaySought(qint64 tMs);
-    // The sample the replay now shows: once when it starts, then at every change.
+    // The sample the replay now shows: once when it starts, then at every change; playing
+    // on, every sample of the log in turn.
     void replaySample(const LogSample &sample);
     // Playing or paused, the speed, the end reached.
     void stateChanged();
@@ -76,7 +79,7 @@ signals:
     void logLoaded();
 
 private:
-    void showPosition(bool force);
+    void showPosition(bool force, bool stepThrough = false);
     void updatePace();
 
     SteadyLogClock m_steady;

@@ -336,6 +336,17 @@ TEST_F(ReplayTest, ReplayOfARideMovesTheMapsLivePointThroughTheSameCells) {
         EXPECT_GT(stats.hitsAt(col, row), 0) << col << "," << row;
         cells.insert({col, row});
     }
+    // Played through, the replay showed every sample of the ride in turn: the point went
+    // through exactly the cells the statistics count.
+    ASSERT_EQ(int(shown.size()), table.size());
+    for (int i = 0; i < table.size(); ++i)
+        EXPECT_EQ(shown[std::size_t(i)].sample.tMs, table.tMs[std::size_t(i)]) << i;
+    std::set<std::pair<int, int>> counted;
+    for (int r = 0; r < stats.rows; ++r)
+        for (int c = 0; c < stats.cols; ++c)
+            if (stats.hitsAt(c, r) > 0)
+                counted.insert({c, r});
+    EXPECT_EQ(cells, counted);
     // A ride crosses the map.
     EXPECT_GE(cells.size(), 8u);
     click("ButtonReplayStop");

@@ -99,6 +99,9 @@ TEST(LogReplayTest, PlaysAtItsSpeedPausesSeeksAndStopsAtTheEnd) {
     replay.advance();
     EXPECT_EQ(replay.position(), 16'700);
     EXPECT_EQ(shown.back(), 1000 + 100 * (16'700 / 330));
+    // Every sample passed on the way was shown, in order: none skipped at 16x.
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], shown[i - 1] + 100) << i;
 
     replay.pause();
     clock.advance(5000);
