@@ -28,9 +28,6 @@ ReplayBar::ReplayBar(LogReplay &replay, QWidget *parent) : QToolBar(parent), m_r
 
     m_play = new QToolButton(this);
     m_play->setObjectName(QStringLiteral("ButtonReplayPlay"));
-    m_play->setMinimumWidth(m_play->fontMetrics().horizontalAdvance(QStringLiteral("\u275A\u275A "
-                                                                                   "Pozastavit")) +
-                            16);
     connect(m_play, &QToolButton::clicked, &m_replay, &LogReplay::togglePlay);
     addWidget(m_play);
     addSeparator();
@@ -78,6 +75,10 @@ void ReplayBar::retranslate() {
     const ReplayTexts &t = replayTexts();
     setWindowTitle(t.barTitle.text());
     m_play->setToolTip(t.playHint.text());
+    // As wide as its wider text, so the bar does not move when Play turns into Pause.
+    const QFontMetrics fm = m_play->fontMetrics();
+    m_play->setMinimumWidth(
+        std::max(fm.horizontalAdvance(t.play.text()), fm.horizontalAdvance(t.pause.text())) + 24);
     for (int i = 0; i < m_speeds.size(); ++i)
         m_speeds[i]->setToolTip(t.speedHint.text().arg(ReplayClock::kSpeeds[i]));
     m_stop->setText(t.stop.text());

@@ -4,7 +4,6 @@
 // the chart, which a click or a drag moves (with Home and End) and which the chart keeps
 // in view while playing. Space in the chart plays and pauses.
 
-#include <QPointer>
 #include <QToolBar>
 #include <QWidget>
 
