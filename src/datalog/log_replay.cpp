@@ -52,7 +52,7 @@ void LogReplay::pause() {
 }
 
 void LogReplay::togglePlay() {
-    if (playing())
+    if (m_active && m_clock.playing())
         pause();
     else
         play();
@@ -115,14 +115,18 @@ void LogReplay::showPosition(bool force, bool stepThrough) {
 }
 
 void LogReplay::updatePace() {
-    const bool now = playing();
+    // Read once: the end may come between two readings. Once it has come, the position
+    // stays there, and its last sample is shown before the replay says it stopped.
+    const bool now = m_active && m_clock.playing();
+    if (m_active && !now)
+        showPosition(false, true);
     if (now && !m_timer->isActive())
         m_timer->start();
     else if (!now && m_timer->isActive())
         m_timer->stop();
     // Every change of playing, pausing or reaching the end is announced once.
-    if (now != m_wasPlaying || !now) {
-        m_wasPlaying = now;
+    if (now != m_playing || !now) {
+        m_playing = now;
         emit stateChanged();
     }
 }

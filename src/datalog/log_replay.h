@@ -38,7 +38,8 @@ public:
 
     // Running: started and not stopped (playing or paused).
     bool active() const { return m_active; }
-    bool playing() const { return m_active && m_clock.playing(); }
+    // Playing as last shown: it turns false at the end only once the last sample is shown.
+    bool playing() const { return m_active && m_playing; }
     int speed() const { return m_clock.speed(); }
     // Log time of the position, and the log's span.
     qint64 position() const { return m_clock.position(); }
@@ -88,7 +89,7 @@ private:
     QString m_name;
     int m_sensor = 0;
     bool m_active = false;
-    bool m_wasPlaying = false;
+    bool m_playing = false;
     int m_shown = -1;
     qint64 m_lastPosition = -1;
     QTimer *m_timer = nullptr;

@@ -144,3 +144,29 @@ TEST(LogReplayTest, PlaysAtItsSpeedPausesSeeksAndStopsAtTheEnd) {
     EXPECT_EQ(stopped, 3);
     EXPECT_FALSE(replay.active());
 }
+
+// A clock that moves on by itself a little at every reading, as a real one does between
+// two readings of one step.
+class CreepingClock final : public LogClock {
+public:
+    qint64 nowMs() const override { return now += 1; }
+    mutable qint64 now = 0;
+};
+
+TEST(LogReplayTest, TheLastSampleShowsWhenTheEndComesBetweenTwoReadings) {
+    for (int before = 1; before <= 6; ++before) {
+        CreepingClock clock;
+        LogReplay replay(&clock);
+        replay.load(rampLog(10), QStringLiteral("run.csv")); // ends at 2970 ms
+        int last = 0;
+        QObject::connect(&replay, &LogReplay::replaySample,
+                         [&](const LogSample &s) { last = s.raw[LogChannel::Rpm]; });
+        replay.start();
+        replay.seek(2970 - before);
+        replay.play();
+        while (replay.playing())
+            replay.advance();
+        EXPECT_EQ(last, 1900) << before;
+        EXPECT_EQ(replay.position(), 2970);
+    }
+}
