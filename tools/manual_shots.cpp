@@ -9,10 +9,12 @@
 // writes DIR/<en|de|fr|cz>/<picture>.png, then touches the stamp file.
 
 #include "app/glyphs.h"
+#include "app/replay_bar.h"
 #include "app/tformhlav.h"
 #include "chart/chart_panel.h"
 #include "compare/compare_window.h"
 #include "datalog/log_map_axes.h"
+#include "datalog/log_replay.h"
 #include "datalog/log_writer.h"
 #include "datalog/monitor_log.h"
 #include "i18n/language.h"
@@ -24,6 +26,7 @@
 #include "pages/param_pages.h"
 #include "params/param_image.h"
 #include "sim_server.h"
+#include "sim_unit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -304,6 +307,7 @@ private:
         tabs->setCurrentIndex(PageAdvance);
         shootComparison();
         shootRecording(tabs);
+        shootReplay(tabs);
         return !m_failed;
     }
 
@@ -495,15 +499,24 @@ private:
         if (!m_rideLog.isEmpty())
             return true;
         const QString path = QDir(m_config).filePath(QStringLiteral("ride-mixed.csv"));
+        if (!writeRide(path, kRideSeed, kRideMs))
+            return false;
+        m_rideLog = path;
+        return true;
+    }
+
+    // The ride `seed` of the mixed profile for `lengthMs`, one reply per monitor period.
+    bool writeRide(const QString &path, std::uint32_t seed, qint64 lengthMs) {
         auto *tab = m_window->findChild<TTab *>(QStringLiteral("TabAdvance"));
         const CSheet *sheet = tab != nullptr ? tab->model().doc().sheet : nullptr;
         UnitSettings settings;
         settings.saveMs = 0;
         settings.engine.ride = RideProfile::Mixed;
-        settings.engine.rideSeed = kRideSeed;
+        settings.engine.rideSeed = seed;
         SimUnit unit(settings);
         unit.setMemory(m_sim->unit().memory());
         unit.powerUp(0);
+        const MonitorInputs inputs = monitorInputsFromImage(unit.memory().image.data());
         SteadyLogClock clock;
         LogWriter writer(clock);
         LogInfo info;
@@ -519,18 +532,18 @@ private:
             return false;
         }
         const Frame request = buildMonitorRequest(0, 0, 0);
-        for (qint64 t = 0; t <= kRideMs; t += kRidePeriodMs) {
+        for (qint64 t = 0; t <= lengthMs; t += kRidePeriodMs) {
             const std::optional<Frame> reply = unit.answer(request, t);
             const std::optional<MonitorSample> sample =
                 reply ? decodeMonitorReply(*reply) : std::nullopt;
             if (sample)
-                writer.append(logSampleFromMonitor(*sample, false, t, kRideStartUtcMs + t, sheet));
+                writer.append(logSampleFromMonitor(*sample, pickupSystemError(*sample, inputs), t,
+                                                   kRideStartUtcMs + t, sheet));
         }
         if (!writer.close()) {
             say(QStringLiteral("cannot write the ride's log: %1").arg(writer.errorString()));
             return false;
         }
-        m_rideLog = path;
         return true;
     }
 
@@ -695,6 +708,62 @@ private:
         p.drawLine(0, topEnd + kGap - 1, whole.width(), topEnd + kGap - 1);
         return strips;
     }
+
+    // The log opened through Ignition > Open log..., the replay paused at a moment of the
+    // ride at 4x; the window on the Advance Map page, and the chart with the replay bar.
+    void shootReplay(QTabWidget *tabs) {
+        tabs->setCurrentIndex(PageAdvance);
+        auto *advance = m_window->findChild<TTab *>(QStringLiteral("TabAdvance"));
+        const QString log = QDir(m_config).filePath(QStringLiteral("ride-replay.csv"));
+        if (advance == nullptr ||
+            (!QFile::exists(log) && !writeRide(log, kReplaySeed, kReplayMs))) {
+            say(QStringLiteral("cannot write the ride's log %1").arg(log));
+            m_failed = true;
+            return;
+        }
+        const auto openFile = m_window->dialogs.openFile;
+        m_window->dialogs.openFile = [log](QWidget *, const QString &, const QString &) {
+            return log;
+        };
+        control<QAction>("MenuOpenLog")->trigger();
+        m_window->dialogs.openFile = openFile;
+        auto *dock = control<ChartDock>("DockChart");
+        auto *bar = control<ReplayBar>("ToolBarReplay");
+        if (dock == nullptr || bar == nullptr || !m_window->replay().loaded()) {
+            say(QStringLiteral("the ride's log did not open for a replay"));
+            m_failed = true;
+            return;
+        }
+        auto *speed = control<QToolButton>("ButtonReplaySpeed4");
+        click(speed, speed->rect().center());
+        m_window->replay().start();
+        m_window->replay().seek(kReplayShownMs);
+        steps(kSettleTicks);
+        saveWindow(QStringLiteral("window-replay"));
+        // The chart with the bar under it, as they stand in the window.
+        const QPixmap chart = dock->grab();
+        const QPixmap controls = bar->grab();
+        QPixmap both(std::max(chart.width(), controls.width()), chart.height() + controls.height());
+        both.fill(m_window->palette().color(QPalette::Window));
+        QPainter p(&both);
+        p.drawPixmap(0, 0, chart);
+        p.drawPixmap(0, chart.height(), controls);
+        p.end();
+        save(both, QStringLiteral("replay-chart"));
+
+        // Back to live, the chart closed: the next pictures show the window as before.
+        auto *stop = control<QToolButton>("ButtonReplayStop");
+        click(stop, stop->rect().center());
+        auto *live = control<QToolButton>("ButtonChartLive");
+        click(live, live->rect().center());
+        dock->close();
+        steps(kSettleTicks);
+    }
+
+    // The replay's ride: four minutes, shown paused at 01:37.
+    static constexpr std::uint32_t kReplaySeed = 3;
+    static constexpr qint64 kReplayMs = 240'000;
+    static constexpr qint64 kReplayShownMs = 97'000;
 
     static constexpr std::uint32_t kRideSeed = 11;
     static constexpr qint64 kRideMs = 8 * 60 * 1000;

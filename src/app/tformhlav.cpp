@@ -5,6 +5,7 @@
 
 #include "app/cell_tint_session.h"
 #include "app/map_trail_views.h"
+#include "datalog/log_replay.h"
 #include "datalog/map_trail.h"
 
 #include "app/event_log_viewer.h"
@@ -127,7 +128,11 @@ TFormHlav::TFormHlav(const StartOptions &options, QWidget *parent)
     m_servoTint = new CellTintSession(m_liveFeed, m_pages->servoEditor(), this);
     m_servoTint->copyShownRows();
     m_trail = new MapTrail(this);
-    connect(&m_liveFeed, &LiveLogFeed::sampled, m_trail, &MapTrail::addSample);
+    connect(&m_liveFeed, &LiveLogFeed::sampled, m_trail, [this](const LogSample &sample) {
+        // While a replay runs the trail is the replay's path; a live point would cut across it.
+        if (m_replay == nullptr || !m_replay->active())
+            m_trail->addSample(sample);
+    });
     m_trailViews = new MapTrailViews(*m_trail,
                                      {{QStringLiteral("TabAdvance"), &m_pages->advanceEditor()},
                                       {QStringLiteral("TabServo"), &m_pages->servoEditor()}},
@@ -339,9 +344,10 @@ QString TFormHlav::markedCaption() const {
 }
 
 void TFormHlav::applyTitle() {
-    setWindowTitle(m_lentCaptionShown
-                       ? markedCaption() + QStringLiteral("   ") + m_slots.lentPortCaption
-                       : markedCaption());
+    setWindowTitle(replayTitleMark() +
+                   (m_lentCaptionShown
+                        ? markedCaption() + QStringLiteral("   ") + m_slots.lentPortCaption
+                        : markedCaption()));
 }
 
 void TFormHlav::setCaption() {

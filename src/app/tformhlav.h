@@ -85,6 +85,9 @@ struct StartOptions {
 class CellTintSession;
 class MapTrail;
 class MapTrailViews;
+class LogReplay;
+class ReplayBar;
+class ReplayChartCursor;
 struct LogTable;
 
 class TFormHlav : public QMainWindow, private CommandHost, private ParamPagesHost {
@@ -124,6 +127,10 @@ public:
     // the live session (and by whatever else replays samples into it), forgotten when the
     // connection is lost.
     MapTrail &mapTrail() { return *m_trail; }
+    // The replay of the log the chart shows (Ignition > Open log...): its samples stand in
+    // for the unit's in the read-outs and the map editors while it runs; nothing of it goes
+    // to the unit. Its signals announce every sample it shows.
+    LogReplay &replay() { return *m_replay; }
     const History &history() const { return m_doc.history(); }
     const RecentFiles &recentFiles() const { return m_recent; }
     const TextSlots &textSlots() const { return m_slots; }
@@ -271,6 +278,17 @@ private:
     void recordSetChanged();
     void updateRecordControls();
     void retranslateRecord();
+    // Replay (tformhlav_replay.cpp).
+    void buildReplay();
+    void loadReplay(const LogTable &table, const QString &name);
+    void showReplaySample(const LogSample &sample);
+    void replayStopped();
+    // The trail of the seconds before a jump in the replay.
+    void refillReplayTrail(qint64 tMs);
+    void updateReplayMarks();
+    void retranslateReplay();
+    // Before the title while a replay runs, else empty.
+    QString replayTitleMark() const;
     QString logFolder() const;
     void updateShowDifferences();
     int activePage() const;
@@ -348,6 +366,8 @@ private:
     CellTintSession *m_servoTint = nullptr;
     MapTrail *m_trail = nullptr;
     MapTrailViews *m_trailViews = nullptr;
+    LogReplay *m_replay = nullptr;
+    ReplayChartCursor *m_replayCursor = nullptr;
     PortLendingServer *m_lending = nullptr;
     TFormAbout *m_about = nullptr;
     SetStanding m_standing;
@@ -380,6 +400,9 @@ private:
     QLabel *LabelShowDifferences = nullptr; // beside "Verify error!"
     QLabel *LabelNotProgrammed = nullptr;   // status bar: the unit does not hold the set
     QLabel *LabelRecord = nullptr;          // status bar: recording, its duration and samples
+    QLabel *LabelReplay = nullptr;          // status bar: a replay runs, its position and pace
+    QLabel *LabelReplayBanner = nullptr;    // above the read-outs while a replay runs
+    ReplayBar *ToolBarReplay = nullptr;
     EventLogViewer *logViewer = nullptr;
     ChartDock *DockChart = nullptr;
     QAction *MenuChart = nullptr;

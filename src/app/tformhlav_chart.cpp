@@ -51,7 +51,10 @@ void TFormHlav::MenuOpenLogClick() {
     if (result.ok() || result.error == LogReadError::TooManySamples) {
         // The map's time per cell counts the same run the chart shows.
         showLogCellStats(table);
-        DockChart->showRecording(std::move(table), QFileInfo(path).fileName());
+        const QString name = QFileInfo(path).fileName();
+        // The replay keeps its own copy: the chart takes its columns.
+        loadReplay(table, name);
+        DockChart->showRecording(std::move(table), name);
         MenuChartClick();
     }
     if (!result.ok())

@@ -340,6 +340,7 @@ void TFormHlav::refreshAllTexts() {
     if (m_link)
         m_link->retranslateMonitor();
     m_pages->refreshTexts();
+    retranslateReplay();
     logViewer->setTexts(m_slots.logOpen, m_slots.logFindAndLoad, m_slots.logNotFound,
                         m_slots.logLoaded);
     installQtTranslations();

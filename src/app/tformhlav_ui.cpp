@@ -335,6 +335,7 @@ void TFormHlav::buildUi() {
     LabelNotProgrammed->setContentsMargins(6, 0, 6, 0);
     StatusBar1->addPermanentWidget(LabelNotProgrammed);
     buildRecordControls();
+    buildReplay();
 }
 
 void TFormHlav::updateComDevices() {

@@ -157,6 +157,8 @@ MonitorInputs monitorInputsFromImage(const std::uint8_t *image) {
 }
 
 bool pickupSystemError(const MonitorSample &s, const MonitorInputs &in) {
+    if (s.recordedPickupError)
+        return *s.recordedPickupError;
     const int n = in.revsWithoutIgnition;
     const int np = n * in.lobes;
     for (int p = 0; p < kMonitorPickups; ++p)

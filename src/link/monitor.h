@@ -26,6 +26,40 @@ constexpr int kIntakePressureMaxKpa = 300;
 constexpr int kCalibCoefAcceptedMin = 80;
 constexpr int kCalibCoefAcceptedMax = 250;
 
+// The values of a sample that may be missing from it (bits of MonitorSample::unknown). A
+// unit's reply carries them all; a sample replayed from a datalog lacks those the log did
+// not record.
+namespace MonitorValue {
+enum : int {
+    Rpm,
+    RpmState, // warning and alarm
+    Supply,
+    Load, // the throttle or intake pressure reading
+    SensorVoltage,
+    Dwell,
+    DwellOptimal,
+    ServoDesired,
+    ServoMeasured,
+    ServoRegulating,
+    Pickup1,
+    Pickup2,
+    Input1,
+    Input2,
+    KillSwitch,
+    Blocking,
+    Clutch,
+    DataError,
+    DwellFault,
+    SavingCountdown,
+    Programmings,
+    Tests,
+    Calibration,
+    LockState,
+    Version,
+    Count
+};
+} // namespace MonitorValue
+
 // Every live value of one intact monitor reply. A value that the reply may not carry is a
 // std::optional: empty when the unit reports "no value" (or has no such sensor).
 struct MonitorSample {
@@ -71,6 +105,15 @@ struct MonitorSample {
     int versionMajor = 0;                       // the unit's program version
     int versionMinor = 0;
 
+    // MonitorValue bits of the values the sample does not know; 0 for a unit's reply.
+    std::uint32_t unknown = 0;
+    // The pick-up check as it was made when the sample was recorded (a replayed sample has
+    // no counters); empty: the check is made from the counters.
+    std::optional<bool> recordedPickupError;
+
+    bool known(int value) const { return (unknown & (1u << value)) == 0; }
+    void setUnknown(int value) { unknown |= 1u << value; }
+
     bool throttleInRange() const {
         return throttlePercent && *throttlePercent <= kThrottleMaxPercent;
     }
@@ -78,8 +121,9 @@ struct MonitorSample {
         return intakePressureKpa && *intakePressureKpa <= kIntakePressureMaxKpa;
     }
     bool calibrationError() const {
-        return calibrationCoefficient < kCalibCoefAcceptedMin ||
-               calibrationCoefficient > kCalibCoefAcceptedMax;
+        return known(MonitorValue::Calibration) &&
+               (calibrationCoefficient < kCalibCoefAcceptedMin ||
+                calibrationCoefficient > kCalibCoefAcceptedMax);
     }
     bool versionMatches() const {
         return versionMajor == kProgramVersionMajor && versionMinor == kProgramVersionMinor;

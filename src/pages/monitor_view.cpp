@@ -18,6 +18,9 @@ constexpr int kSupplyYellowLow = 11000;
 constexpr int kRpmGaugeMax = 100;
 constexpr int kNoLimiter = 100;
 
+// A value the sample does not know (a replayed log without it), as the placeholders show it.
+const QString kUnknown = QStringLiteral("---");
+
 class Formatter {
 public:
     Formatter(const MonitorSample &s, const MonitorInputs &in, const MonitorTexts &t)
@@ -39,8 +42,16 @@ private:
     QString yesNo(bool yes) const {
         return yes ? slot(&TextSlots::yes, "YES") : slot(&TextSlots::no, "NO");
     }
-    // A state label: "<caption> - YES/NO", in `on` while the state is on.
-    void stateLabel(LiveLabel &l, const QString &caption, bool state, LabelColour on) const {
+    bool known(int value) const { return s.known(value); }
+    // A state label: "<caption> - YES/NO", in `on` while the state is on; "---" when the
+    // sample does not know the state.
+    void stateLabel(LiveLabel &l, const QString &caption, int value, bool state,
+                    LabelColour on) const {
+        if (!known(value)) {
+            l.text = caption + " - " + kUnknown;
+            l.colour = LabelColour::ButtonFace;
+            return;
+        }
         l.text = caption + " - " + yesNo(state);
         l.colour = state ? on : LabelColour::ButtonFace;
     }
@@ -59,15 +70,22 @@ QString tenths(double value, int width = 0) {
 }
 
 void Formatter::engine(MonitorView &v) const {
-    v.LabelRpm.text = QStringLiteral("RPM = %1 ").arg(count(s.rpm));
-    v.LabelRpm.colour = s.rpmAlarm     ? LabelColour::Red
-                        : s.rpmWarning ? LabelColour::Yellow
-                                       : LabelColour::ButtonFace;
+    const bool rpmKnown = known(MonitorValue::Rpm);
+    v.LabelRpm.text = QStringLiteral("RPM = %1 ").arg(rpmKnown ? count(s.rpm) : kUnknown);
+    const bool states = known(MonitorValue::RpmState);
+    v.LabelRpm.colour = states && s.rpmAlarm     ? LabelColour::Red
+                        : states && s.rpmWarning ? LabelColour::Yellow
+                                                 : LabelColour::ButtonFace;
     const int limiter = in.limiter ? in.limiter : kNoLimiter;
     v.CGaugeRpm.maximum = kRpmGaugeMax;
-    v.CGaugeRpm.value = std::clamp(s.rpm / limiter, 0, v.CGaugeRpm.maximum);
+    v.CGaugeRpm.value = rpmKnown ? std::clamp(s.rpm / limiter, 0, v.CGaugeRpm.maximum) : 0;
 
     const int supply = s.supplyMillivolts;
+    if (!known(MonitorValue::Supply)) {
+        v.LabelNapeti.text = QStringLiteral("U = --- [V]");
+        v.LabelNapeti.colour = LabelColour::ButtonFace;
+        return;
+    }
     v.LabelNapeti.text = QStringLiteral("U = %1 [V]").arg(tenths(supply * 0.001, 4));
     if (supply >= kSupplyRedHigh || supply <= kSupplyRedLow)
         v.LabelNapeti.colour = LabelColour::Red;
@@ -105,9 +123,15 @@ void Formatter::advance(MonitorView &v) const {
 
     const auto pickup = [&](LiveLabel &l, int number) {
         const bool running = s.pickupSignal[number - 1];
-        l.text = slot(&TextSlots::pickup, "Pick-up (CKPS)") + QStringLiteral(" %1 - ").arg(number) +
-                 (running ? slot(&TextSlots::running, "is running")
-                          : slot(&TextSlots::noSignal, "no signal"));
+        const QString caption =
+            slot(&TextSlots::pickup, "Pick-up (CKPS)") + QStringLiteral(" %1 - ").arg(number);
+        if (!known(MonitorValue::Pickup1 + number - 1)) {
+            l.text = caption + kUnknown;
+            l.colour = LabelColour::ButtonFace;
+            return;
+        }
+        l.text = caption + (running ? slot(&TextSlots::running, "is running")
+                                    : slot(&TextSlots::noSignal, "no signal"));
         l.colour = running ? LabelColour::Green : LabelColour::ButtonFace;
     };
     pickup(v.LabelMonSnimac1, 1);
@@ -117,56 +141,81 @@ void Formatter::advance(MonitorView &v) const {
 void Formatter::loadSensor(MonitorView &v) const {
     // The label reads "<name>= <value> [<unit>]= <voltage> [mV]", or the error with the voltage
     // when the reading is out of the sensor's range.
+    const QString volts = known(MonitorValue::SensorVoltage) ? count(s.sensorMillivolts) : kUnknown;
     const auto show = [&](const char *name, const char *unit, int value, bool inRange, int max) {
         v.CGaugeTps.maximum = max;
         const QString sensor = QString::fromLatin1(name);
-        if (!inRange) {
+        if (!known(MonitorValue::Load)) {
             v.LabelTpsMon.text =
-                sensor + QStringLiteral("=error = %1 [mV]").arg(count(s.sensorMillivolts));
+                sensor +
+                QStringLiteral("= --- [%1]= %2 [mV]").arg(QString::fromLatin1(unit), volts);
+            v.LabelTpsMon.colour = LabelColour::ButtonFace;
+            v.CGaugeTps.value = 0;
+            return;
+        }
+        if (!inRange) {
+            v.LabelTpsMon.text = sensor + QStringLiteral("=error = %1 [mV]").arg(volts);
             v.LabelTpsMon.colour = LabelColour::Red;
             v.CGaugeTps.value = 0;
             return;
         }
-        v.LabelTpsMon.text =
-            sensor + QStringLiteral("= %1 [%2]= %3 [mV]")
-                         .arg(count(value), QString::fromLatin1(unit), count(s.sensorMillivolts));
+        v.LabelTpsMon.text = sensor + QStringLiteral("= %1 [%2]= %3 [mV]")
+                                          .arg(count(value), QString::fromLatin1(unit), volts);
         v.LabelTpsMon.colour = LabelColour::ButtonFace;
         v.CGaugeTps.value = value;
     };
-    if (s.throttlePercent)
+    if (!known(MonitorValue::Load) && s.sensorType == MonitorSensorTps)
+        show("TP", "%", 0, false, kThrottleMaxPercent);
+    else if (!known(MonitorValue::Load) && s.sensorType == MonitorSensorIap)
+        show("IAP", "kPa", 0, false, kIntakePressureMaxKpa);
+    else if (s.throttlePercent)
         show("TP", "%", *s.throttlePercent, s.throttleInRange(), kThrottleMaxPercent);
     else if (s.intakePressureKpa)
         show("IAP", "kPa", *s.intakePressureKpa, s.intakePressureInRange(), kIntakePressureMaxKpa);
 }
 
 void Formatter::dwellAndServo(MonitorView &v) const {
-    const LabelColour dwellColour = s.dwellFault ? LabelColour::Red : LabelColour::ButtonFace;
-    v.LabelDwell.text =
-        QStringLiteral("%1 = %2 [ms]").arg(slot(&TextSlots::dwell, "Dwell")).arg(tenths(s.dwellMs));
+    const LabelColour dwellColour = known(MonitorValue::DwellFault) && s.dwellFault
+                                        ? LabelColour::Red
+                                        : LabelColour::ButtonFace;
+    const auto ms = [&](int value, double ms) { return known(value) ? tenths(ms) : kUnknown; };
+    v.LabelDwell.text = QStringLiteral("%1 = %2 [ms]")
+                            .arg(slot(&TextSlots::dwell, "Dwell"))
+                            .arg(ms(MonitorValue::Dwell, s.dwellMs));
     v.LabelDwell.colour = dwellColour;
     v.LabelDwellOpt.text = QStringLiteral("%1 = %2 [ms]")
                                .arg(slot(&TextSlots::dwellOptimum, "Dwell opt."))
-                               .arg(tenths(s.dwellOptimalMs));
+                               .arg(ms(MonitorValue::DwellOptimal, s.dwellOptimalMs));
     v.LabelDwellOpt.colour = dwellColour;
 
-    const LabelColour servoColour = s.servoRegulating ? LabelColour::ButtonFace : LabelColour::Red;
-    v.LabelPriveraPoz.text = slot(&TextSlots::servoDesired, "Servo desired=") +
-                             QStringLiteral(" %1 [mV]").arg(count(s.servoDesiredMillivolts));
+    const LabelColour servoColour = !known(MonitorValue::ServoRegulating) || s.servoRegulating
+                                        ? LabelColour::ButtonFace
+                                        : LabelColour::Red;
+    const auto mv = [&](int value, int millivolts) {
+        return known(value) ? count(millivolts) : kUnknown;
+    };
+    v.LabelPriveraPoz.text =
+        slot(&TextSlots::servoDesired, "Servo desired=") +
+        QStringLiteral(" %1 [mV]").arg(mv(MonitorValue::ServoDesired, s.servoDesiredMillivolts));
     v.LabelPriveraPoz.colour = servoColour;
-    v.LabelPriveraMer.text = slot(&TextSlots::servoMeasured, "Servo measured=") +
-                             QStringLiteral(" %1 [mV]").arg(count(s.servoMeasuredMillivolts));
+    v.LabelPriveraMer.text =
+        slot(&TextSlots::servoMeasured, "Servo measured=") +
+        QStringLiteral(" %1 [mV]").arg(mv(MonitorValue::ServoMeasured, s.servoMeasuredMillivolts));
     v.LabelPriveraMer.colour = servoColour;
 }
 
 void Formatter::unit(MonitorView &v) const {
     v.LabelPocetProgramovani.text =
-        slot(&TextSlots::programmingCount, "Number of Programing= ") + count(s.programmings);
+        slot(&TextSlots::programmingCount, "Number of Programing= ") +
+        (known(MonitorValue::Programmings) ? count(s.programmings) : kUnknown);
+    const bool tests = known(MonitorValue::Tests);
     for (int i = 0; i < kMonitorTestCount; ++i)
-        v.LabelTest[i].text = QStringLiteral("Test%1 = %2 ").arg(i + 1).arg(count(s.tests[i]));
+        v.LabelTest[i].text =
+            QStringLiteral("Test%1 = %2 ").arg(i + 1).arg(tests ? count(s.tests[i]) : kUnknown);
 
     v.LabelCalibratedValue.text =
         slot(&TextSlots::calibratedValue, "Stored Dwell Comparator Coeff. = ") +
-        QString::number(s.calibrationCoefficient);
+        (known(MonitorValue::Calibration) ? QString::number(s.calibrationCoefficient) : kUnknown);
     v.LabelCalibratedValue.colour =
         s.calibrationError() ? LabelColour::Red : LabelColour::ButtonFace;
     // The warning keeps the label's own (translated) caption: an empty text means "unchanged".
@@ -176,20 +225,26 @@ void Formatter::unit(MonitorView &v) const {
 void Formatter::switches(MonitorView &v) const {
     const auto input = [&](LiveLabel &l, int number, LabelColour grounded) {
         const bool isGrounded = s.inputGrounded[number - 1];
-        l.text =
-            slot(&TextSlots::input, "Input") + QStringLiteral(" %1: ").arg(number) +
-            (isGrounded ? slot(&TextSlots::grounded, "Grounded") : slot(&TextSlots::open, "Open"));
+        const QString caption =
+            slot(&TextSlots::input, "Input") + QStringLiteral(" %1: ").arg(number);
+        if (!known(MonitorValue::Input1 + number - 1)) {
+            l.text = caption + kUnknown;
+            l.colour = LabelColour::ButtonFace;
+            return;
+        }
+        l.text = caption + (isGrounded ? slot(&TextSlots::grounded, "Grounded")
+                                       : slot(&TextSlots::open, "Open"));
         l.colour = isGrounded ? grounded : LabelColour::ButtonFace;
     };
     input(v.LabelMonInput1In, 1, LabelColour::Magenta);
     input(v.LabelMonInput2In, 2, LabelColour::Aqua);
 
-    stateLabel(v.LabelBlocking1, slot(&TextSlots::engineOff, "Motor off"), s.blocking,
-               LabelColour::Red);
-    stateLabel(v.LabelClutchMon, slot(&TextSlots::clutch, "Clutch master"), s.clutchMaster,
-               LabelColour::Green);
-    stateLabel(v.LabelKillSwitch, slot(&TextSlots::killSwitch, "Kill switch"), s.killSwitch,
-               LabelColour::Red);
+    stateLabel(v.LabelBlocking1, slot(&TextSlots::engineOff, "Motor off"), MonitorValue::Blocking,
+               s.blocking, LabelColour::Red);
+    stateLabel(v.LabelClutchMon, slot(&TextSlots::clutch, "Clutch master"), MonitorValue::Clutch,
+               s.clutchMaster, LabelColour::Green);
+    stateLabel(v.LabelKillSwitch, slot(&TextSlots::killSwitch, "Kill switch"),
+               MonitorValue::KillSwitch, s.killSwitch, LabelColour::Red);
 }
 
 } // namespace

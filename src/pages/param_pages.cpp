@@ -368,7 +368,8 @@ void ParamPages::takeUnfinishedChange() {
 
 void ParamPages::tick() {
     commitIf(m_session->tick());
-    m_session->maps().tick(m_live, m_connected);
+    // A replay's point shows with or without a unit.
+    m_session->maps().tick(shownLive(), m_replay ? m_replayPoint : m_connected);
 }
 
 void ParamPages::documentChanged(const DocumentChange &change) {
@@ -518,7 +519,7 @@ void ParamPages::updateCommonState() {
     MonitorInputs in = monitorInputsFromImage(m_doc.image().data());
     in.printing = m_printing;
     in.connected = m_connected;
-    applyMonitorLabelState(in, m_live, m_view);
+    applyMonitorLabelState(in, shownLive(), shownView());
     copyMonitorView();
 }
 
@@ -531,16 +532,39 @@ void ParamPages::showMonitor(const MonitorView &view, const LiveValues &live) {
     UpdatePageState(kNoPage);
 }
 
+void ParamPages::showReplay(const MonitorView &view, const LiveValues &live, bool livePoint) {
+    m_replay = true;
+    m_replayView = view;
+    m_replayLive = live;
+    m_replayPoint = livePoint;
+    // Every sample moves the point, however fast the replay runs.
+    m_session->maps().showLive(m_replayLive, m_replayPoint);
+    UpdatePageState(kNoPage);
+}
+
+void ParamPages::endReplay() {
+    if (!m_replay)
+        return;
+    m_replay = false;
+    m_session->maps().showLive(m_live, m_connected);
+    if (m_connected)
+        UpdatePageState(kNoPage);
+    else
+        applyPlaceholders();
+}
+
 void ParamPages::copyMonitorView() {
-    for (const LiveLabel *l : m_view.labels()) {
+    // A replay's texts are always its own; the live ones only once a reply came.
+    const bool texts = m_replay || m_viewTexts;
+    for (const LiveLabel *l : shownView().labels()) {
         auto *label = m_w->get<QLabel>(l->objectName);
         if (!label)
             continue;
         // Until the next reply the labels keep their placeholders.
-        if (m_viewTexts && !l->text.isEmpty() && label->text() != l->text)
+        if (texts && !l->text.isEmpty() && label->text() != l->text)
             label->setText(l->text);
         // A placeholder carries no warning colour of a value it does not show.
-        paintBackground(label, m_viewTexts ? labelColour(l->colour) : QColor());
+        paintBackground(label, texts ? labelColour(l->colour) : QColor());
         setEnabledIf(label, l->enabled);
         bool visible = l->visible;
         if (label->objectName().startsWith(QLatin1String("LabelTest")))
@@ -550,13 +574,13 @@ void ParamPages::copyMonitorView() {
             visible = visible && !m_printing; // printed pages show neither
         setShown(label, visible);
     }
-    for (const LiveGauge *g : m_view.gauges()) {
+    for (const LiveGauge *g : shownView().gauges()) {
         auto *gauge = m_w->get<QProgressBar>(g->objectName);
         if (!gauge)
             continue;
         if (gauge->maximum() != g->maximum)
             gauge->setMaximum(g->maximum);
-        const int value = m_viewTexts ? qBound(0, g->value, g->maximum) : 0;
+        const int value = texts ? qBound(0, g->value, g->maximum) : 0;
         if (gauge->value() != value)
             gauge->setValue(value);
         setShown(gauge, g->visible);
@@ -574,7 +598,9 @@ void ParamPages::setConnected(bool connected) {
     m_live.throttle = -1;
     m_live.intakePressure = -1;
     m_live.programmedDataError = false;
-    applyPlaceholders();
+    // A replay keeps showing; the placeholders come when it ends.
+    if (!m_replay)
+        applyPlaceholders();
 }
 
 void ParamPages::applyPlaceholders() {
@@ -606,7 +632,7 @@ void ParamPages::updateBaseAdvLabel() {
     // Green while the engine runs below the first rpm point of the advance map.
     const int firstRpm = m_doc.image()[AdrbRpmAdv] * kRpmPerUnit;
     paintBackground(m_w->get<QLabel>("LabelBaseAdv"),
-                    m_live.rpm < firstRpm ? QColor(0, 255, 0) : QColor());
+                    shownLive().rpm < firstRpm ? QColor(0, 255, 0) : QColor());
 }
 
 void ParamPages::setIdentification(const QString &name, const QString &date, const QString &time) {
@@ -634,7 +660,7 @@ void ParamPages::refreshTexts() {
     for (const FieldDef &f : fieldTable())
         if (f.control == ControlKind::Number)
             static_cast<UpDownSpin *>(m_w->get<QSpinBox>(f.objectName))->showNumberMarks();
-    if (!m_connected)
+    if (!m_connected && !m_replay)
         applyPlaceholders();
 }
 

@@ -136,6 +136,14 @@ public:
     // labels and gauges; the live values feed the map editors and "Set TPS".
     void showMonitor(const MonitorView &view, const LiveValues &live);
     void setConnected(bool connected);
+    // A replayed log's read-outs in place of the live ones until endReplay(): shown in the
+    // same labels and gauges, and its values are the map editors' live point. The unit's
+    // own values keep arriving underneath (showMonitor) and are what "Set TPS" takes; at
+    // endReplay() they show again at once.
+    // `livePoint`: the sample knows the engine speed (else the editors show no point).
+    void showReplay(const MonitorView &view, const LiveValues &live, bool livePoint);
+    void endReplay();
+    bool showsReplay() const { return m_replay; }
     void updateBaseAdvLabel();
     void setIdentification(const QString &name, const QString &date, const QString &time);
 
@@ -196,4 +204,11 @@ private:
     MonitorView m_view;
     bool m_viewTexts = false; // the view's texts are newer than the placeholders
     LiveValues m_live;
+    // While a replay shows: its read-outs and values.
+    bool m_replay = false;
+    MonitorView m_replayView;
+    LiveValues m_replayLive;
+    bool m_replayPoint = false;
+    MonitorView &shownView() { return m_replay ? m_replayView : m_view; }
+    const LiveValues &shownLive() const { return m_replay ? m_replayLive : m_live; }
 };

@@ -131,13 +131,18 @@ void PageMaps::takeUnfinishedEdits() {
 }
 
 void PageMaps::tick(const LiveValues &live, bool connected) {
+    showLive(live, connected);
+    // The editor's own timing (spin repeat, closing a run of steps) hangs on our tick.
+    for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()})
+        editor->Tick();
+}
+
+void PageMaps::showLive(const LiveValues &live, bool connected) {
     for (TabModel *editor : {m_tps.get(), m_advance.get(), m_servo.get()}) {
         editor->doc().liveInvalid = connected ? 0 : 1;
         editor->doc().liveRpm = live.rpm;
         editor->doc().liveTps = live.throttle < 0 ? kNoThrottle : live.throttle / kThrottleTenths;
         editor->doc().liveIap = live.intakePressure;
         editor->doc().UpdateLivePoint();
-        // The editor's own timing (spin repeat, closing a run of steps) hangs on our tick.
-        editor->Tick();
     }
 }

@@ -70,6 +70,9 @@ public:
     // Every tick: the live values into every editor, then the editor's own tick. Without a
     // connection the editors show no live point and no speed line.
     void tick(const LiveValues &live, bool connected);
+    // The live values into every editor's live point at once, between ticks (a replay shows
+    // its samples faster than the tick).
+    void showLive(const LiveValues &live, bool connected);
 
 private:
     std::unique_ptr<TabModel> m_tps;
