@@ -25,7 +25,7 @@ QRect ChartPainter::plotRect(const QRect &rect, int fontHeight) {
     return rect.adjusted(0, 0, -1, -(fontHeight + 6));
 }
 
-QString ChartPainter::timeText(qint64 ms, qint64 spanMs) {
+QString ChartPainter::timeText(qint64 ms, qint64 spanMs, QChar decimal) {
     const bool negative = ms < 0;
     qint64 a = negative ? -ms : ms;
     const qint64 h = a / 3'600'000;
@@ -37,13 +37,16 @@ QString ChartPainter::timeText(qint64 ms, qint64 spanMs) {
                                .arg(s, 2, 10, QLatin1Char('0'))
                          : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
     if (spanMs < 20'000)
-        text += QStringLiteral(".%1").arg((a % 1000) / 100);
+        text += decimal + QString::number((a % 1000) / 100);
     return negative ? QLatin1Char('-') + text : text;
 }
 
-QString ChartPainter::valueText(int channel, double value) {
+QString ChartPainter::valueText(int channel, double value, QChar decimal) {
     const int decimals = std::min(logChannels()[channel].decimals, 2);
-    return QString::number(value, 'f', decimals);
+    QString text = QString::number(value, 'f', decimals);
+    if (decimals > 0 && decimal != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimal);
+    return text;
 }
 
 std::vector<ChartReading> ChartPainter::readings(const ChartData &data, const ChartView &view) {
@@ -220,7 +223,7 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
         p->fillRect(QRect(xOf(t), plot.top(), 1, plot.height()), QColor(0xd8, 0xd8, 0xd8));
     p->setPen(Qt::black);
     for (qint64 t = first; t <= view.endMs; t += step) {
-        const QString label = timeText(t, span);
+        const QString label = timeText(t, span, decimalMark);
         const int w = fm.horizontalAdvance(label);
         const int x = std::clamp(xOf(t) - w / 2, rect.left(), rect.right() - w);
         p->drawText(x, plot.bottom() + 3 + fm.ascent(), label);
@@ -316,9 +319,8 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
                 const QString name =
                     c < names.size() ? names[c] : QString::fromLatin1(logChannels()[c].name);
                 const QString label = name + QStringLiteral(": –");
-                labels.push_back({QPoint(plot.right() - laneFm.horizontalAdvance(label) - 4,
-                                         laneTop + laneFm.ascent() + 1),
-                                  label, chartChannelColor(c)});
+                labels.push_back({QPoint(plot.left() + 4, laneTop + laneFm.ascent() + 1), label,
+                                  chartChannelColor(c)});
                 continue;
             }
             lo = hi = hasBefore ? v[before] : v[after];
@@ -391,24 +393,35 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
         const QString unit = c < units.size() ? units[c] : QString();
         const QString name =
             c < names.size() ? names[c] : QString::fromLatin1(logChannels()[c].name);
+        // Name and scale at the lane's left, so the newest samples at the right stay clear.
         const int textTop = laneTop + laneFm.ascent() + 1;
-        if (laneHeight >= 2.5 * laneFm.height()) {
-            labels.push_back({QPoint(plot.left() + 4, textTop),
-                              QStringLiteral("%1 %2").arg(valueText(c, vmax), unit), colour});
-            labels.push_back({QPoint(plot.left() + 4, laneBottom - laneFm.descent() - 1),
-                              QStringLiteral("%1 %2").arg(valueText(c, vmin), unit), colour});
-        } else { // a low lane: its scale on one line
+        const int afterName =
+            plot.left() + 4 + laneFm.horizontalAdvance(name) + laneFm.height() / 2;
+        const QString high = valueText(c, vmax, decimalMark), low = valueText(c, vmin, decimalMark);
+        labels.push_back({QPoint(plot.left() + 4, textTop), name, colour});
+        if (lo == hi) { // one value throughout: that value, not the padded scale
             labels.push_back(
-                {QPoint(plot.left() + 4, textTop),
-                 QStringLiteral("%1 … %2 %3").arg(valueText(c, vmin), valueText(c, vmax), unit),
+                {QPoint(afterName, textTop),
+                 QStringLiteral("%1 %2").arg(valueText(c, lo / factor, decimalMark), unit),
                  colour});
+        } else if (laneHeight >= 2.5 * laneFm.height()) {
+            labels.push_back(
+                {QPoint(afterName, textTop), QStringLiteral("%1 %2").arg(high, unit), colour});
+            labels.push_back({QPoint(plot.left() + 4, laneBottom - laneFm.descent() - 1),
+                              QStringLiteral("%1 %2").arg(low, unit), colour});
+        } else { // a low lane: its scale on one line
+            labels.push_back({QPoint(afterName, textTop),
+                              QStringLiteral("%1 … %2 %3").arg(low, high, unit), colour});
         }
-        labels.push_back(
-            {QPoint(plot.right() - laneFm.horizontalAdvance(name) - 4, textTop), name, colour});
     }
     // The lanes' texts over all the lines, in one font.
+    // Each on a light ground, so that a line passing under it does not cross its letters.
     p->setFont(laneFont);
+    const QColor ground(255, 255, 255, 200);
     for (const Label &l : labels) {
+        const int w = laneFm.horizontalAdvance(l.text);
+        p->fillRect(QRect(l.at.x() - 2, l.at.y() - laneFm.ascent(), w + 4, laneFm.height()),
+                    ground);
         p->setPen(l.colour);
         p->drawText(l.at, l.text);
     }
@@ -420,7 +433,7 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
         p->drawLine(cx, plot.top(), cx, plot.bottom());
         QStringList rows;
         QList<QColor> colours;
-        rows << timeText(view.cursorMs, 0);
+        rows << timeText(view.cursorMs, 0, decimalMark);
         colours << Qt::black;
         for (const ChartReading &r : readings(data, view)) {
             const QString name = r.channel < names.size()
@@ -428,7 +441,9 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
                                      : QString::fromLatin1(logChannels()[r.channel].name);
             const QString unit = r.channel < units.size() ? units[r.channel] : QString();
             rows << QStringLiteral("%1: %2 %3")
-                        .arg(name, r.valid ? valueText(r.channel, r.value) : QStringLiteral("–"),
+                        .arg(name,
+                             r.valid ? valueText(r.channel, r.value, decimalMark)
+                                     : QStringLiteral("–"),
                              r.valid ? unit : QString());
             colours << chartChannelColor(r.channel);
         }

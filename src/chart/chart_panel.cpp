@@ -254,6 +254,7 @@ void ChartDock::retranslate() {
     const ChartTexts &t = chartTexts();
     m_plot->painter().names = chartChannelNames(currentLanguage());
     m_plot->painter().units = chartChannelUnits();
+    m_plot->painter().decimalMark = decimalMark(currentLanguage());
     for (int c = 0; c < kLogChannelCount; ++c)
         m_channelActions[c]->setText(m_plot->painter().names[c]);
     m_channelButton->setText(t.channels.text());

@@ -250,3 +250,20 @@ TEST(ChartDrawTest, AScaledImageGetsItsLinesInFullResolution) {
 }
 
 } // namespace
+
+// Values and times read in the language's decimal mark; whole numbers have none.
+TEST(ChartDrawTest, ValuesAndTimesUseTheDecimalMarkOfTheLanguage) {
+    struct Case {
+        int channel;
+        double value;
+        QChar mark;
+        const char *text;
+    } cases[] = {{LogChannel::SupplyV, 14.31, QLatin1Char(','), "14,31"},
+                 {LogChannel::SupplyV, 14.31, QLatin1Char('.'), "14.31"},
+                 {LogChannel::DwellMs, 3.3, QLatin1Char(','), "3,3"},
+                 {LogChannel::Rpm, 10761, QLatin1Char(','), "10761"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ChartPainter::valueText(c.channel, c.value, c.mark), QLatin1String(c.text));
+    EXPECT_EQ(ChartPainter::timeText(840'700, 0, QLatin1Char(',')), QLatin1String("14:00,7"));
+    EXPECT_EQ(ChartPainter::timeText(840'700, 60'000, QLatin1Char(',')), QLatin1String("14:00"));
+}
