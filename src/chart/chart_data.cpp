@@ -212,7 +212,16 @@ void ChartData::valueRanges(int channel, const std::vector<int> &bounds,
         prefetchRead(blocks + std::clamp(block - 1, 0, lastBlock));
         prefetchRead(blocks + block);
         ChartRange &r = out[k];
-        valueRange(channel, bounds[k], bounds[k + 1], r.lo, r.hi);
+        const int b = bounds[k], e = bounds[k + 1];
+        if (e - b == 1) { // most columns of a short span hold one sample or none
+            const qint32 x = v[b];
+            r = x == kNoValue ? ChartRange{std::numeric_limits<qint32>::max(), kNoValue}
+                              : ChartRange{x, x};
+        } else if (e <= b) {
+            r = ChartRange{std::numeric_limits<qint32>::max(), kNoValue};
+        } else {
+            valueRange(channel, b, e, r.lo, r.hi);
+        }
     }
 }
 

@@ -79,12 +79,6 @@ qint64 tickStep(qint64 minMs) {
     return 86'400'000 * ((minMs + 86'399'999) / 86'400'000);
 }
 
-// n / d rounded half up, d > 0.
-int roundDiv(qint64 n, qint64 d) {
-    const qint64 q = 2 * n + d, dd = 2 * d;
-    return int(q >= 0 ? q / dd : -((-q + dd - 1) / dd));
-}
-
 // Lines written straight into the pixels of an opaque 32-bit image: a day's log is
 // thousands of one-pixel steps per channel, which QPainter's line stroker takes a good
 // hundred nanoseconds each to set up.
@@ -123,27 +117,51 @@ public:
                 std::swap(x0, x1);
                 std::swap(y0, y1);
             }
-            const qint64 ddx = x1 - x0, ddy = y1 - y0;
             const int from = std::max(x0, m_clip.left()), to = std::min(x1, m_clip.right());
-            for (int x = from; x <= to; ++x)
-                put(x, y0 + roundDiv((x - x0) * ddy, ddx));
+            walk(x0, from, to, y0, x1 - x0, y1 - y0, [this](int x, int y) {
+                if (y >= m_clip.top() && y <= m_clip.bottom())
+                    at(x, y) = m_pixel;
+            });
         } else {
             if (dy < 0) {
                 std::swap(x0, x1);
                 std::swap(y0, y1);
             }
-            const qint64 ddx = x1 - x0, ddy = y1 - y0;
             const int from = std::max(y0, m_clip.top()), to = std::min(y1, m_clip.bottom());
-            for (int y = from; y <= to; ++y)
-                put(x0 + roundDiv((y - y0) * ddx, ddy), y);
+            walk(y0, from, to, x0, y1 - y0, x1 - x0, [this](int y, int x) {
+                if (x >= m_clip.left() && x <= m_clip.right())
+                    at(x, y) = m_pixel;
+            });
         }
     }
 
 private:
-    void put(int x, int y) {
-        if (x >= m_clip.left() && x <= m_clip.right() && y >= m_clip.top() && y <= m_clip.bottom())
-            *reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_stride + qsizetype(x) * 4) =
-                m_pixel;
+    quint32 &at(int x, int y) {
+        return *reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_stride + qsizetype(x) * 4);
+    }
+
+    // Steps the major coordinate from `from` to `to` (both included) and gives the minor one,
+    // minor0 + (t - t0) * dMinor / dMajor rounded half up, carried from step to step in
+    // whole numbers rather than divided out at each (dMajor > 0, |dMinor| <= dMajor).
+    template <class Put>
+    static void walk(int t0, int from, int to, int minor0, qint64 dMajor, qint64 dMinor, Put put) {
+        if (from > to)
+            return;
+        const qint64 d = 2 * dMajor, step = 2 * dMinor;
+        const qint64 num = 2 * qint64(from - t0) * dMinor + dMajor;
+        qint64 q = num >= 0 ? num / d : -((-num + d - 1) / d);
+        qint64 r = num - q * d;
+        for (int t = from; t <= to; ++t) {
+            put(t, minor0 + int(q));
+            r += step;
+            if (r >= d) {
+                r -= d;
+                ++q;
+            } else if (r < 0) {
+                r += d;
+                --q;
+            }
+        }
     }
 
     uchar *m_bits;
@@ -260,7 +278,10 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
         g.clip = lineClip;
         painted.emplace(p, lineClip);
     }
-    auto pxOf = [&](qint64 t) { return g.left + int(double(t - view.startMs) * g.width / span); };
+    // Far outside the view (a neighbour across a long pause) stays a safe whole number.
+    auto pxOf = [&](qint64 t) {
+        return g.left + int(std::clamp(double(t - view.startMs) * g.width / span, -1e8, 1e8));
+    };
 
     // The samples of each pixel column, found once for all channels; one sample on each
     // side of the view joins the lines to what lies outside.
@@ -393,26 +414,22 @@ void ChartPainter::paint(QPainter *p, const QRect &rect, const ChartData &data,
         const QString unit = c < units.size() ? units[c] : QString();
         const QString name =
             c < names.size() ? names[c] : QString::fromLatin1(logChannels()[c].name);
-        // Name and scale at the lane's left, so the newest samples at the right stay clear.
+        // Name and scale at the lane's left, so the newest samples at the right stay clear;
+        // one text for the top line.
         const int textTop = laneTop + laneFm.ascent() + 1;
-        const int afterName =
-            plot.left() + 4 + laneFm.horizontalAdvance(name) + laneFm.height() / 2;
         const QString high = valueText(c, vmax, decimalMark), low = valueText(c, vmin, decimalMark);
-        labels.push_back({QPoint(plot.left() + 4, textTop), name, colour});
+        QString scaleText;
         if (lo == hi) { // one value throughout: that value, not the padded scale
-            labels.push_back(
-                {QPoint(afterName, textTop),
-                 QStringLiteral("%1 %2").arg(valueText(c, lo / factor, decimalMark), unit),
-                 colour});
+            scaleText = QStringLiteral("%1 %2").arg(valueText(c, lo / factor, decimalMark), unit);
         } else if (laneHeight >= 2.5 * laneFm.height()) {
-            labels.push_back(
-                {QPoint(afterName, textTop), QStringLiteral("%1 %2").arg(high, unit), colour});
+            scaleText = QStringLiteral("%1 %2").arg(high, unit);
             labels.push_back({QPoint(plot.left() + 4, laneBottom - laneFm.descent() - 1),
                               QStringLiteral("%1 %2").arg(low, unit), colour});
         } else { // a low lane: its scale on one line
-            labels.push_back({QPoint(afterName, textTop),
-                              QStringLiteral("%1 … %2 %3").arg(low, high, unit), colour});
+            scaleText = QStringLiteral("%1 … %2 %3").arg(low, high, unit);
         }
+        labels.push_back(
+            {QPoint(plot.left() + 4, textTop), name + QStringLiteral("  ") + scaleText, colour});
     }
     // The lanes' texts over all the lines, in one font.
     // Each on a light ground, so that a line passing under it does not cross its letters.
