@@ -2,11 +2,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QVector>
-
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
