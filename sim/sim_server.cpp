@@ -154,9 +154,11 @@ void SimServer::send(const QByteArray &bytes, quint8 header) {
     if (!m_pty.isOpen())
         return;
     const qint64 written = m_pty.write(bytes);
-    if (written == bytes.size())
+    if (written == bytes.size()) {
         ++m_repliesSent;
-    else
+        if (m_sent)
+            m_sent(bytes);
+    } else
         log(QStringLiteral("reply %1: line full, %2 of %3 bytes sent")
                 .arg(header, 2, 16, QLatin1Char('0'))
                 .arg(written)

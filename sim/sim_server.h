@@ -52,6 +52,9 @@ public:
     // One line per frame on the given sink (headers and sizes only; data may hold a lock
     // code and is never logged).
     void setLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
+    // Every reply as it went onto the line (after the fault settings shaped it), so a test
+    // can hold what a program made of the line against what the unit sent.
+    void setSentSink(std::function<void(const QByteArray &)> sink) { m_sent = std::move(sink); }
     // Problems the user must hear of whether or not frames are logged (a memory file that
     // cannot be written).
     void setWarningSink(std::function<void(const QString &)> warn) { m_warn = std::move(warn); }
@@ -91,4 +94,5 @@ private:
     int m_session = 0; // counts start()s: a late reply never reaches a newer terminal
     std::function<void(const QString &)> m_log;
     std::function<void(const QString &)> m_warn;
+    std::function<void(const QByteArray &)> m_sent;
 };

@@ -42,6 +42,8 @@ public:
     // Names and units of the channels in the language shown.
     QStringList names;
     QStringList units;
+    // The decimal mark of the language shown ("2.5" in English, "2,5" in the others).
+    QChar decimalMark = QLatin1Char('.');
 
     void paint(QPainter *painter, const QRect &rect, const ChartData &data,
                const ChartView &view) const;
@@ -52,6 +54,6 @@ public:
     // than the view's gap.
     static std::vector<ChartReading> readings(const ChartData &data, const ChartView &view);
     // "12:34.5"-style time of the view's axis and cursor.
-    static QString timeText(qint64 ms, qint64 spanMs);
-    static QString valueText(int channel, double value);
+    static QString timeText(qint64 ms, qint64 spanMs, QChar decimal = QLatin1Char('.'));
+    static QString valueText(int channel, double value, QChar decimal = QLatin1Char('.'));
 };

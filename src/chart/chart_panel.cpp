@@ -62,9 +62,22 @@ std::vector<ChartReading> ChartPlot::cursorReadings() const {
 }
 
 void ChartPlot::paintEvent(QPaintEvent *) {
-    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_buffer.size() != pixels)
+        m_buffer = QImage(pixels, QImage::Format_RGB32);
+    m_buffer.setDevicePixelRatio(dpr);
+    // The image's resolution is the screen's, so texts measure as the widget measures them.
+    m_buffer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    m_buffer.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
     static const ChartData kEmpty;
-    m_painter.paint(&p, rect(), m_data ? *m_data : kEmpty, m_view);
+    {
+        QPainter b(&m_buffer);
+        b.setFont(font());
+        m_painter.paint(&b, rect(), m_data ? *m_data : kEmpty, m_view);
+    }
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), m_buffer);
     if (m_bandFrom) {
         const QRect plot = ChartPainter::plotRect(rect(), fontMetrics().height());
         const int a = std::min(m_bandFrom->x(), m_bandTo), b = std::max(m_bandFrom->x(), m_bandTo);
@@ -241,6 +254,7 @@ void ChartDock::retranslate() {
     const ChartTexts &t = chartTexts();
     m_plot->painter().names = chartChannelNames(currentLanguage());
     m_plot->painter().units = chartChannelUnits();
+    m_plot->painter().decimalMark = decimalMark(currentLanguage());
     for (int c = 0; c < kLogChannelCount; ++c)
         m_channelActions[c]->setText(m_plot->painter().names[c]);
     m_channelButton->setText(t.channels.text());

@@ -6,6 +6,7 @@
 #include "chart/chart_painter.h"
 
 #include <QDockWidget>
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -65,6 +66,9 @@ private:
     qint64 m_dragStartMs = 0;
     std::optional<QPoint> m_bandFrom; // right button: zoom to a range
     int m_bandTo = 0;
+    // The picture is drawn into this image (in device pixels) and then onto the screen,
+    // which lets the painter write the lines straight into its pixels.
+    QImage m_buffer;
 };
 
 class ChartDock : public QDockWidget {
