@@ -768,7 +768,7 @@ private:
     static constexpr std::uint32_t kRideSeed = 11;
     static constexpr qint64 kRideMs = 8 * 60 * 1000;
     static constexpr qint64 kRidePeriodMs = 330;                 // the window's monitor period
-    static constexpr qint64 kRideStartUtcMs = 1'804'500'000'000; // 2027-03-07, a Sunday ride
+    static constexpr qint64 kRideStartUtcMs = 1'804'413'600'000; // 2027-03-07, a Sunday ride
     static constexpr int kChartShotWidth = 900;
     static constexpr int kChartShotHeight = 420;
     static constexpr int kRecordShotMs = 3200;

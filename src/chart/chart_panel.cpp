@@ -3,6 +3,7 @@
 #include "chart/chart_texts.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -236,8 +237,7 @@ ChartDock::ChartDock(QWidget *parent) : QDockWidget(parent) {
 
     connect(m_plot, &ChartPlot::viewMoved, this, [this] {
         m_follow = false;
-        for (QToolButton *b : m_spanButtons)
-            b->setAutoExclusive(false), b->setChecked(false), b->setAutoExclusive(true);
+        markSpan(0);
     });
     connect(m_plot, &ChartPlot::homePressed, this, &ChartDock::showHome);
 
@@ -249,6 +249,29 @@ ChartDock::ChartDock(QWidget *parent) : QDockWidget(parent) {
     retranslate();
     applyLiveView();
 }
+
+namespace {
+
+// When the run began (local time, when the log has wall-clock times) and how long it is:
+// "2027-03-07 10:15 · 8:00". Numbers only, the same in every language.
+QString recordingSummary(const LogTable &log) {
+    if (log.size() == 0)
+        return QString();
+    const qint64 seconds = (log.tMs.back() - log.tMs.front()) / 1000;
+    const QString length = seconds >= 3600
+                               ? QString::asprintf("%lld:%02lld:%02lld", seconds / 3600,
+                                                   seconds / 60 % 60, seconds % 60)
+                               : QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
+    const auto wall = std::find_if(log.wallMs.begin(), log.wallMs.end(),
+                                   [](qint64 ms) { return ms != kNoWallTime; });
+    if (wall == log.wallMs.end())
+        return length;
+    const qint64 startMs = *wall - (log.tMs[std::size_t(wall - log.wallMs.begin())] - log.tMs[0]);
+    return QDateTime::fromMSecsSinceEpoch(startMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QStringLiteral(" \u00B7 ") + length;
+}
+
+} // namespace
 
 void ChartDock::retranslate() {
     const ChartTexts &t = chartTexts();
@@ -267,10 +290,20 @@ void ChartDock::retranslate() {
 
 void ChartDock::updateTitle() {
     const ChartTexts &t = chartTexts();
-    const QString title = m_recording ? t.recordingOf.text().arg(m_fileName) : t.dockTitle.text();
-    setWindowTitle(title);
-    m_source->setText(title);
+    setWindowTitle(m_recording ? t.recordingOf.text().arg(m_fileName) : t.dockTitle.text());
+    // The title names the file; beside the buttons stands what it does not say.
+    m_source->setText(m_recording ? m_recordingSummary : QString());
     m_liveButton->setEnabled(m_recording);
+}
+
+void ChartDock::markSpan(qint64 spanMs) {
+    for (int i = 0; i < m_spanButtons.size(); ++i) {
+        QToolButton *b = m_spanButtons[i];
+        // Exclusive buttons cannot all be unchecked while exclusive.
+        b->setAutoExclusive(false);
+        b->setChecked(kSpans[i].ms == spanMs);
+        b->setAutoExclusive(true);
+    }
 }
 
 void ChartDock::channelToggled() {
@@ -303,14 +336,14 @@ void ChartDock::showLive() {
     m_recording = false;
     m_follow = true;
     m_plot->setData(&m_live);
+    markSpan(m_spanMs);
     updateTitle();
     applyLiveView();
 }
 
 void ChartDock::setSpan(qint64 spanMs) {
     m_spanMs = spanMs;
-    for (int i = 0; i < m_spanButtons.size(); ++i)
-        m_spanButtons[i]->setChecked(kSpans[i].ms == spanMs);
+    markSpan(spanMs);
     if (!m_recording) {
         m_follow = true;
         applyLiveView();
@@ -330,16 +363,20 @@ void ChartDock::showHome() {
     if (!m_recording) {
         // Live: all the ring holds, still following.
         m_spanMs = std::max<qint64>(kMinSpanMs, d.lastMs() - d.firstMs());
+        markSpan(m_spanMs);
         m_follow = true;
         applyLiveView();
         return;
     }
+    // The whole run: none of the fixed spans.
+    markSpan(0);
     v.startMs = d.firstMs();
     v.endMs = std::max(d.lastMs(), v.startMs + kMinSpanMs);
     m_plot->setView(v);
 }
 
 void ChartDock::showRecording(LogTable &&table, const QString &fileName) {
+    m_recordingSummary = recordingSummary(table);
     m_recorded.assign(std::move(table));
     m_recording = true;
     m_fileName = fileName;

@@ -101,6 +101,8 @@ private:
     void showHome();
     void applyLiveView();
     void updateTitle();
+    // Checks the span button of `spanMs`; none for another span.
+    void markSpan(qint64 spanMs);
 
     ChartData m_live{kLiveCapacity};
     ChartData m_recorded;
@@ -108,6 +110,7 @@ private:
     bool m_follow = true;
     qint64 m_spanMs = 30'000;
     QString m_fileName;
+    QString m_recordingSummary;
     ChartPlot *m_plot = nullptr;
     QLabel *m_source = nullptr;
     QToolButton *m_channelButton = nullptr;

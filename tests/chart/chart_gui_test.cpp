@@ -223,13 +223,21 @@ TEST_F(ChartTest, OpenLogShowsTheRecordingAndItsName) {
     EXPECT_EQ(plot()->view().endMs, 499 * 330);
     EXPECT_TRUE(dock()->windowTitle().contains(QStringLiteral("recording sunday ride.csv")))
         << dock()->windowTitle().toStdString();
-    EXPECT_EQ(find<QLabel>("LabelChartSource")->text(), dock()->windowTitle());
+    // Beside the buttons: how long the run is (the title already names it), and no fixed
+    // span pressed while the whole run shows.
+    const QString summary = find<QLabel>("LabelChartSource")->text();
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("2:44"))) << summary.toStdString();
+    EXPECT_FALSE(summary.contains(QStringLiteral("sunday"))) << summary.toStdString();
+    for (const char *span : {"ButtonChart30s", "ButtonChart2min", "ButtonChart10min"})
+        EXPECT_FALSE(find<QToolButton>(span)->isChecked()) << span;
     // Live samples go on into the ring without moving the recording.
     dock()->addLiveSample(rideSample(1));
     EXPECT_EQ(plot()->view().endMs, 499 * 330);
     QTest::mouseClick(find<QToolButton>("ButtonChartLive"), Qt::LeftButton);
     EXPECT_FALSE(dock()->showsRecording());
     EXPECT_EQ(plot()->view().endMs, 330);
+    EXPECT_TRUE(find<QToolButton>("ButtonChart30s")->isChecked());
+    EXPECT_TRUE(find<QLabel>("LabelChartSource")->text().isEmpty());
 
     // The title follows the language.
     openLogThroughMenu(dir.filePath(QStringLiteral("sunday ride.csv")));
