@@ -422,6 +422,7 @@ void wideLine(QImage &image, const QRect &clip, QPoint a, QPoint b, int width, Q
     const int top = std::max(room.top(), int(std::floor(std::min(a.y(), b.y()) - reach)));
     const int bottom = std::min(room.bottom(), int(std::ceil(std::max(a.y(), b.y()) + reach)));
     const int sr = qRed(colour), sg = qGreen(colour), sb = qBlue(colour);
+    const QRgb opaque = qRgb(sr, sg, sb);
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     // Along a row, only the pixels whose centres lie within half the width plus half a
@@ -453,11 +454,18 @@ void wideLine(QImage &image, const QRect &clip, QPoint a, QPoint b, int width, Q
         for (int x = x1; x <= x2; ++x, across += uy, along += ux) {
             // A pixel is covered by the part of it within half the width plus half a
             // pixel across the line and past its ends.
-            const double beyond = std::max(-along, along - length);
-            const double cover = std::min(1.0, r - std::abs(across)) * std::min(1.0, r - beyond);
-            if (!(cover > 0.0) || r - std::abs(across) <= 0.0 || r - beyond <= 0.0) {
+            const double side = r - std::abs(across);
+            const double end = r - std::max(-along, along - length);
+            if (!(side > 0.0) || !(end > 0.0)) {
                 continue;
             }
+            // The inside of the line is most of its pixels: written, not blended (a blend
+            // at full cover gives the same colour).
+            if (side >= 1.0 && end >= 1.0) {
+                line[x] = opaque;
+                continue;
+            }
+            const double cover = std::min(1.0, side) * std::min(1.0, end);
             const int alpha = int(cover * 256.0 + 0.5);
             const QRgb d = line[x];
             const int red = qRed(d) + (((sr - qRed(d)) * alpha) >> 8);
