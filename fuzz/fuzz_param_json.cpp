@@ -3,12 +3,25 @@
 #include "files/param_export.h"
 #include "files/param_file.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 // A message names a parameter cut to a few dozen characters and a position or two.
 constexpr qsizetype kMaxMessage = 300;
+
+// How many inputs reached the round trip, told at exit: a run whose inputs are all refused
+// proves nothing about export and import.
+struct RoundTripCount {
+    unsigned long inputs = 0;
+    unsigned long roundTrips = 0;
+    ~RoundTripCount() {
+        std::fprintf(stderr, "fuzz_param_json: %lu of %lu inputs went through the round trip\n",
+                     roundTrips, inputs);
+    }
+};
+RoundTripCount counts;
 
 bool saneMessage(const QString &error) {
     if (error.isEmpty() || error.size() > kMaxMessage)
@@ -25,6 +38,7 @@ bool saneMessage(const QString &error) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray json(reinterpret_cast<const char *>(data), int(size));
     QString error;
+    ++counts.inputs;
     const std::optional<ImportedParameters> imported = importJson(json, &error);
     if (!imported) {
         if (!saneMessage(error))
@@ -36,5 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!again || formatParameterFile(again->image, again->calibration) !=
                       formatParameterFile(imported->image, imported->calibration))
         std::abort();
+    ++counts.roundTrips;
     return 0;
 }

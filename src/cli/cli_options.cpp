@@ -278,7 +278,7 @@ QString cliHelpText() {
         "  4  the port cannot be opened (missing, no permission, busy, not lent)\n"
         "  5  the unit did not answer in time; the file stays the copy to trust (log: the\n"
         "     unit stopped answering for --timeout seconds; the file keeps what came)\n"
-        "  6  the unit refuses (other firmware version, reading forbidden)\n"
+        "  6  the unit refuses (other firmware version, reading forbidden, locked)\n"
         "  7  an imported value or shape is invalid\n"
         "With several ports the exit code is that of the first port (in the order given)\n"
         "that did not succeed.\n");

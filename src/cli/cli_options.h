@@ -65,6 +65,6 @@ enum CliExit : int {
                          // or cannot be written
     ExitPort = 4,        // the port could not be opened (missing, no permission, busy)
     ExitNoAnswer = 5,    // the unit did not answer
-    ExitUnitRefused = 6, // wrong firmware version, reading forbidden
+    ExitUnitRefused = 6, // wrong firmware version, reading forbidden, locked
     ExitInput = 7        // an imported value or shape is invalid
 };

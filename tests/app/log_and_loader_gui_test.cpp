@@ -74,8 +74,11 @@ TEST(PortLendingServer, PassesWellFormedLinesAndKeepsARunningOwner) {
     loader.write("0 0x7FFFFFA1\nnot a message\n");
     loader.write(QByteArray(1000, 'x')); // no line feed: cut off, nothing passed on
     loader.flush();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 2000));
-    QTest::qWait(50);
+    // The server reads on to the overlong tail and lets the loader go: by then every line
+    // before it has been handled, and only the well-formed one was passed on and answered.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loader.state() == QLocalSocket::UnconnectedState; }, 2000));
+    EXPECT_EQ(loader.readAll(), QByteArray("ok\n"));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].portParam, 0);
     EXPECT_EQ(received[0].action, kLoaderLend);

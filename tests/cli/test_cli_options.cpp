@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <set>
 
 TEST(CliOptions, CommandsOperandsAndOptions) {
     struct Case {
@@ -197,4 +199,38 @@ TEST(CliOptions, LogAndCellsOptions) {
         EXPECT_TRUE(why.contains(QLatin1String(m.message)))
             << m.args.join(' ').toStdString() << ": " << why.toStdString();
     }
+}
+
+// `--help` and the man page list the same options and the same exit codes.
+TEST(CliHelp, AgreesWithTheManPage) {
+    QFile file(QStringLiteral(KV_TEST_DATA_DIR "/../../docs/man/korvalent-cli.1"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList man = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList help = cliHelpText().split(QLatin1Char('\n'));
+
+    const QRegularExpression helpOption(QStringLiteral("^  (?:-\\w, |    )--([a-z-]+)"));
+    const QRegularExpression manOption(QStringLiteral("\\\\-\\\\-([a-z\\\\-]+)"));
+    const QRegularExpression helpCode(QStringLiteral("^  (\\d)  "));
+    std::set<std::string> helpOptions, manOptions, helpCodes, manCodes;
+    for (const QString &line : help) {
+        if (const auto m = helpOption.match(line); m.hasMatch())
+            helpOptions.insert(m.captured(1).toStdString());
+        if (const auto m = helpCode.match(line); m.hasMatch())
+            helpCodes.insert(m.captured(1).toStdString());
+    }
+    // An option or an exit status of the man page heads a .TP paragraph.
+    bool exitStatus = false;
+    for (int i = 1; i < man.size(); ++i) {
+        if (man[i].startsWith(QLatin1String(".SH")) || man[i].startsWith(QLatin1String(".SS")))
+            exitStatus = man[i] == QLatin1String(".SH EXIT STATUS");
+        if (man[i - 1] != QLatin1String(".TP"))
+            continue;
+        if (exitStatus && man[i].startsWith(QLatin1String(".B ")))
+            manCodes.insert(man[i].mid(3).trimmed().toStdString());
+        for (auto it = manOption.globalMatch(man[i]); it.hasNext();)
+            manOptions.insert(it.next().captured(1).remove(QLatin1Char('\\')).toStdString());
+    }
+    EXPECT_EQ(helpOptions, manOptions);
+    EXPECT_EQ(helpCodes, manCodes);
+    EXPECT_EQ(helpCodes.size(), 8u);
 }

@@ -23,9 +23,9 @@ import time
 import traceback
 
 LIMITER_BYTE = 26  # rpm / 100
-RPM_AXIS_BYTE = 90  # ten rpm columns, rpm / 100
 ADVANCE_BYTE = 100  # ten by ten signed degrees, 100 + 10 * row + column
 RPM_SCALE = 100
+SHEET_MIME = "application/x-cf-quentaro-sheet"  # the map editor's own clipboard format
 TIMEOUT = 20.0
 
 
@@ -185,8 +185,9 @@ class Session:
         return wait_for("the unit's memory", lambda: os.path.exists(self.memory) and
                         check(self.unit_image()))
 
-    def clipboard(self):
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+    def clipboard(self, target=None):
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"] +
+                                (["-t", target] if target else []), env=self.env,
                                 capture_output=True, timeout=10)
         return result.stdout.decode("utf-8") if result.returncode == 0 else ""
 
@@ -255,6 +256,19 @@ def scenario_map_cell(s):
     s.programmed(lambda image: image[offset] == 37)
 
 
+# The advance map the window starts with (the start-up set, which the simulated unit holds
+# too): rpm columns, load rows in % of throttle, degrees.
+START_RPM = [1500, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000]
+START_LOAD = [0, 2, 5, 10, 20, 30, 40, 60, 80, 100]
+START_ADVANCE = [
+    [10, 13, 16, 25, 28, 32, 33, 33, 33, 33], [10, 16, 22, 31, 33, 35, 35, 35, 35, 35],
+    [10, 24, 35, 44, 45, 45, 43, 41, 41, 41], [10, 19, 32, 39, 45, 47, 46, 43, 43, 43],
+    [10, 12, 15, 25, 31, 33, 32, 32, 32, 31], [10, 12, 16, 25, 28, 30, 33, 32, 32, 32],
+    [10, 12, 16, 25, 28, 30, 33, 31, 33, 31], [10, 12, 15, 25, 28, 30, 32, 32, 32, 32],
+    [10, 12, 15, 25, 28, 30, 32, 32, 32, 32], [10, 12, 15, 25, 28, 30, 32, 32, 32, 32],
+]
+
+
 def scenario_copy_table(s):
     cell = advance_cell(s)
     s.click(cell, button=3)
@@ -263,18 +277,31 @@ def scenario_copy_table(s):
                                   "Copy table"), None))
     s.click(item)
     text = wait_for("the clipboard", s.clipboard)
-    rows = list(csv.reader(io.StringIO(text), delimiter="\t"))
-    image = s.unit_image() if os.path.exists(s.memory) else None
-    header = [float(v) for v in rows[0] if v != ""]
-    if len(header) < 2 or header != sorted(header):
-        raise Failure("the rpm axis did not read as rising numbers: %r" % rows[0])
-    numbers = [[float(v) for v in row if v != ""] for row in rows[1:]]
-    if not numbers or any(len(r) != len(numbers[0]) for r in numbers):
-        raise Failure("the cells did not read as a table of numbers: %r" % rows[1:])
-    if image is not None:
-        rpm = [image[RPM_AXIS_BYTE + i] * RPM_SCALE for i in range(len(header))]
-        if [int(v) for v in header] != rpm:
-            raise Failure("clipboard rpm %r differs from the unit's %r" % (header, rpm))
+    # Without a load sensor the map is its last row: the plain text, as a spreadsheet reads
+    # it, is the rpm line and that row's degrees, every field a plain number.
+    want = [START_RPM, START_ADVANCE[-1]]
+    try:
+        got = [[float(v) for v in row] for row in csv.reader(io.StringIO(text), delimiter="\t")]
+    except ValueError as error:
+        raise Failure("the table did not read as numbers (%s): %r" % (error, text))
+    if got != want:
+        raise Failure("the copied text differs from the map shown: %r, wanted %r" % (got, want))
+    # The sheet's own format carries the whole grid: rpm line, then each load row.
+    labelled = wait_for("the sheet format", lambda: s.clipboard(SHEET_MIME))
+    lines = labelled.split("\n")
+    head = dict(line.split("\t", 1) for line in lines[:7])
+    if (head.get("SizeX:"), head.get("SizeY:"), head.get("OnlyXY:")) != ("10", "10", "Y"):
+        raise Failure("the sheet format's header is wrong: %r" % lines[:7])
+    try:
+        grid = [[float(v) for v in line.split("\t")[1:]] if i == 0 else
+                [float(v) for v in line.split("\t")] for i, line in enumerate(lines[7:])]
+    except ValueError as error:
+        raise Failure("the sheet format's grid did not read as numbers (%s): %r"
+                      % (error, lines[7:]))
+    want = [START_RPM] + [[load] + START_ADVANCE[r] for r, load in enumerate(START_LOAD)]
+    if grid != want:
+        raise Failure("the copied grid differs from the map shown:\n%s\nwanted:\n%s"
+                      % ("\n".join(map(str, grid)), "\n".join(map(str, want))))
 
 
 def english_texts(s, page):

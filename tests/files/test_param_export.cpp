@@ -3,6 +3,8 @@
 #include "params/defaults.h"
 #include "params/image_rules.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +56,28 @@ TEST(ParamExport, JsonRoundTripGivesTheSameFileByteForByte) {
             EXPECT_EQ(formatParameterFile(back->image, back->calibration),
                       formatParameterFile(image, calibration));
         }
+    }
+}
+
+// The JSON fuzz target starts from these sets (one per bike preset, and the start-up set
+// with a TPS sensor and a calibration); one it refuses would never reach its round trip.
+TEST(ParamExport, FuzzSeedSetsImportAndRoundTrip) {
+    const QDir seeds(QStringLiteral(KV_TEST_DATA_DIR "/../../fuzz/seeds/param_json"));
+    const QStringList sets =
+        seeds.entryList({QStringLiteral("bike_*.json"), QStringLiteral("tps_*.json")});
+    EXPECT_GE(sets.size(), kBikeCount - 1); // every preset but "Special setting"
+    for (const QString &name : sets) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString error;
+        const std::optional<ImportedParameters> set = importJson(file.readAll(), &error);
+        ASSERT_TRUE(set) << error.toStdString();
+        const std::optional<ImportedParameters> again =
+            importJson(exportJson(set->image, set->calibration), &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(formatParameterFile(again->image, again->calibration),
+                  formatParameterFile(set->image, set->calibration));
     }
 }
 

@@ -14,6 +14,50 @@ TEST(PasswordCode, SixteenHexDigitsAreTheCodeItself) {
     EXPECT_NE(passwordCode("0123456789abcDEF"), unlockPasswordCode("0123456789abcDEF"));
 }
 
+// Codes written down once, worked out by hand from the transform (character i becomes
+// (code + 37 * i) XOR 0xA6, a short password is stretched with 0x5B, a long one folded in
+// groups of eight), never by the code under test. The simulated unit computes its codes
+// with the same function, so only these fixed bytes notice a changed constant: a unit locked
+// by an earlier build would no longer open.
+TEST(PasswordCode, KnownAnswers) {
+    struct Case {
+        const char *password;
+        LockBytes lock;   // passwordCode(): what Lock sends
+        LockBytes unlock; // unlockPasswordCode(): what Unlock sends
+    };
+    const Case cases[] = {
+        {"abcd", // 4: bytes 4-7 are bytes 0-3 XOR the second mask
+         {0xC7, 0x21, 0x0B, 0x75, 0x9C, 0x7A, 0x50, 0x2E},
+         {0xC7, 0x21, 0x0B, 0x75, 0x9C, 0x7A, 0x50, 0x2E}},
+        {"Gara7", // 5: bytes 5-7 are bytes 0-2 XOR the second mask
+         {0xE1, 0x20, 0x1A, 0x76, 0x6D, 0xBA, 0x7B, 0x41},
+         {0xE1, 0x20, 0x1A, 0x76, 0x6D, 0xBA, 0x7B, 0x41}},
+        {"garage77", // 8: neither stretched nor folded
+         {0xC1, 0x20, 0x1A, 0x76, 0x5D, 0xB8, 0xB3, 0x9C},
+         {0xC1, 0x20, 0x1A, 0x76, 0x5D, 0xB8, 0xB3, 0x9C}},
+        {"tachomet2", // 9: character 8 folds into byte 0
+         {0x2E, 0x20, 0x0B, 0x71, 0xA5, 0x80, 0xE5, 0xD1},
+         {0x2E, 0x20, 0x0B, 0x71, 0xA5, 0x80, 0xE5, 0xD1}},
+        {"0123456789abcdef", // 16 hex digits: Unlock sends the digits themselves
+         {0x50, 0xD0, 0xAF, 0x5B, 0xD7, 0xAB, 0x7F, 0xAB},
+         {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+        {"0123456789ABCDEF", // upper-case digits spell the same bytes
+         {0x50, 0xD0, 0xCF, 0x7B, 0x37, 0xCB, 0x5F, 0x4B},
+         {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+        {"0123456789abcdeg", // 16 with one non-hex character: transformed as usual
+         {0x50, 0xD0, 0xAF, 0x5B, 0xD7, 0xAB, 0x7F, 0xA8},
+         {0x50, 0xD0, 0xAF, 0x5B, 0xD7, 0xAB, 0x7F, 0xA8}},
+        {"ZTQ71-shop-key-for-the-race-bik", // 31: three groups folded into the first
+         {0xAB, 0x23, 0xE4, 0x83, 0xC6, 0x48, 0xF8, 0x99},
+         {0xAB, 0x23, 0xE4, 0x83, 0xC6, 0x48, 0xF8, 0x99}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.password);
+        EXPECT_EQ(passwordCode(c.password), c.lock);
+        EXPECT_EQ(unlockPasswordCode(c.password), c.unlock);
+    }
+}
+
 TEST(PasswordCode, FoldingAndStretching) {
     // Character i transformed alone: the code of a 1..8 character prefix shows it.
     const QString nine = "abcdefghi";

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,8 +63,18 @@ TEST(QtSerialPort, ReadsOnlyWholeFramesAndWritesThrough) {
     EXPECT_EQ(static_cast<std::uint8_t>(got[101]), 0x9D);
 
     ASSERT_EQ(::write(pty.master, got, 60), 60);
-    usleep(20000);
-    EXPECT_TRUE(control.pollRead().isEmpty()); // fewer than 102 stay queued
+    // Once the 60 bytes wait at the terminal, a poll takes them in but hands out nothing:
+    // fewer than 102 stay queued.
+    int queued = 0;
+    for (int i = 0; i < 400 && queued < 60; ++i) {
+        ASSERT_EQ(::ioctl(pty.slave, FIONREAD, &queued), 0);
+        if (queued < 60)
+            usleep(5000);
+    }
+    ASSERT_EQ(queued, 60);
+    EXPECT_TRUE(control.pollRead().isEmpty());
+    ASSERT_EQ(::ioctl(pty.slave, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, 0) << "the poll did not look at the bytes waiting";
     ASSERT_EQ(::write(pty.master, got + 60, 42), 42);
     QByteArray frame;
     for (int i = 0; i < 50 && frame.isEmpty(); ++i) {

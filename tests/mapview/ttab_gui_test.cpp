@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class TTabTest : public ::testing::Test {
@@ -207,11 +209,29 @@ TEST_F(TTabTest, CopyAndPasteGoThroughTheClipboard) {
 }
 
 TEST_F(TTabTest, OversizedClipboardTextIsCutNotTrusted) {
+    const CSheet &sheet = model.doc().sheets[0];
+    auto expectSheet = [&](const std::map<std::pair<int, int>, int> &pasted) {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                const auto it = pasted.find({c, r});
+                EXPECT_EQ(sheet.cell(c, r), it != pasted.end() ? it->second : r * 10 + c + 1)
+                    << c << "," << r;
+            }
+        }
+    };
+    // Only the first 8999 bytes are read: what stands before the cut is pasted, what
+    // follows it (here the rest of the second row and a third row) is not.
     click(0, 0);
+    const QString filler(9000, QLatin1Char('x')); // ignored characters, no field ends
+    QApplication::clipboard()->setText("61\t62\n71" + filler + "\t72\n81\t82");
+    gui::key(Qt::Key_V, Qt::ControlModifier);
+    expectSheet({{{0, 0}, 61}, {{1, 0}, 62}, {{0, 1}, 71}});
+
+    // One endless number is read as far as a token goes and limited to the value axis.
+    click(2, 2);
     QApplication::clipboard()->setText(QString(200000, QLatin1Char('9')));
     gui::key(Qt::Key_V, Qt::ControlModifier);
-    // Whatever the model makes of it, the cell stays inside its limits.
-    EXPECT_LE(model.doc().sheets[0].cell(0, 0), 1000);
+    expectSheet({{{0, 0}, 61}, {{1, 0}, 62}, {{0, 1}, 71}, {{2, 2}, 1000}});
 }
 
 TEST_F(TTabTest, WheelOverAnEditableCellStepsIt) {

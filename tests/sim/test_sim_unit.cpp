@@ -3,6 +3,7 @@
 #include "sim_unit.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -274,6 +275,40 @@ TEST(EngineSweep, StaysBetweenIdleAndTop) {
         EXPECT_LE(rpm, 8000);
     }
     EXPECT_EQ(EngineModel::sweepRpm(7500, 8000), 8000);
+}
+
+TEST(EngineSweep, TheMonitorRepeatsItsSweepEvery12Seconds) {
+    // The unit's own clock: samples at chosen times, no waiting.
+    ParamImage memory{};
+    memory[AdrbLimiter] = 105; // 10 500 rpm
+    EngineModel engine;
+    engine.restart(1000);
+    constexpr std::int64_t kPeriodMs = 12000;
+    std::vector<EngineReadings> cycle;
+    for (std::int64_t t = 0; t < kPeriodMs; t += 100)
+        cycle.push_back(engine.sample(memory, 1000 + t));
+    // Within one period: from idle up to the limiter once and back down to idle.
+    int arrivalsAtTop = 0;
+    bool idle = false;
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+        idle = idle || cycle[i].rpm == 1200;
+        arrivalsAtTop +=
+            cycle[i].rpm == 10500 && cycle[(i + cycle.size() - 1) % cycle.size()].rpm < 10500;
+        EXPECT_GE(cycle[i].rpm, 1200);
+        EXPECT_LE(cycle[i].rpm, 10500);
+    }
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(arrivalsAtTop, 1);
+    EXPECT_EQ(cycle.back().rpm, 1200); // back at idle when the next period starts
+    // The following periods repeat it sample for sample.
+    for (int period = 1; period <= 2; ++period) {
+        for (std::size_t i = 0; i < cycle.size(); ++i) {
+            const std::int64_t t = 1000 + period * kPeriodMs + std::int64_t(i) * 100;
+            const EngineReadings v = engine.sample(memory, t);
+            ASSERT_EQ(v.rpm, cycle[i].rpm) << t;
+            ASSERT_EQ(v.throttleOrKpa, cycle[i].throttleOrKpa) << t;
+        }
+    }
 }
 
 } // namespace
