@@ -178,7 +178,7 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
             return false;
         }
         options.startLocked = true;
-        options.lockedCode = passwordCode(password);
+        options.lockedCode = sentPasswordCode(password);
     }
     if (p.isSet(QStringLiteral("locked-code"))) {
         static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{16}$"));
@@ -188,7 +188,7 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
             return false;
         }
         options.startLocked = true;
-        options.lockedCode = unlockPasswordCode(code);
+        options.lockedCode = sentPasswordCode(code);
     }
 
     EngineSettings &e = u.engine;

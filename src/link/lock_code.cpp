@@ -52,7 +52,7 @@ LockBytes passwordCode(const QString &password) {
     return code;
 }
 
-LockBytes unlockPasswordCode(const QString &password) {
+LockBytes sentPasswordCode(const QString &password) {
     if (password.size() == kHexPasswordChars) {
         LockBytes code{};
         bool hex = true;
@@ -112,14 +112,14 @@ void LockState::acceptLockPassword(const QString &typed) {
 
 void LockState::acceptLockPassword(const QString &typed, const LockBytes &newLockId) {
     password = typed.left(kPasswordMaxChars);
-    passwordCode = ::passwordCode(password);
+    passwordCode = sentPasswordCode(password);
     lockId = newLockId;
     unitLockId = newLockId;
 }
 
 void LockState::acceptUnlockPassword(const QString &typed) {
     password = typed.left(kPasswordMaxChars);
-    passwordCode = unlockPasswordCode(password);
+    passwordCode = sentPasswordCode(password);
 }
 
 LockControls lockControls(int lockState, bool versionLabelVisible) {

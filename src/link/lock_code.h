@@ -23,9 +23,10 @@ constexpr int kPasswordMinChars = 4;
 // Code of a password (its first 31 characters; each character as one 8-bit code).
 // The code is this program's own: only codes made here unlock a unit locked here.
 LockBytes passwordCode(const QString &password);
-// The unlock rule: exactly 16 hexadecimal digits are the code itself (first pair is byte 0);
-// any other password gives passwordCode().
-LockBytes unlockPasswordCode(const QString &password);
+// The code Lock and Unlock send for a typed password: exactly 16 hexadecimal digits are the
+// code itself (first pair is byte 0); any other password gives passwordCode(). Lock follows
+// the same rule as Unlock, so a unit opens with the very password it was locked with.
+LockBytes sentPasswordCode(const QString &password);
 // A new lock ID for `secondsSince1970` (bytes 0-3), bytes 4-7 from the operating system's
 // random source.
 LockBytes makeLockId(std::uint32_t secondsSince1970);
@@ -49,7 +50,7 @@ struct LockState {
     // Lock dialog OK: remember the password, its code, a new lock ID (also the unit's).
     void acceptLockPassword(const QString &typed);
     void acceptLockPassword(const QString &typed, const LockBytes &newLockId);
-    // Unlock dialog OK: remember the password and its code by the unlock rule.
+    // Unlock dialog OK: remember the password and its code.
     void acceptUnlockPassword(const QString &typed);
 };
 

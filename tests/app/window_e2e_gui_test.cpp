@@ -106,37 +106,42 @@ TEST_F(WindowE2eTest, LockAndUnlockThroughTheDialogs) {
     create();
     ASSERT_TRUE(
         stepUntil([&] { return window->link().lockState().state == kLockStateUnlocked; }, 60));
-    ASSERT_TRUE(find<QAction>("MenuLock")->isEnabled());
+    // A password of 16 hex digits too: the unit must open with the password it was locked
+    // with, whichever rule the code follows.
+    for (const QString &password :
+         {QStringLiteral("secret1"), QStringLiteral("0123456789abcdef")}) {
+        SCOPED_TRACE(password.toStdString());
+        ASSERT_TRUE(find<QAction>("MenuLock")->isEnabled());
+        QStringList captions;
+        runDialog = [&](QDialog *dialog) {
+            captions << dialog->windowTitle();
+            if (auto *lock = qobject_cast<TFormLockClose *>(dialog)) {
+                lock->EditPassword->setText(password);
+                lock->EditRetype->setText(password);
+                lock->ButtonOKClick();
+            } else if (auto *unlock = qobject_cast<TFormLockOpen *>(dialog)) {
+                EXPECT_EQ(unlock->EditID->text(), formatLockIdHex(sim.unit().memory().lockId));
+                unlock->EditPassword->setText(password);
+                unlock->ButtonOKClick();
+            }
+            return dialog->result();
+        };
+        find<QAction>("MenuLock")->trigger();
+        ASSERT_EQ(captions, QStringList{"Lock ignition"});
+        ASSERT_TRUE(stepUntil([&] { return sim.unit().memory().locked; }, 60));
+        ASSERT_TRUE(
+            stepUntil([&] { return window->link().lockState().state == kLockStateLocked; }, 60));
+        // A locked unit hides the parameter pages and refuses Read, Verify and Program.
+        EXPECT_FALSE(find<QPushButton>("ButtonRead")->isEnabled());
+        EXPECT_FALSE(find<QAction>("MenuProgram")->isEnabled());
+        EXPECT_TRUE(find<QAction>("MenuUnlock")->isEnabled());
 
-    QStringList captions;
-    runDialog = [&](QDialog *dialog) {
-        captions << dialog->windowTitle();
-        if (auto *lock = qobject_cast<TFormLockClose *>(dialog)) {
-            lock->EditPassword->setText("secret1");
-            lock->EditRetype->setText("secret1");
-            lock->ButtonOKClick();
-        } else if (auto *unlock = qobject_cast<TFormLockOpen *>(dialog)) {
-            EXPECT_EQ(unlock->EditID->text(), formatLockIdHex(sim.unit().memory().lockId));
-            unlock->EditPassword->setText("secret1");
-            unlock->ButtonOKClick();
-        }
-        return dialog->result();
-    };
-    find<QAction>("MenuLock")->trigger();
-    ASSERT_EQ(captions, QStringList{"Lock ignition"});
-    ASSERT_TRUE(stepUntil([&] { return sim.unit().memory().locked; }, 60));
-    ASSERT_TRUE(
-        stepUntil([&] { return window->link().lockState().state == kLockStateLocked; }, 60));
-    // A locked unit hides the parameter pages and refuses Read, Verify and Program.
-    EXPECT_FALSE(find<QPushButton>("ButtonRead")->isEnabled());
-    EXPECT_FALSE(find<QAction>("MenuProgram")->isEnabled());
-    EXPECT_TRUE(find<QAction>("MenuUnlock")->isEnabled());
-
-    find<QAction>("MenuUnlock")->trigger();
-    ASSERT_TRUE(stepUntil([&] { return captions.size() == 2; }, 60));
-    EXPECT_TRUE(captions[1].startsWith("Unlock ignition (")) << captions[1].toStdString();
-    ASSERT_TRUE(stepUntil([&] { return !sim.unit().memory().locked; }, 60));
-    EXPECT_TRUE(stepUntil([&] { return find<QPushButton>("ButtonRead")->isEnabled(); }, 30));
+        find<QAction>("MenuUnlock")->trigger();
+        ASSERT_TRUE(stepUntil([&] { return captions.size() == 2; }, 60));
+        EXPECT_TRUE(captions[1].startsWith("Unlock ignition (")) << captions[1].toStdString();
+        ASSERT_TRUE(stepUntil([&] { return !sim.unit().memory().locked; }, 60));
+        EXPECT_TRUE(stepUntil([&] { return find<QPushButton>("ButtonRead")->isEnabled(); }, 30));
+    }
 }
 
 // Lock and unlock say in the message area that they worked, in the chosen language; a

@@ -6,12 +6,12 @@
 namespace {
 
 TEST(PasswordCode, SixteenHexDigitsAreTheCodeItself) {
-    EXPECT_EQ(unlockPasswordCode("0123456789abcDEF"),
+    EXPECT_EQ(sentPasswordCode("0123456789abcDEF"),
               (LockBytes{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}));
     // One non-hex character, or a different length: transformed as usual.
     for (const char *pw : {"0123456789abcDEG", "0123456789abcDE", "0123456789abcDEF0"})
-        EXPECT_EQ(unlockPasswordCode(pw), passwordCode(pw)) << pw;
-    EXPECT_NE(passwordCode("0123456789abcDEF"), unlockPasswordCode("0123456789abcDEF"));
+        EXPECT_EQ(sentPasswordCode(pw), passwordCode(pw)) << pw;
+    EXPECT_NE(passwordCode("0123456789abcDEF"), sentPasswordCode("0123456789abcDEF"));
 }
 
 // Codes written down once, worked out by hand from the transform (character i becomes
@@ -22,8 +22,8 @@ TEST(PasswordCode, SixteenHexDigitsAreTheCodeItself) {
 TEST(PasswordCode, KnownAnswers) {
     struct Case {
         const char *password;
-        LockBytes lock;   // passwordCode(): what Lock sends
-        LockBytes unlock; // unlockPasswordCode(): what Unlock sends
+        LockBytes code; // passwordCode(): the transform
+        LockBytes sent; // sentPasswordCode(): what Lock and Unlock send
     };
     const Case cases[] = {
         {"abcd", // 4: bytes 4-7 are bytes 0-3 XOR the second mask
@@ -38,7 +38,7 @@ TEST(PasswordCode, KnownAnswers) {
         {"tachomet2", // 9: character 8 folds into byte 0
          {0x2E, 0x20, 0x0B, 0x71, 0xA5, 0x80, 0xE5, 0xD1},
          {0x2E, 0x20, 0x0B, 0x71, 0xA5, 0x80, 0xE5, 0xD1}},
-        {"0123456789abcdef", // 16 hex digits: Unlock sends the digits themselves
+        {"0123456789abcdef", // 16 hex digits: the digits themselves are sent
          {0x50, 0xD0, 0xAF, 0x5B, 0xD7, 0xAB, 0x7F, 0xAB},
          {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
         {"0123456789ABCDEF", // upper-case digits spell the same bytes
@@ -53,8 +53,8 @@ TEST(PasswordCode, KnownAnswers) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.password);
-        EXPECT_EQ(passwordCode(c.password), c.lock);
-        EXPECT_EQ(unlockPasswordCode(c.password), c.unlock);
+        EXPECT_EQ(passwordCode(c.password), c.code);
+        EXPECT_EQ(sentPasswordCode(c.password), c.sent);
     }
 }
 
