@@ -3,8 +3,10 @@
 # ztq71-sim (its engine sweeping), left alone on one page. Prints the share of one core
 # the program used (utime + stime from /proc/<pid>/stat) over each run, then the median.
 #
-#   scripts/idle-cpu.sh [--page misc|advance] [--seconds N] [--runs N]
+#   scripts/idle-cpu.sh [--page misc|advance] [--seconds N] [--runs N] [--record]
 #
+# --record measures the same while the window records a datalog (into the run's own
+# folder); the difference to a run without it is what recording costs.
 # KV_BUILD_DIR picks the build folder (default build). Needs Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,11 +17,13 @@ page=misc
 seconds=60
 runs=3
 settle=5
+record=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --page) page=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --record) record=1; shift ;;
     -h | --help) sed -n 2,8p "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "idle-cpu.sh: unknown argument $1" >&2; exit 2 ;;
     esac
@@ -70,8 +74,10 @@ one_run() {
     rundir=$(mktemp -d "${TMPDIR:-/tmp}/korvalent-idle.XXXXXX")
     export XDG_CONFIG_HOME="$rundir/config"
     mkdir -p "$XDG_CONFIG_HOME/Korvalent"
-    printf '[FORM_HLAV]\nPageControl1->ActivePageIndex=%s\n' "$pageIndex" \
-        >"$XDG_CONFIG_HOME/Korvalent/Korvalent_v80ini"
+    printf '[FORM_HLAV]\nPageControl1->ActivePageIndex=%s\nLogFolder=%s\n' "$pageIndex" \
+        "$rundir/logs" >"$XDG_CONFIG_HOME/Korvalent/Korvalent_v80ini"
+    local extra=()
+    [ "$record" = 1 ] && extra=(--record)
     "$SIM" --link "$rundir/ztq71" >"$rundir/sim.log" 2>&1 &
     pids+=($!)
     local displayfile="$rundir/display"
@@ -85,7 +91,7 @@ one_run() {
     [ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
     # Its own temporary folder: the loader's port-lending socket of another running
     # Korvalent (or of a second measurement) stays out of the way.
-    TMPDIR="$rundir" DISPLAY=":$(tr -d '[:space:]' <"$displayfile")" "$APP" --com "all=$rundir/ztq71" \
+    TMPDIR="$rundir" DISPLAY=":$(tr -d '[:space:]' <"$displayfile")" "$APP" --com "all=$rundir/ztq71" "${extra[@]}" \
         >"$rundir/app.log" 2>&1 &
     local app=$!
     pids+=("$app")
@@ -96,6 +102,10 @@ one_run() {
     before=$(cpu_ticks "$app")
     sleep "$seconds"
     after=$(cpu_ticks "$app")
+    if [ "$record" = 1 ] && ! grep -qs '^[0-9]' "$rundir"/logs/*.csv; then
+        echo "idle-cpu.sh: nothing was recorded" >&2
+        exit 1
+    fi
     cleanup
     # Per cent of one core, two decimals.
     echo $(((after - before) * 10000 / (ticks_per_second * seconds)))

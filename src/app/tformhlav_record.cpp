@@ -136,13 +136,30 @@ void TFormHlav::updateRecordControls() {
     MenuRecord->setChecked(on);
     SpeedButtonRecord->setChecked(on);
     LabelRecord->setVisible(on);
-    if (on)
-        LabelRecord->setText(recordTexts().status.text().arg(
-            durationText(m_recorder.elapsedMs()), QString::number(m_recorder.samples())));
+    if (!on)
+        return;
+    const QString text = recordTexts().status.text().arg(durationText(m_recorder.elapsedMs()),
+                                                         QString::number(m_recorder.samples()));
+    if (text == LabelRecord->text())
+        return;
+    LabelRecord->setText(text);
+    // The field changes a few times a second. At a fixed size a change repaints this field
+    // alone instead of laying out the whole status bar again; it grows only when a longer
+    // text needs it (another digit).
+    const QSize hint = LabelRecord->sizeHint();
+    const bool fixed = LabelRecord->minimumSize() == LabelRecord->maximumSize();
+    if (!fixed || hint.width() > LabelRecord->maximumWidth() ||
+        hint.height() != LabelRecord->maximumHeight())
+        LabelRecord->setFixedSize(std::max(hint.width(), fixed ? LabelRecord->maximumWidth() : 0),
+                                  hint.height());
 }
 
 void TFormHlav::retranslateRecord() {
     const RecordTexts &t = recordTexts();
+    // The status field takes the size of its text in the new language.
+    LabelRecord->setMinimumSize(0, 0);
+    LabelRecord->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    LabelRecord->clear();
     MenuRecord->setText(t.menuRecord.text());
     applyHint(MenuRecord, t.hint.text());
     applyHint(SpeedButtonRecord, t.hint.text());
