@@ -358,6 +358,7 @@ private:
     QString m_unitId;
     // The set's checksum the recording last noted.
     quint32 m_recordedCrc = 0;
+    qint64 m_recordShownSecond = -1; // the second the status field shows
     // --record: start with the first monitor reply.
     bool m_recordOnFirstSample = false;
     std::unique_ptr<CommandTimer> m_link;

@@ -71,8 +71,8 @@ void TFormHlav::buildRecordControls() {
         }
         if (!m_recorder.recording())
             return;
+        // The status field follows at the tick that starts the next second.
         m_recorder.append(sample);
-        updateRecordControls();
     });
 }
 
@@ -95,6 +95,7 @@ void TFormHlav::startRecording() {
     info.unitId = m_unitId;
     info.setFile = m_slots.fileName;
     m_recordedCrc = imageCrc32(m_doc.image());
+    m_recordShownSecond = -1;
     info.setCrc = m_recordedCrc;
     // The map's axes, so the log can be counted per cell without its set.
     info.mapAxes = logMapAxesFromImage(m_doc.image());
@@ -138,6 +139,12 @@ void TFormHlav::updateRecordControls() {
     LabelRecord->setVisible(on);
     if (!on)
         return;
+    // Once a second: the duration moves on and the sample count with it. Redrawn at every
+    // sample, the field cost more than the whole recording.
+    const qint64 second = m_recorder.elapsedMs() / 1000;
+    if (second == m_recordShownSecond && !LabelRecord->text().isEmpty())
+        return;
+    m_recordShownSecond = second;
     const QString text = recordTexts().status.text().arg(durationText(m_recorder.elapsedMs()),
                                                          QString::number(m_recorder.samples()));
     if (text == LabelRecord->text())

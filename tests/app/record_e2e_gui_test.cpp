@@ -8,6 +8,7 @@
 #include "params/image_rules.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -49,10 +50,16 @@ protected:
             QRegularExpression(QStringLiteral("(\\d+) samples$")).match(recordLabel()->text());
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
-    // Steps until `n` more samples are in the log.
+    // Steps until the status bar says `n` more samples are in the log. It says so once a
+    // second of real time, so the window is stepped at its own pace.
     bool recordSamples(int n) {
         const int until = std::max(0, samplesShown()) + n;
-        return stepUntil([&] { return samplesShown() >= until; }, 40 * n);
+        QDeadlineTimer deadline(3000 + 1000 * n);
+        while (samplesShown() < until && !deadline.hasExpired()) {
+            step();
+            QTest::qWait(20);
+        }
+        return samplesShown() >= until;
     }
     // The Python check's output, or its complaint.
     QString checkCsv(const QStringList &args, int *exitCode) {
