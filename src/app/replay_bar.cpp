@@ -2,6 +2,7 @@
 
 #include "app/replay_texts.h"
 #include "chart/chart_panel.h"
+#include "datalog/log_duration.h"
 #include "datalog/log_replay.h"
 
 #include <QKeyEvent>
@@ -64,13 +65,6 @@ ReplayBar::ReplayBar(LogReplay &replay, QWidget *parent) : QToolBar(parent), m_r
     retranslate();
 }
 
-QString ReplayBar::timeText(qint64 ms) {
-    const qint64 s = std::max<qint64>(0, ms) / 1000;
-    if (s >= 3600)
-        return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
-    return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
-}
-
 void ReplayBar::retranslate() {
     const ReplayTexts &t = replayTexts();
     setWindowTitle(t.barTitle.text());
@@ -100,7 +94,7 @@ void ReplayBar::updateState() {
 void ReplayBar::updatePosition() {
     const qint64 length = m_replay.endMs() - m_replay.startMs();
     const qint64 at = m_replay.active() ? m_replay.position() - m_replay.startMs() : 0;
-    m_position->setText(timeText(at) + QStringLiteral(" / ") + timeText(length));
+    m_position->setText(logDurationText(at) + QStringLiteral(" / ") + logDurationText(length));
 }
 
 // ---------------------------------------------------------------------------------------

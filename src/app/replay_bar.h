@@ -20,8 +20,6 @@ class ReplayBar : public QToolBar {
 public:
     ReplayBar(LogReplay &replay, QWidget *parent = nullptr);
     void retranslate();
-    // "02:13", "1:02:13": a time from the log's start.
-    static QString timeText(qint64 ms);
 
 private:
     void updateState();

@@ -4,6 +4,7 @@
 #include "app/glyphs.h"
 #include "app/record_texts.h"
 #include "app/tformhlav.h"
+#include "datalog/log_duration.h"
 #include "datalog/log_map_axes.h"
 #include "i18n/caption_apply.h"
 
@@ -18,17 +19,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-
-namespace {
-
-QString durationText(qint64 ms) {
-    const qint64 s = ms / 1000;
-    if (s >= 3600)
-        return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
-    return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
-}
-
-} // namespace
 
 void TFormHlav::buildRecordControls() {
     // The menu entry carries the shortcut; the button beside the lock buttons shows the
@@ -145,7 +135,7 @@ void TFormHlav::updateRecordControls() {
     if (second == m_recordShownSecond && !LabelRecord->text().isEmpty())
         return;
     m_recordShownSecond = second;
-    const QString text = recordTexts().status.text().arg(durationText(m_recorder.elapsedMs()),
+    const QString text = recordTexts().status.text().arg(logDurationText(m_recorder.elapsedMs()),
                                                          QString::number(m_recorder.samples()));
     if (text == LabelRecord->text())
         return;

@@ -8,6 +8,7 @@
 #include "app/replay_texts.h"
 #include "app/tformhlav.h"
 #include "chart/chart_panel.h"
+#include "datalog/log_duration.h"
 #include "datalog/log_replay.h"
 #include "datalog/map_trail.h"
 #include "datalog/monitor_log.h"
@@ -126,8 +127,8 @@ void TFormHlav::updateReplayMarks() {
     const ReplayTexts &t = replayTexts();
     if (on) {
         QString status =
-            t.status.text().arg(ReplayBar::timeText(m_replay->position() - m_replay->startMs()),
-                                ReplayBar::timeText(m_replay->endMs() - m_replay->startMs()),
+            t.status.text().arg(logDurationText(m_replay->position() - m_replay->startMs()),
+                                logDurationText(m_replay->endMs() - m_replay->startMs()),
                                 QString::number(m_replay->speed()));
         if (!m_replay->playing())
             status += t.paused.text();

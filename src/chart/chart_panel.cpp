@@ -1,6 +1,7 @@
 #include "chart/chart_panel.h"
 
 #include "chart/chart_texts.h"
+#include "datalog/log_duration.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -253,15 +254,11 @@ ChartDock::ChartDock(QWidget *parent) : QDockWidget(parent) {
 namespace {
 
 // When the run began (local time, when the log has wall-clock times) and how long it is:
-// "2027-03-07 10:15 · 8:00". Numbers only, the same in every language.
+// "2027-03-07 10:15 · 08:00". Numbers only, the same in every language.
 QString recordingSummary(const LogTable &log) {
     if (log.size() == 0)
         return QString();
-    const qint64 seconds = (log.tMs.back() - log.tMs.front()) / 1000;
-    const QString length = seconds >= 3600
-                               ? QString::asprintf("%lld:%02lld:%02lld", seconds / 3600,
-                                                   seconds / 60 % 60, seconds % 60)
-                               : QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
+    const QString length = logDurationText(log.tMs.back() - log.tMs.front());
     const auto wall = std::find_if(log.wallMs.begin(), log.wallMs.end(),
                                    [](qint64 ms) { return ms != kNoWallTime; });
     if (wall == log.wallMs.end())

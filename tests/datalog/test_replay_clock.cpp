@@ -1,10 +1,20 @@
 // The replay clock's steps on a clock the test moves.
+#include "datalog/log_duration.h"
 #include "datalog/replay_clock.h"
 #include "fake_clock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(LogDuration, MinutesAndSecondsThenHours) {
+    const std::pair<qint64, const char *> cases[] = {
+        {-500, "00:00"},      {0, "00:00"},           {59'999, "00:59"},        {97'000, "01:37"},
+        {3'599'999, "59:59"}, {3'600'000, "1:00:00"}, {90'061'000, "25:01:01"},
+    };
+    for (const auto &[ms, text] : cases)
+        EXPECT_EQ(logDurationText(ms), QLatin1String(text)) << ms;
+}
 
 TEST(ReplayClockTest, PlayPauseSpeedSeekAndEnd) {
     FakeClock clock;
