@@ -547,6 +547,16 @@ private:
         return true;
     }
 
+    // Ignition > Open log..., the file dialog answered with `path`.
+    void openLog(const QString &path) {
+        const auto openFile = m_window->dialogs.openFile;
+        m_window->dialogs.openFile = [path](QWidget *, const QString &, const QString &) {
+            return path;
+        };
+        control<QAction>("MenuOpenLog")->trigger();
+        m_window->dialogs.openFile = openFile;
+    }
+
     // Opens a popup entry of a map editor by its English text, as the right button does.
     bool choosePopupEntry(TTab *tab, QPoint at, const char *english) {
         // Through the window, as the window system delivers it: the popup opens on that.
@@ -579,12 +589,7 @@ private:
             m_failed = true;
             return;
         }
-        const auto openFile = m_window->dialogs.openFile;
-        m_window->dialogs.openFile = [this](QWidget *, const QString &, const QString &) {
-            return m_rideLog;
-        };
-        control<QAction>("MenuOpenLog")->trigger();
-        m_window->dialogs.openFile = openFile;
+        openLog(m_rideLog);
         auto *dock = m_window->findChild<ChartDock *>(QStringLiteral("DockChart"));
         if (dock == nullptr || !dock->showsRecording()) {
             say(QStringLiteral("the chart does not show the ride's log"));
@@ -721,12 +726,7 @@ private:
             m_failed = true;
             return;
         }
-        const auto openFile = m_window->dialogs.openFile;
-        m_window->dialogs.openFile = [log](QWidget *, const QString &, const QString &) {
-            return log;
-        };
-        control<QAction>("MenuOpenLog")->trigger();
-        m_window->dialogs.openFile = openFile;
+        openLog(log);
         auto *dock = control<ChartDock>("DockChart");
         auto *bar = control<ReplayBar>("ToolBarReplay");
         if (dock == nullptr || bar == nullptr || !m_window->replay().loaded()) {
